@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Renders the package's icon files from icons/icon.svg.
+
+Run by hand after changing the drawing; the rendered files are committed. Every size is the same
+drawing rasterised by rsvg-convert (librsvg2-bin). icon.ico is assembled here rather than by an
+image tool, because those store the small sizes as bitmaps: each of its seven images is a PNG.
+"""
+import pathlib
+import struct
+import subprocess
+import sys
+import zlib
+
+ICONS = pathlib.Path(__file__).resolve().parent.parent / "icons"
+SOURCE = ICONS / "icon.svg"
+
+# Files of the package, by pixel size.
+PNG_FILES = {"32x32.png": 32, "128x128.png": 128, "128x128@2x.png": 256, "icon.png": 512}
+# Images of icon.ico, in the order Windows' icon group lists them.
+ICO_SIZES = [16, 24, 32, 48, 64, 128, 256]
+
+
+def render(size: int) -> bytes:
+    png = subprocess.run(
+        ["rsvg-convert", "--format=png", f"--width={size}", f"--height={size}", str(SOURCE)],
+        check=True,
+        capture_output=True,
+    ).stdout
+    check_rgba8(png, size)
+    return png
+
+
+def check_rgba8(png: bytes, size: int) -> None:
+    """Refuses anything but a square 8-bit RGBA, non-interlaced PNG of the asked size."""
+    if png[:8] != b"\x89PNG\r\n\x1a\n" or png[12:16] != b"IHDR":
+        sys.exit("rsvg-convert wrote no PNG")
+    (ihdr,) = struct.unpack(">I", png[29:33])
+    if ihdr != zlib.crc32(png[12:29]):
+        sys.exit("rsvg-convert wrote a damaged header")
+    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", png[16:29])
+    if (width, height, depth, colour, interlace) != (size, size, 8, 6, 0):
+        sys.exit(
+            f"{size}px image is {width}x{height}, depth {depth}, colour type {colour}, "
+            f"interlace {interlace}; need {size}x{size}, 8-bit RGBA, not interlaced"
+        )
+
+
+def build_ico(images: list[tuple[int, bytes]]) -> bytes:
+    # ICONDIR: reserved, type 1 (icon), image count; then one 16-byte ICONDIRENTRY per image.
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    entries = b""
+    payload = b""
+    for size, png in images:
+        side = 0 if size >= 256 else size  # 0 stands for 256
+        entries += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(png), offset)
+        offset += len(png)
+        payload += png
+    return header + entries + payload
+
+
+def main() -> None:
+    rendered = {size: render(size) for size in sorted(set(PNG_FILES.values()) | set(ICO_SIZES))}
+    for name, size in PNG_FILES.items():
+        (ICONS / name).write_bytes(rendered[size])
+    (ICONS / "icon.ico").write_bytes(build_ico([(s, rendered[s]) for s in ICO_SIZES]))
+    print(f"rendered {', '.join(PNG_FILES)} and icon.ico ({', '.join(map(str, ICO_SIZES))} px)")
+
+
+if __name__ == "__main__":
+    main()
