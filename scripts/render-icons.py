@@ -11,8 +11,12 @@ import subprocess
 import sys
 import zlib
 
-ICONS = pathlib.Path(__file__).resolve().parent.parent / "icons"
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+ICONS = ROOT / "icons"
 SOURCE = ICONS / "icon.svg"
+# The 16-pixel image as RGBA bytes, decoded here, apart from the build's decoder, for the test
+# that checks the build's copy of the default window icon.
+EXPECTED_PIXELS = ROOT / "tests" / "core" / "default_window_icon_expected.inc"
 
 # Files of the package, by pixel size.
 PNG_FILES = {"32x32.png": 32, "128x128.png": 128, "128x128@2x.png": 256, "icon.png": 512}
@@ -45,6 +49,54 @@ def check_rgba8(png: bytes, size: int) -> None:
         )
 
 
+def decode_rgba8(png: bytes) -> bytes:
+    """Unpacks an 8-bit RGBA, non-interlaced PNG to its raw rows."""
+    width, height = struct.unpack(">II", png[16:24])
+    data = b""
+    at = 8
+    while at < len(png):
+        (length,) = struct.unpack(">I", png[at : at + 4])
+        if png[at + 4 : at + 8] == b"IDAT":
+            data += png[at + 8 : at + 8 + length]
+        at += 12 + length
+    raw = zlib.decompress(data)
+    stride = width * 4
+    rows: list[bytearray] = []
+    previous = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        row = bytearray(raw[y * (stride + 1) + 1 : (y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = row[x - 4] if x >= 4 else 0
+            up = previous[x]
+            up_left = previous[x - 4] if x >= 4 else 0
+            if kind == 1:
+                row[x] = (row[x] + left) & 0xFF
+            elif kind == 2:
+                row[x] = (row[x] + up) & 0xFF
+            elif kind == 3:
+                row[x] = (row[x] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - up_left
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
+                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else up_left
+                row[x] = (row[x] + predictor) & 0xFF
+            elif kind != 0:
+                sys.exit(f"unknown PNG row filter {kind}")
+        rows.append(row)
+        previous = row
+    return b"".join(rows)
+
+
+def pixels_source(pixels: bytes) -> str:
+    lines = [", ".join(str(b) for b in pixels[i : i + 16]) + "," for i in range(0, len(pixels), 16)]
+    return (
+        "// Written by scripts/render-icons.py: the 16-pixel image of icons/icon.ico as RGBA.\n"
+        + "\n".join(lines)
+        + "\n"
+    )
+
+
 def build_ico(images: list[tuple[int, bytes]]) -> bytes:
     # ICONDIR: reserved, type 1 (icon), image count; then one 16-byte ICONDIRENTRY per image.
     header = struct.pack("<HHH", 0, 1, len(images))
@@ -64,6 +116,7 @@ def main() -> None:
     for name, size in PNG_FILES.items():
         (ICONS / name).write_bytes(rendered[size])
     (ICONS / "icon.ico").write_bytes(build_ico([(s, rendered[s]) for s in ICO_SIZES]))
+    EXPECTED_PIXELS.write_text(pixels_source(decode_rgba8(rendered[16])))
     print(f"rendered {', '.join(PNG_FILES)} and icon.ico ({', '.join(map(str, ICO_SIZES))} px)")
 
 
