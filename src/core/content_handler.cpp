@@ -1,0 +1,124 @@
+#include "core/content_handler.h"
+
+#include <array>
+
+#include "core/file_key.h"
+#include "core/local_origin.h"
+#include "core/media_type.h"
+#include "core/percent_decoding.h"
+#include "core/utf8_text.h"
+
+namespace quivo {
+namespace {
+
+constexpr std::string_view kAllowOriginHeader = "access-control-allow-origin";
+constexpr std::string_view kContentTypeHeader = "content-type";
+constexpr std::string_view kContentPolicyHeader = "content-security-policy";
+constexpr std::string_view kNotFoundText = "asset not found: ";
+
+bool ends_with_html(std::string_view key) {
+    return key.ends_with(".html");
+}
+
+std::vector<std::uint8_t> to_bytes(std::string_view text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+}  // namespace
+
+ContentHandler::ContentHandler(const EmbeddedFileTable& files, ContentSettings settings,
+                               ContentDiagnostics diagnostics)
+    : files_(files),
+      settings_(std::move(settings)),
+      diagnostics_(std::move(diagnostics)),
+      page_origin_(local_origin(settings_.content_scheme, settings_.secure_form)),
+      address_prefix_(settings_.content_scheme + "://localhost") {}
+
+std::string ContentHandler::request_path(std::string_view address) const {
+    const std::size_t cut = address.find_first_of("?#");
+    if (cut != std::string_view::npos) {
+        address = address.substr(0, cut);
+    }
+    if (!address.starts_with(address_prefix_)) {
+        return {};
+    }
+    return std::string(address.substr(address_prefix_.size()));
+}
+
+Resolution ContentHandler::resolve(std::string_view raw_path) const {
+    if (raw_path.ends_with('/')) {
+        raw_path.remove_suffix(1);
+    }
+    Resolution resolution;
+    std::string& path = resolution.path;
+    path = percent_decode_utf8(raw_path);
+    if (path.empty()) {
+        path = "index.html";
+    } else if (path.front() == '/') {
+        path.erase(0, 1);
+    }
+
+    const std::array<std::string, 4> candidates{path, path + ".html", path + "/index.html",
+                                                "index.html"};
+    const std::array<std::string_view, 3> fallbacks{".html", "/index.html", "index.html"};
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::string key = file_key(candidates[i]);
+        std::optional<std::vector<std::uint8_t>> bytes = files_.lookup(key);
+        if (!bytes) {
+            if (i < fallbacks.size() && diagnostics_) {
+                const std::string fallback =
+                    i < 2 ? path + std::string(fallbacks[i]) : std::string(fallbacks[i]);
+                report(DiagnosticLevel::debug,
+                       "Asset `" + path + "` not found; fallback to " + fallback);
+            }
+            continue;
+        }
+        ServedFile file;
+        if (ends_with_html(key)) {
+            const std::string_view text(reinterpret_cast<const char*>(bytes->data()),
+                                        bytes->size());
+            if (!is_valid_utf8(text)) {
+                *bytes = to_bytes(repair_utf8(text));
+            }
+            file.content_policy = settings_.content_security_policy;
+        }
+        file.bytes = std::move(*bytes);
+        file.media_type = media_type_for(path, file.bytes);
+        resolution.file = std::move(file);
+        return resolution;
+    }
+    report(DiagnosticLevel::error, std::string(kNotFoundText) + path);
+    return resolution;
+}
+
+HttpAnswer ContentHandler::answer(const HttpRequest& request) const {
+    Resolution resolution = resolve(request_path(request.address));
+    HttpAnswer answer;
+    if (!resolution.file) {
+        answer.status = 500;
+        answer.headers = {{std::string(kAllowOriginHeader), page_origin_},
+                          {std::string(kContentTypeHeader), "text/plain"}};
+        answer.body = to_bytes(std::string(kNotFoundText) + resolution.path);
+        return answer;
+    }
+    ServedFile& file = *resolution.file;
+    answer.status = 200;
+    answer.headers.reserve(settings_.extra_response_headers.size() + 3);
+    answer.headers.insert(answer.headers.end(), settings_.extra_response_headers.begin(),
+                          settings_.extra_response_headers.end());
+    answer.headers.emplace_back(kAllowOriginHeader, page_origin_);
+    answer.headers.emplace_back(kContentTypeHeader, file.media_type);
+    if (file.content_policy) {
+        answer.headers.emplace_back(kContentPolicyHeader, std::move(*file.content_policy));
+    }
+    answer.body = std::move(file.bytes);
+    return answer;
+}
+
+void ContentHandler::report(DiagnosticLevel level, const std::string& text) const {
+    if (diagnostics_) {
+        diagnostics_(level, text);
+    }
+}
+
+}  // namespace quivo

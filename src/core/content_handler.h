@@ -1,0 +1,69 @@
+// The content handler: answers every request addressed to the local origin from the embedded
+// file table, with fixed fallbacks so that unknown paths still get the landing page.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/embedded_file_table.h"
+#include "core/http_exchange.h"
+#include "core/product_identity.h"
+
+namespace quivo {
+
+enum class DiagnosticLevel { debug, error };
+
+// Where the handler reports its fallbacks and failures. The shell installs none; tests do.
+using ContentDiagnostics = std::function<void(DiagnosticLevel, std::string_view)>;
+
+// What the handler needs of the configuration.
+struct ContentSettings {
+    std::string content_scheme{kContentScheme};
+    bool secure_form = false;
+    HeaderList extra_response_headers;
+    std::optional<std::string> content_security_policy;
+};
+
+// A file ready to send.
+struct ServedFile {
+    std::vector<std::uint8_t> bytes;
+    std::string_view media_type;
+    std::optional<std::string> content_policy;  // for a "content-security-policy" header
+};
+
+struct Resolution {
+    std::string path;  // the path after decoding, as the fallbacks and the error text see it
+    std::optional<ServedFile> file;
+};
+
+class ContentHandler {
+  public:
+    ContentHandler(const EmbeddedFileTable& files, ContentSettings settings,
+                   ContentDiagnostics diagnostics = {});
+
+    // Answers one request; only its address is consulted.
+    HttpAnswer answer(const HttpRequest& request) const;
+
+    // The path the handler serves for `address` ("<scheme>://localhost/path?query#fragment").
+    std::string request_path(std::string_view address) const;
+
+    // Finds the file for a request path, trying the path itself, then ".html", "/index.html"
+    // and finally the landing page.
+    Resolution resolve(std::string_view path) const;
+
+    const std::string& page_origin() const noexcept { return page_origin_; }
+
+  private:
+    void report(DiagnosticLevel level, const std::string& text) const;
+
+    const EmbeddedFileTable& files_;
+    ContentSettings settings_;
+    ContentDiagnostics diagnostics_;
+    std::string page_origin_;
+    std::string address_prefix_;  // "<scheme>://localhost"
+};
+
+}  // namespace quivo

@@ -1,0 +1,10 @@
+// The table of the files below desktop-shell/, generated at build time by embed_content.
+#pragma once
+
+#include "core/embedded_file_table.h"
+
+namespace quivo {
+
+const EmbeddedFileTable& embedded_content();
+
+}  // namespace quivo

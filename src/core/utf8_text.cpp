@@ -1,0 +1,98 @@
+#include "core/utf8_text.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quivo {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Length of the valid sequence starting at `at`, or 0 if none starts there; `consumed` is then
+// how many bytes form the invalid sequence that one U+FFFD replaces.
+std::size_t valid_sequence(std::string_view bytes, std::size_t at, std::size_t& consumed) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+    const std::uint8_t lead = byte(at);
+    consumed = 1;
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t needed = 0;
+    std::uint8_t lower = 0x80;
+    std::uint8_t upper = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        needed = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        needed = 2;
+        if (lead == 0xE0) {
+            lower = 0xA0;
+        } else if (lead == 0xED) {
+            upper = 0x9F;  // no surrogates
+        }
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        needed = 3;
+        if (lead == 0xF0) {
+            lower = 0x90;
+        } else if (lead == 0xF4) {
+            upper = 0x8F;  // nothing above U+10FFFF
+        }
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i <= needed; ++i) {
+        if (at + i >= bytes.size()) {
+            return 0;
+        }
+        const std::uint8_t next = byte(at + i);
+        if (next < lower || next > upper) {
+            return 0;
+        }
+        lower = 0x80;
+        upper = 0xBF;
+        consumed = i + 1;
+    }
+    return needed + 1;
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view bytes) noexcept {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        // ASCII runs are the common case.
+        if (static_cast<std::uint8_t>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        std::size_t consumed = 0;
+        const std::size_t length = valid_sequence(bytes, at, consumed);
+        if (length == 0) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+std::string repair_utf8(std::string_view bytes) {
+    if (is_valid_utf8(bytes)) {
+        return std::string(bytes);
+    }
+    std::string repaired;
+    repaired.reserve(bytes.size() + 16);
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t consumed = 0;
+        const std::size_t length = valid_sequence(bytes, at, consumed);
+        if (length == 0) {
+            repaired += kReplacement;
+            at += consumed;
+        } else {
+            repaired.append(bytes.substr(at, length));
+            at += length;
+        }
+    }
+    return repaired;
+}
+
+}  // namespace quivo
