@@ -1,0 +1,70 @@
+// The shell's own address spaces inside the web view. Each scheme word N is reached under
+// http://N.localhost/... (https:// when the window asks for the secure form); the router says
+// which requests are ours, rewrites their addresses to N://... and hands them to N's handler.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/http_exchange.h"
+#include "core/parsed.h"
+#include "core/web_resource_answer.h"
+
+namespace quivo {
+
+// Answers one request of a scheme, synchronously.
+using SchemeHandler = std::function<HttpAnswer(const HttpRequest&)>;
+
+// "http://N." (or "https://N."): every address of scheme N begins with it.
+std::string scheme_address_prefix(std::string_view word, bool secure_form);
+
+// The pattern of the web view's request filter for scheme N: "http://N.*".
+std::string scheme_filter_pattern(std::string_view word, bool secure_form);
+
+// `address` with every occurrence of "http://N." replaced by "N://", so that
+// http://N.localhost/a.html?x=1 becomes N://localhost/a.html?x=1.
+std::string rewrite_scheme_address(std::string_view address, std::string_view word,
+                                   bool secure_form);
+
+// The request N's handler sees: `intercepted` as the web view gave it, with the address
+// rewritten. Fails when the rewritten address is not a valid URI.
+Parsed<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_view word,
+                                         bool secure_form);
+
+class SchemeRouter {
+  public:
+    struct Scheme {
+        std::string word;
+        std::string prefix;  // scheme_address_prefix(word, ...)
+        SchemeHandler handler;
+    };
+
+    explicit SchemeRouter(bool secure_form = false) : secure_form_(secure_form) {}
+
+    // Registers scheme `word` (lower case, no dot) with its handler. Throws
+    // std::invalid_argument for a malformed or already registered word.
+    void add(std::string word, SchemeHandler handler);
+
+    bool secure_form() const noexcept { return secure_form_; }
+    const std::vector<Scheme>& schemes() const noexcept { return schemes_; }
+
+    // One request-filter pattern per scheme, in the order registered.
+    std::vector<std::string> filter_patterns() const;
+
+    // The scheme whose addresses `address` belongs to, or null: then the request is not ours
+    // and goes on to the network.
+    const Scheme* scheme_for(std::string_view address) const noexcept;
+
+    // The answer to `intercepted`, a request of `scheme` whose address is still the web view's:
+    // the handler's answer converted for the runtime, or the 400 answer when the request cannot
+    // be built or the handler's answer cannot be handed over.
+    WebResourceAnswer answer(const Scheme& scheme, HttpRequest intercepted) const;
+
+  private:
+    bool secure_form_;
+    std::vector<Scheme> schemes_;
+};
+
+}  // namespace quivo

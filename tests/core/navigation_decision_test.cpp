@@ -1,0 +1,51 @@
+#include "core/navigation_decision.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quivo {
+namespace {
+
+TEST(NavigationDecision, WithoutHooksEveryAddressIsAllowed) {
+    const NavigationDecision decision;
+    for (const char* address : {"http://quivo.localhost/", "https://quivo.korvanex.io/quivo",
+                                "about:blank", "file:///C:/x", ""}) {
+        EXPECT_EQ(decision.decide(address), NavigationVerdict::allow) << address;
+    }
+}
+
+TEST(NavigationDecision, AsksTheWindowThenEachGroupInOrderAndTheFirstDenyWins) {
+    std::vector<std::string> asked;
+    auto hook = [&asked](std::string name, std::string denied) {
+        return [&asked, name, denied](std::string_view address) {
+            asked.push_back(name + " " + std::string(address));
+            return address == denied ? NavigationVerdict::deny : NavigationVerdict::allow;
+        };
+    };
+    const NavigationDecision decision(hook("window", "https://w.test/"),
+                                      {{"first", hook("first", "https://a.test/")},
+                                       {"second", hook("second", "https://a.test/")},
+                                       {"third", hook("third", "https://c.test/")}});
+
+    EXPECT_EQ(decision.decide("https://ok.test/"), NavigationVerdict::allow);
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"window https://ok.test/", "first https://ok.test/",
+                                        "second https://ok.test/", "third https://ok.test/"}));
+
+    asked.clear();
+    EXPECT_EQ(decision.decide("https://w.test/"), NavigationVerdict::deny);
+    EXPECT_EQ(asked, std::vector<std::string>{"window https://w.test/"});
+
+    asked.clear();
+    EXPECT_EQ(decision.decide("https://a.test/"), NavigationVerdict::deny);
+    EXPECT_EQ(asked, (std::vector<std::string>{"window https://a.test/", "first https://a.test/"}));
+
+    asked.clear();
+    EXPECT_EQ(decision.decide("https://c.test/"), NavigationVerdict::deny);
+    EXPECT_EQ(asked.size(), 4u);
+}
+
+}  // namespace
+}  // namespace quivo
