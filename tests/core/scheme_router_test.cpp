@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/content_handler.h"
+#include "core/embedded_content.h"
+#include "core/shell_schemes.h"
 #include "core/unavailable_bridge.h"
 
 namespace quivo {
@@ -185,6 +190,39 @@ TEST(SchemeRouter, BridgeSchemeRefusesEveryCallReadablyForAnyOrigin) {
                   "access-control-allow-origin: *\ncontent-type: text/plain\n");
         EXPECT_EQ(answer.body, bytes(c.body)) << c.method;
     }
+}
+
+TEST(ShellSchemes, LandingPageTakesTheWholePathFromAddressToRuntimeAnswer) {
+    std::ifstream file(QUIVO_SOURCE_DIR "/desktop-shell/index.html", std::ios::binary);
+    ASSERT_TRUE(file) << "desktop-shell/index.html";
+    const std::vector<std::uint8_t> page{std::istreambuf_iterator<char>(file), {}};
+
+    const ContentHandler content(embedded_content(), ContentSettings{});
+    const SchemeRouter router = shell_scheme_router(content, false);
+    EXPECT_EQ(router.filter_patterns(),
+              (std::vector<std::string>{"http://quivo.*", "http://bridge.*"}));
+
+    for (const char* address : {"http://quivo.localhost/", "http://quivo.localhost/index.html?x=1",
+                                "http://quivo.elsewhere.test/x"}) {
+        const SchemeRouter::Scheme* scheme = router.scheme_for(address);
+        ASSERT_NE(scheme, nullptr) << address;
+        EXPECT_EQ(scheme->word, "quivo");
+        const WebResourceAnswer answer =
+            router.answer(*scheme, HttpRequest{"GET", address, {{"Accept", "text/html"}}, {}});
+        EXPECT_EQ(answer.status, 200) << address;
+        EXPECT_EQ(answer.reason, "OK");
+        EXPECT_EQ(answer.header_block,
+                  "access-control-allow-origin: http://quivo.localhost\n"
+                  "content-type: text/html\n");
+        EXPECT_EQ(answer.body, page) << address;
+    }
+
+    EXPECT_EQ(router.scheme_for("https://quivo.localhost/"), nullptr);
+    const SchemeRouter::Scheme* bridge = router.scheme_for("http://bridge.localhost/op");
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_EQ(router.answer(*bridge, HttpRequest{"POST", "http://bridge.localhost/op", {}, {}})
+                  .header_block.rfind("access-control-allow-origin: *\n", 0),
+              0u);
 }
 
 TEST(SchemeRouter, RefusesMalformedAndRepeatedWords) {
