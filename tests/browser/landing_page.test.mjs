@@ -31,12 +31,16 @@ function measure(page) {
             viewport: { width: innerWidth, height: innerHeight },
             main: box(main),
             mark: box(mark),
-            markBorder: ['Top', 'Right', 'Bottom', 'Left'].map(
-                (side) => `${style(mark)[`border${side}Width`]} ${style(mark)[`border${side}Style`]} ${style(mark)[`border${side}Color`]}`,
+            markBorder: ['Top', 'Right', 'Bottom', 'Left'].map((side) =>
+                ['Width', 'Style', 'Color'].map((part) => style(mark)[`border${side}${part}`]).join(' '),
             ),
             markRadius: style(mark).borderRadius,
             markFontSize: style(mark).fontSize,
-            word: { fontSize: style(word).fontSize, fontWeight: style(word).fontWeight, color: style(word).color },
+            word: {
+                fontSize: style(word).fontSize,
+                fontWeight: style(word).fontWeight,
+                color: style(word).color,
+            },
             fontSizes: ['h1', 'main > p:not(.hint)', 'button', '.hint', '.link'].map(
                 (selector) => style(document.querySelector(selector)).fontSize,
             ),
@@ -111,13 +115,14 @@ test('sends no request of any kind until the user acts', async () => {
     await context.close();
 });
 
-test('keeps a 520 px column centred at the minimum window size, with the mark and word', async () => {
+test('keeps a 520 px column centred at the minimum window size; mark and word', async () => {
     const { context, page } = await session.newPage({ width: 960, height: 640 });
     await page.goto(landingOrigin);
     const m = await measure(page);
     assert.equal(m.main.width, 520);
-    assert.ok(Math.abs(m.main.left - (960 - m.main.right)) < 0.5, `left ${m.main.left}, right ${m.main.right}`);
-    assert.ok(Math.abs(m.main.top - (640 - m.main.bottom)) < 0.5, `top ${m.main.top}, bottom ${m.main.bottom}`);
+    const margins = [m.main.left, 960 - m.main.right, m.main.top, 640 - m.main.bottom];
+    assert.ok(Math.abs(margins[0] - margins[1]) < 0.5, `left and right margins ${margins}`);
+    assert.ok(Math.abs(margins[2] - margins[3]) < 0.5, `top and bottom margins ${margins}`);
     assert.equal(m.mark.width, 42);
     assert.equal(m.mark.height, 42);
     assert.deepEqual(m.markBorder, Array(4).fill('3px solid rgb(0, 0, 0)'));
@@ -133,7 +138,7 @@ for (const { width, mustWrap } of [
     { width: 320, mustWrap: false },
     { width: 200, mustWrap: true },
 ]) {
-    test(`keeps the address link inside a ${width} px viewport without horizontal scrolling`, async () => {
+    test(`keeps the address link inside a ${width} px viewport, no sideways scrolling`, async () => {
         const { context, page } = await session.newPage({ width, height: 640 });
         await page.goto(landingOrigin);
         await saveScreenshot(page, `landing-page-${width}x640.png`);
@@ -162,6 +167,6 @@ test('serves the file of desktop-shell byte for byte as HTML', async () => {
     const response = await page.goto(landingOrigin);
     assert.match(response.headers()['content-type'], /^text\/html/);
     const served = await response.body();
-    assert.ok(served.equals(fs.readFileSync(landingFile)), 'served bytes differ from desktop-shell/index.html');
+    assert.ok(served.equals(fs.readFileSync(landingFile)), 'served bytes differ from the file');
     await context.close();
 });

@@ -12,7 +12,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '../..');
 export const landingOrigin = 'http://quivo.localhost/';
 export const landingFile = path.join(repoRoot, 'desktop-shell/index.html');
-export const artifactDir = process.env.QUIVO_TEST_ARTIFACTS ?? path.join(repoRoot, 'build/test-artifacts');
+export const artifactDir =
+    process.env.QUIVO_TEST_ARTIFACTS ?? path.join(repoRoot, 'build/test-artifacts');
 
 // The remote application's address, as the shell's identity declares it.
 export const remoteAddress = (() => {
@@ -95,7 +96,7 @@ export async function openSession() {
                 return route.fulfill({
                     status: 200,
                     contentType: 'text/html',
-                    body: `<!doctype html><title>remote</title><p id="remote">${remoteStubText}</p>`,
+                    body: `<!doctype html><p id="remote">${remoteStubText}</p>`,
                 });
             }
             escaped.push(url);
