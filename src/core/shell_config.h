@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/permission_table.h"
@@ -42,7 +43,7 @@ struct WindowEntry {
     std::string start_page = "index.html";  // relative to the local origin
     std::optional<std::string> title;       // absent: kDefaultWindowTitle
 
-    std::optional<double> width;  // absent: 800
+    std::optional<double> width;   // absent: 800
     std::optional<double> height;  // absent: 600
     std::optional<double> min_width;
     std::optional<double> min_height;
@@ -108,8 +109,8 @@ inline constexpr double kDefaultWindowHeight = 600;
 inline constexpr const char* kDefaultWindowTitle = "Quivo desktop shell";
 
 struct SecuritySettings {
-    std::optional<std::string> content_security_policy;      // none
-    std::optional<std::string> dev_content_security_policy;  // none
+    std::optional<std::string> content_security_policy;                       // none
+    std::optional<std::string> dev_content_security_policy;                   // none
     std::vector<std::pair<std::string, std::string>> extra_response_headers;  // none
     bool freeze_prototype = false;
     bool isolation_frame = false;

@@ -1,0 +1,65 @@
+#include "core/shell_config.h"
+
+#include <stdexcept>
+
+#include "core/default_window_icon.h"
+#include "core/product_identity.h"
+
+namespace quivo {
+namespace {
+
+// The constants are fixed at build time, so a failure here is a broken build: it stops start-up.
+template <class T>
+T take_or_throw(Parsed<T> parsed) {
+    if (!parsed) {
+        throw std::runtime_error("malformed compiled-in configuration: " + parsed.error());
+    }
+    return std::move(parsed).value();
+}
+
+WindowEntry main_window_entry() {
+    WindowEntry entry;
+    entry.label = std::string(kMainWindowLabel);
+    entry.create = true;
+    entry.start_page = "index.html";
+    entry.title = std::string(kProductName);
+    entry.width = 1280;
+    entry.height = 820;
+    entry.min_width = 960;
+    entry.min_height = 640;
+    entry.centered = true;
+    return entry;
+}
+
+}  // namespace
+
+ShellContext build_shell_context(const EmbeddedFileTable& files) {
+    ShellContext context;
+    ShellConfig& config = context.config;
+
+    config.product_name = std::string(kProductName);
+    config.version = std::string(kVersionText);
+    config.identifier = std::string(kIdentifier);
+    config.windows.push_back(main_window_entry());
+    config.dev_address = take_or_throw(Url::parse(kRemoteAppAddress));
+    config.content_folder = std::string(kContentFolder);
+    config.bundle.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                           "icons/icon.ico", "icons/icon.png"};
+
+    context.package = {.name = config.product_name,
+                       .version = take_or_throw(SemanticVersion::parse(kVersionText)),
+                       .authors = kCompany.data(),
+                       .description = kDescription.data(),
+                       .package_name = kPackageName.data()};
+
+    context.permissions =
+        PermissionTable::with_default_grants(take_or_throw(GlobPattern::compile(kMainWindowLabel)));
+
+    context.default_window_icon = {.width = kDefaultWindowIconSize,
+                                   .height = kDefaultWindowIconSize,
+                                   .rgba = default_window_icon_rgba()};
+    context.files = &files;
+    return context;
+}
+
+}  // namespace quivo

@@ -1,0 +1,414 @@
+#include "core/url.h"
+
+#include <vector>
+
+namespace quivo {
+namespace {
+
+bool is_alpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_hex_digit(char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool is_unreserved(char c) {
+    return is_alpha(c) || is_digit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+bool is_sub_delim(char c) {
+    return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
+}
+
+char to_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Characters a component allows beyond unreserved ones, sub-delims and percent triplets.
+constexpr std::string_view kUserinfoExtra = ":";
+constexpr std::string_view kRegNameExtra = "";
+constexpr std::string_view kPathExtra = ":@/";
+constexpr std::string_view kQueryExtra = ":@/?";
+
+// Empty when `text` is made only of allowed characters and well-formed percent triplets;
+// otherwise why not.
+std::string check_characters(std::string_view text, std::string_view extra,
+                             std::string_view component) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%') {
+            if (i + 2 >= text.size() || !is_hex_digit(text[i + 1]) || !is_hex_digit(text[i + 2])) {
+                return "malformed percent-encoding in the " + std::string(component);
+            }
+            i += 2;
+        } else if (!is_unreserved(c) && !is_sub_delim(c) &&
+                   extra.find(c) == std::string_view::npos) {
+            return "character not allowed in the " + std::string(component);
+        }
+    }
+    return {};
+}
+
+bool valid_scheme(std::string_view text) {
+    if (text.empty() || !is_alpha(text[0])) {
+        return false;
+    }
+    for (char c : text) {
+        if (!is_alpha(c) && !is_digit(c) && c != '+' && c != '-' && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// dec-octet "." dec-octet "." dec-octet "." dec-octet, each 0 to 255 without leading zeros.
+bool valid_ipv4(std::string_view text) {
+    for (int i = 0; i < 4; ++i) {
+        const auto dot = text.find('.');
+        if ((i < 3) == (dot == std::string_view::npos)) {
+            return false;
+        }
+        const auto octet = text.substr(0, dot);
+        if (octet.empty() || octet.size() > 3 || (octet.size() > 1 && octet[0] == '0')) {
+            return false;
+        }
+        int value = 0;
+        for (char c : octet) {
+            if (!is_digit(c)) {
+                return false;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (value > 255) {
+            return false;
+        }
+        text = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+    }
+    return true;
+}
+
+// Counts the 16-bit pieces of one side of an IPv6 address ("a:b:c", an IPv4 tail counting
+// two); false when a piece is malformed.
+bool count_ipv6_pieces(std::string_view text, bool ipv4_tail_allowed, int& count) {
+    count = 0;
+    if (text.empty()) {
+        return true;
+    }
+    while (true) {
+        const auto colon = text.find(':');
+        const auto piece = text.substr(0, colon);
+        if (colon == std::string_view::npos && ipv4_tail_allowed &&
+            piece.find('.') != std::string_view::npos) {
+            count += 2;
+            return valid_ipv4(piece);
+        }
+        if (piece.empty() || piece.size() > 4) {
+            return false;
+        }
+        for (char c : piece) {
+            if (!is_hex_digit(c)) {
+                return false;
+            }
+        }
+        ++count;
+        if (colon == std::string_view::npos) {
+            return true;
+        }
+        text.remove_prefix(colon + 1);
+    }
+}
+
+bool valid_ipv6(std::string_view text) {
+    const auto gap = text.find("::");
+    int left = 0;
+    int right = 0;
+    if (gap == std::string_view::npos) {
+        return count_ipv6_pieces(text, true, left) && left == 8;
+    }
+    if (text.find("::", gap + 1) != std::string_view::npos) {
+        return false;
+    }
+    return count_ipv6_pieces(text.substr(0, gap), false, left) &&
+           count_ipv6_pieces(text.substr(gap + 2), true, right) && left + right <= 7;
+}
+
+// "v" 1*HEXDIG "." 1*( unreserved / sub-delims / ":" )
+bool valid_ip_future(std::string_view text) {
+    if (text.size() < 4 || (text[0] != 'v' && text[0] != 'V')) {
+        return false;
+    }
+    const auto dot = text.find('.');
+    if (dot == std::string_view::npos || dot < 2 || dot + 1 == text.size()) {
+        return false;
+    }
+    for (std::size_t i = 1; i < dot; ++i) {
+        if (!is_hex_digit(text[i])) {
+            return false;
+        }
+    }
+    for (std::size_t i = dot + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!is_unreserved(c) && !is_sub_delim(c) && c != ':') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The host is case-insensitive; letters are kept in lower case except inside percent
+// triplets, whose hex digits are not letters of the name.
+std::string lower_host(std::string_view host) {
+    std::string lowered;
+    lowered.reserve(host.size());
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        if (host[i] == '%') {
+            lowered.append(host.substr(i, 3));
+            i += 2;
+        } else {
+            lowered.push_back(to_lower(host[i]));
+        }
+    }
+    return lowered;
+}
+
+Parsed<UrlAuthority> parse_authority(std::string_view text) {
+    using Result = Parsed<UrlAuthority>;
+    UrlAuthority authority;
+    if (const auto at = text.find('@'); at != std::string_view::npos) {
+        const auto userinfo = text.substr(0, at);
+        if (auto why = check_characters(userinfo, kUserinfoExtra, "user information");
+            !why.empty()) {
+            return Result::failure(why);
+        }
+        authority.userinfo = std::string(userinfo);
+        text.remove_prefix(at + 1);
+    }
+
+    std::string_view host;
+    std::string_view after_host;
+    if (!text.empty() && text[0] == '[') {
+        const auto close = text.find(']');
+        if (close == std::string_view::npos) {
+            return Result::failure("IP literal without a closing \"]\"");
+        }
+        const auto literal = text.substr(1, close - 1);
+        if (!valid_ipv6(literal) && !valid_ip_future(literal)) {
+            return Result::failure("malformed IP literal");
+        }
+        host = text.substr(0, close + 1);
+        after_host = text.substr(close + 1);
+        if (!after_host.empty() && after_host[0] != ':') {
+            return Result::failure("unexpected text after the IP literal");
+        }
+    } else {
+        const auto colon = text.find(':');
+        host = text.substr(0, colon);
+        after_host = colon == std::string_view::npos ? std::string_view{} : text.substr(colon);
+        if (auto why = check_characters(host, kRegNameExtra, "host"); !why.empty()) {
+            return Result::failure(why);
+        }
+    }
+    authority.host = lower_host(host);
+
+    if (!after_host.empty()) {
+        const auto port = after_host.substr(1);
+        std::uint32_t value = 0;
+        for (char c : port) {
+            if (!is_digit(c)) {
+                return Result::failure("port is not a number");
+            }
+            value = value * 10 + static_cast<std::uint32_t>(c - '0');
+            if (value > 65535) {
+                return Result::failure("port out of range");
+            }
+        }
+        if (!port.empty()) {
+            authority.port = static_cast<std::uint16_t>(value);
+        }
+    }
+    return authority;
+}
+
+Parsed<Url> parse_uri_reference(std::string_view text, bool scheme_required) {
+    using Result = Parsed<Url>;
+    const auto fail = [&](const std::string& why) {
+        return Result::failure("invalid URI \"" + std::string(text) + "\": " + why);
+    };
+    Url url;
+    std::string_view rest = text;
+
+    // The split of RFC 3986 appendix B, each part then checked against its grammar.
+    const auto scheme_end = rest.find_first_of(":/?#");
+    if (scheme_end != std::string_view::npos && scheme_end > 0 && rest[scheme_end] == ':') {
+        const auto scheme = rest.substr(0, scheme_end);
+        if (!valid_scheme(scheme)) {
+            return fail("malformed scheme");
+        }
+        url.scheme.emplace();
+        for (char c : scheme) {
+            url.scheme->push_back(to_lower(c));
+        }
+        rest.remove_prefix(scheme_end + 1);
+    } else if (scheme_required) {
+        return fail("no scheme");
+    }
+
+    if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
+        const auto fragment = rest.substr(hash + 1);
+        if (auto why = check_characters(fragment, kQueryExtra, "fragment"); !why.empty()) {
+            return fail(why);
+        }
+        url.fragment = std::string(fragment);
+        rest = rest.substr(0, hash);
+    }
+    if (const auto question = rest.find('?'); question != std::string_view::npos) {
+        const auto query = rest.substr(question + 1);
+        if (auto why = check_characters(query, kQueryExtra, "query"); !why.empty()) {
+            return fail(why);
+        }
+        url.query = std::string(query);
+        rest = rest.substr(0, question);
+    }
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        const auto slash = rest.find('/');
+        auto authority = parse_authority(rest.substr(0, slash));
+        if (!authority) {
+            return fail(authority.error());
+        }
+        url.authority = std::move(authority).value();
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
+    }
+    if (auto why = check_characters(rest, kPathExtra, "path"); !why.empty()) {
+        return fail(why);
+    }
+    // A relative path's first segment must not look like a scheme.
+    if (!url.scheme && !url.authority &&
+        rest.substr(0, rest.find('/')).find(':') != std::string_view::npos) {
+        return fail("colon in the first segment of a relative path");
+    }
+    url.path = std::string(rest);
+    return url;
+}
+
+// RFC 3986 section 5.2.3.
+std::string merge_paths(const Url& base, std::string_view reference_path) {
+    if (base.authority && base.path.empty()) {
+        return "/" + std::string(reference_path);
+    }
+    const auto slash = base.path.rfind('/');
+    if (slash == std::string::npos) {
+        return std::string(reference_path);
+    }
+    return base.path.substr(0, slash + 1) + std::string(reference_path);
+}
+
+}  // namespace
+
+Parsed<Url> Url::parse(std::string_view text) {
+    return parse_uri_reference(text, true);
+}
+
+Parsed<Url> Url::parse_reference(std::string_view text) {
+    return parse_uri_reference(text, false);
+}
+
+bool is_valid_uri(std::string_view text) {
+    return Url::parse(text).ok();
+}
+
+std::string remove_dot_segments(std::string_view path) {
+    // RFC 3986 section 5.2.4, with the output buffer kept as a stack of segments, each with
+    // its leading "/" when it has one.
+    std::vector<std::string_view> output;
+    std::string_view input = path;
+    while (!input.empty()) {
+        if (input.starts_with("../")) {
+            input.remove_prefix(3);
+        } else if (input.starts_with("./")) {
+            input.remove_prefix(2);
+        } else if (input.starts_with("/./")) {
+            input.remove_prefix(2);
+        } else if (input == "/.") {
+            input = "/";
+        } else if (input.starts_with("/../")) {
+            input.remove_prefix(3);
+            if (!output.empty()) {
+                output.pop_back();
+            }
+        } else if (input == "/..") {
+            input = "/";
+            if (!output.empty()) {
+                output.pop_back();
+            }
+        } else if (input == "." || input == "..") {
+            input = {};
+        } else {
+            const auto next = input.find('/', input[0] == '/' ? 1 : 0);
+            output.push_back(input.substr(0, next));
+            input = next == std::string_view::npos ? std::string_view{} : input.substr(next);
+        }
+    }
+    std::string result;
+    for (const auto segment : output) {
+        result.append(segment);
+    }
+    return result;
+}
+
+Url Url::resolve(const Url& reference) const {
+    // RFC 3986 section 5.2.2, strict: a reference with a scheme is taken as it is.
+    Url target;
+    if (reference.scheme) {
+        target = reference;
+        target.path = remove_dot_segments(reference.path);
+        return target;
+    }
+    target.scheme = scheme;
+    if (reference.authority) {
+        target.authority = reference.authority;
+        target.path = remove_dot_segments(reference.path);
+        target.query = reference.query;
+    } else {
+        target.authority = authority;
+        if (reference.path.empty()) {
+            target.path = path;
+            target.query = reference.query ? reference.query : query;
+        } else {
+            target.path = remove_dot_segments(reference.path.starts_with('/')
+                                                  ? reference.path
+                                                  : merge_paths(*this, reference.path));
+            target.query = reference.query;
+        }
+    }
+    target.fragment = reference.fragment;
+    return target;
+}
+
+std::string Url::to_string() const {
+    std::string text;
+    if (scheme) {
+        text += *scheme + ':';
+    }
+    if (authority) {
+        text += "//";
+        if (authority->userinfo) {
+            text += *authority->userinfo + '@';
+        }
+        text += authority->host;
+        if (authority->port) {
+            text += ':' + std::to_string(*authority->port);
+        }
+    }
+    text += path;
+    if (query) {
+        text += '?' + *query;
+    }
+    if (fragment) {
+        text += '#' + *fragment;
+    }
+    return text;
+}
+
+}  // namespace quivo
