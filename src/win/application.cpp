@@ -1,0 +1,116 @@
+#include "win/application.h"
+
+#include <windows.h>
+
+#include "win/dark_mode.h"
+#include "win/dpi_awareness.h"
+#include "win/fatal_error.h"
+
+namespace quivo::win {
+
+Application::Application(ShellContext context, SystemVersion version)
+    : context_(std::move(context)),
+      version_(version),
+      dark_mode_supported_(supports_dark_mode(version)) {}
+
+Result<std::unique_ptr<Application>> Application::create(ShellContext context,
+                                                         std::string bridge_key) {
+    set_process_dpi_awareness(system_dpi_awareness_functions());
+
+    const SystemVersion version = read_system_version();
+    std::unique_ptr<Application> application(new Application(std::move(context), version));
+    auto message_window = MessageWindow::create(application->loop_);
+    if (!message_window) {
+        return message_window.error();
+    }
+    application->message_window_ = std::move(message_window).value();
+
+    allow_dark_mode_for_process(version, system_dark_mode_exports());
+    application->probe_web_view_runtime();
+
+    auto bridge = set_up_page_bridge(application->context_, std::move(bridge_key));
+    if (!bridge) {
+        return bridge.error();
+    }
+    application->page_bridge_ = std::move(bridge).value();
+    return application;
+}
+
+void Application::probe_web_view_runtime() {
+    // The web view's runtime probe belongs here, once per process. Until the shell hosts a web
+    // view there is nothing to probe, and the flag stays unknown rather than claiming a runtime.
+}
+
+std::int32_t Application::run() {
+    // The ready notification comes first, before the loop waits for any message.
+    if (Status created = create_configured_windows(); !created) {
+        report_fatal_error("main", {"Failed to setup app: " + created.error().describe()});
+        return kFatalExitCode;
+    }
+    for (;;) {
+        if (loop_.fatal_error()) {
+            report_fatal_error("main", *loop_.fatal_error());
+            return kFatalExitCode;
+        }
+        if (loop_.exit_code()) {
+            return *loop_.exit_code();
+        }
+        MSG message;
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            return 0;  // WM_QUIT
+        }
+        if (got == -1) {
+            report_fatal_error("main", {"error while running Quivo desktop shell: " +
+                                        SystemError::last_win32().describe()});
+            return kFatalExitCode;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+Status Application::create_configured_windows() {
+    for (const WindowEntry& entry : context_.config.windows) {
+        if (!entry.create) {
+            continue;
+        }
+        if (Status created = create_window(entry); !created) {
+            return created;
+        }
+    }
+    return success();
+}
+
+Status Application::create_window(const WindowEntry& entry) {
+    if (Status label = windows_.check_new_label(entry.label); !label) {
+        return label;
+    }
+    WindowSurroundings surroundings{version_, dark_mode_supported_, application_theme_, &loop_};
+    auto created =
+        MainWindow::create(entry, context_.default_window_icon, surroundings,
+                           [this](const std::string& label) { on_window_destroyed(label); });
+    if (!created) {
+        return created.error();
+    }
+    std::unique_ptr<MainWindow> window = std::move(created).value();
+    if (Status hosted = window->host_web_view(web_view_factory_); !hosted) {
+        return hosted;  // the window is dropped on the way out
+    }
+    windows_.add(std::move(window));
+    return success();
+}
+
+void Application::on_window_destroyed(const std::string& label) {
+    if (windows_.remove(label) && windows_.empty()) {
+        // The exit request: nothing vetoes it.
+        loop_.request_exit(0);
+    }
+}
+
+void Application::set_theme(std::optional<ColourTheme> theme) {
+    application_theme_ = theme;
+    windows_.for_each([theme](MainWindow& window) { window.set_application_theme(theme); });
+}
+
+}  // namespace quivo::win

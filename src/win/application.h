@@ -1,0 +1,69 @@
+// The application: one per process, on the main thread. It owns the shell's context, the event
+// loop's state, the hidden message window and the window registry, builds the configured
+// windows when the loop starts and ends the run when the last window is gone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/shell_config.h"
+#include "core/system_version.h"
+#include "win/loop_control.h"
+#include "win/main_window.h"
+#include "win/message_window.h"
+#include "win/page_bridge_setup.h"
+#include "win/system_error.h"
+#include "win/window_registry.h"
+
+namespace quivo::win {
+
+class Application {
+  public:
+    // Creates the event loop (DPI awareness, message window, dark-mode permission, web view
+    // runtime probe) and readies the page bridge with the run's key.
+    static Result<std::unique_ptr<Application>> create(ShellContext context,
+                                                       std::string bridge_key);
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Runs the loop until the last window is gone (0), WM_QUIT (0) or a fatal error (reported on
+    // standard error, 101). Returns the exit code.
+    std::int32_t run();
+
+    // Posts work from any thread to the main thread.
+    bool post_to_main_thread(std::function<void()> task) const {
+        return message_window_->post(std::move(task));
+    }
+
+    const ShellContext& context() const { return context_; }
+    const PageBridge& page_bridge() const { return page_bridge_; }
+    // Whether a web view runtime was found at start; empty while no probe has run.
+    const std::optional<bool>& web_view_runtime_available() const { return runtime_available_; }
+
+    // The application-wide theme preference, passed on to every window.
+    void set_theme(std::optional<ColourTheme> theme);
+
+  private:
+    Application(ShellContext context, SystemVersion version);
+    void probe_web_view_runtime();
+    // The ready notification: builds every window entry marked for creation, in order.
+    Status create_configured_windows();
+    Status create_window(const WindowEntry& entry);
+    void on_window_destroyed(const std::string& label);
+
+    ShellContext context_;
+    SystemVersion version_;
+    bool dark_mode_supported_;
+    std::optional<ColourTheme> application_theme_;
+    LoopControl loop_;
+    std::unique_ptr<MessageWindow> message_window_;
+    std::optional<bool> runtime_available_;
+    PageBridge page_bridge_;
+    WindowRegistry windows_;
+    // Creates the web view in a shown window; empty until the shell hosts one.
+    WebViewFactory web_view_factory_;
+};
+
+}  // namespace quivo::win

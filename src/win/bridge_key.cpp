@@ -1,0 +1,19 @@
+#include "win/bridge_key.h"
+
+#include <array>
+#include <cstdint>
+
+#include "core/z85.h"
+#include "win/system_random.h"
+
+namespace quivo::win {
+
+Result<std::string> draw_bridge_key() {
+    std::array<std::uint8_t, kBridgeKeyBytes> bytes{};
+    if (Status drawn = fill_with_system_random(bytes); !drawn) {
+        return drawn.error().within("cannot draw the page bridge key");
+    }
+    return *encode_z85(bytes);
+}
+
+}  // namespace quivo::win

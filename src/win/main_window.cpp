@@ -1,0 +1,526 @@
+#include "win/main_window.h"
+
+#include <exception>
+#include <vector>
+
+#include "win/dark_mode.h"
+#include "win/system_function.h"
+#include "win/taskbar_tab.h"
+#include "win/wide_text.h"
+#include "win/window_icon.h"
+#include "win/window_scale.h"
+#include "win/window_theme.h"
+
+namespace quivo::win {
+
+namespace {
+
+constexpr wchar_t kWindowClassName[] = L"QuivoDesktopWindow";
+constexpr DWORD kUndecoratedRemoved = WS_CAPTION | WS_SIZEBOX;
+
+DWORD window_style(const WindowEntry& entry) {
+    DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS;
+    if (!entry.decorations) {
+        style &= ~kUndecoratedRemoved;
+    }
+    if (!entry.resizable) {
+        style &= ~WS_SIZEBOX;
+    }
+    if (!entry.maximizable) {
+        style &= ~WS_MAXIMIZEBOX;
+    }
+    if (!entry.minimizable) {
+        style &= ~WS_MINIMIZEBOX;
+    }
+    return style;
+}
+
+DWORD window_ex_style(const WindowEntry& entry) {
+    DWORD ex_style = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES;
+    if (entry.always_on_top) {
+        ex_style |= WS_EX_TOPMOST;
+    }
+    return ex_style;
+}
+
+PixelRect pixel_rect(const RECT& rect) {
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+RECT native_rect(const PixelRect& rect) {
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+// The work area of a monitor, or its whole rectangle when the system cannot say.
+PixelRect work_area(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) {
+        return {};
+    }
+    return pixel_rect(info.rcWork);
+}
+
+PixelRect monitor_bounds(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    return pixel_rect(info.rcMonitor);
+}
+
+std::vector<MonitorArea> monitors_in_enumeration_order() {
+    std::vector<MonitorArea> monitors;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, RECT* bounds, LPARAM found) -> BOOL {
+            reinterpret_cast<std::vector<MonitorArea>*>(found)->push_back(
+                {pixel_rect(*bounds), scale_factor_of_dpi(monitor_dpi(monitor))});
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
+// The logical top-left corner that centres the window on the primary monitor's work area.
+LogicalPoint centred_logical_position(LogicalSize client, bool decorated) {
+    const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    const double scale = scale_factor_of_dpi(monitor_dpi(primary));
+    PhysicalSize size = to_physical_size(client, scale);
+    if (decorated) {
+        RECT frame{};
+        AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+        size = centring_window_size(size, pixel_rect(frame));
+    }
+    PixelRect area = work_area(primary);
+    if (area == PixelRect{}) {
+        area = monitor_bounds(primary);
+    }
+    const PhysicalPoint position = centred_position(area, size);
+    return {position.x / scale, position.y / scale};
+}
+
+void register_window_class(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = instance;
+    window_class.lpszClassName = kWindowClassName;
+    // No icon, cursor or brush: the window sets its icon itself and paints nothing.
+    RegisterClassExW(&window_class);  // a second registration fails harmlessly
+}
+
+}  // namespace
+
+MainWindow::MainWindow(std::string label, const WindowSurroundings& surroundings,
+                       DestroyedHandler on_destroyed)
+    : label_(std::move(label)),
+      version_(surroundings.version),
+      dark_mode_supported_(surroundings.dark_mode_supported),
+      loop_(surroundings.loop),
+      on_destroyed_(std::move(on_destroyed)) {
+    state_.application_theme = surroundings.application_theme;
+}
+
+Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
+                                                       const WindowIcon& icon,
+                                                       const WindowSurroundings& surroundings,
+                                                       DestroyedHandler on_destroyed) {
+    std::unique_ptr<MainWindow> self(
+        new MainWindow(entry.label, surroundings, std::move(on_destroyed)));
+    {
+        std::lock_guard guard(self->lock_);
+        self->state_.constraints = {entry.min_width, entry.min_height, entry.max_width,
+                                    entry.max_height};
+        self->state_.preferred_theme = entry.theme;
+        self->state_.background = entry.background_colour;
+        self->state_.decorated = entry.decorations;
+    }
+    const LogicalSize client = clamp_to_constraints(
+        {entry.width.value_or(kDefaultWindowWidth), entry.height.value_or(kDefaultWindowHeight)},
+        self->state_.constraints);
+
+    std::optional<LogicalPoint> position;
+    if (entry.centered) {
+        position = centred_logical_position(client, entry.decorations);
+    } else if (entry.x && entry.y) {
+        position = LogicalPoint{*entry.x, *entry.y};
+    }
+
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    register_window_class(instance, &MainWindow::procedure);
+
+    // Native position and size: the first monitor that holds the position supplies the DPI.
+    int x = CW_USEDEFAULT;
+    int y = CW_USEDEFAULT;
+    double scale =
+        scale_factor_of_dpi(monitor_dpi(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY)));
+    if (position) {
+        const auto monitors = monitors_in_enumeration_order();
+        if (const auto placement = place_on_monitor(*position, monitors)) {
+            x = placement->position.x;
+            y = placement->position.y;
+            scale = placement->scale;
+        }
+    }
+    const DWORD style = window_style(entry);
+    const DWORD ex_style = window_ex_style(entry);
+    const PhysicalSize physical = to_physical_size(client, scale);
+    RECT outer{0, 0, static_cast<LONG>(physical.width), static_cast<LONG>(physical.height)};
+    if (entry.decorations) {
+        AdjustWindowRectEx(&outer, style, FALSE, ex_style);
+    }
+    {
+        std::lock_guard guard(self->lock_);
+        self->state_.scale = scale;
+    }
+
+    const std::wstring title = to_wide(entry.title.value_or(kDefaultWindowTitle));
+    const HWND window = CreateWindowExW(ex_style, kWindowClassName, title.c_str(), style, x, y,
+                                        outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                                        nullptr, instance, self.get());
+    if (window == nullptr) {
+        return SystemError::last_win32().within("failed to create window");
+    }
+
+    const DarkModeExports& dark_mode = system_dark_mode_exports();
+    if (self->dark_mode_supported_ && dark_mode.allow_for_window != nullptr) {
+        dark_mode.allow_for_window(window, TRUE);
+    }
+    constexpr int kDigitizerReady = 0x80;  // NID_READY
+    if ((GetSystemMetrics(SM_DIGITIZER) & kDigitizerReady) != 0 &&
+        !RegisterTouchWindow(window, TWF_WANTPALM)) {
+        return SystemError::last_win32().within("failed to create window");
+    }
+    {
+        std::lock_guard guard(self->lock_);
+        self->state_.scale = scale_factor_of_dpi(window_dpi(window));
+    }
+    self->apply_theme(false);
+
+    if (!entry.skip_taskbar) {
+        add_taskbar_tab(window);
+    } else {
+        ensure_com_apartment();
+    }
+
+    if (auto small_icon = create_window_icon(icon)) {
+        self->small_icon_ = std::move(small_icon).value();
+        SendMessageW(window, WM_SETICON, ICON_SMALL,
+                     reinterpret_cast<LPARAM>(self->small_icon_.get()));
+    }
+    SendMessageW(window, WM_SETICON, ICON_BIG, 0);
+
+    if (entry.visible) {
+        const bool takes_focus = entry.focus && entry.focusable;
+        ShowWindow(window, takes_focus ? SW_SHOW : SW_SHOWNOACTIVATE);
+    }
+    EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE,
+                   MF_BYCOMMAND | (entry.closable ? MF_ENABLED : MF_GRAYED));
+    return self;
+}
+
+MainWindow::~MainWindow() {
+    if (window_ != nullptr) {
+        // Dropped before it was registered (or with the application): nobody is told.
+        on_destroyed_ = nullptr;
+        DestroyWindow(window_);
+    }
+}
+
+Status MainWindow::host_web_view(const WebViewFactory& factory) {
+    RedrawWindow(window_, nullptr, nullptr, RDW_INTERNALPAINT);
+    if (!factory) {
+        return success();
+    }
+    auto created = factory(*this);
+    if (!created) {
+        return created.error();
+    }
+    web_view_ = std::move(created).value();
+    return success();
+}
+
+MainWindow::State MainWindow::snapshot() const {
+    std::lock_guard guard(lock_);
+    return state_;
+}
+
+ColourTheme MainWindow::theme() const {
+    return snapshot().theme;
+}
+
+double MainWindow::scale_factor() const {
+    return snapshot().scale;
+}
+
+bool MainWindow::is_maximized() const {
+    return snapshot().maximized;
+}
+
+bool MainWindow::is_minimized() const {
+    return snapshot().minimized;
+}
+
+void MainWindow::set_theme(std::optional<ColourTheme> theme) {
+    {
+        std::lock_guard guard(lock_);
+        state_.preferred_theme = theme;
+    }
+    apply_theme(true);
+}
+
+void MainWindow::set_application_theme(std::optional<ColourTheme> theme) {
+    {
+        std::lock_guard guard(lock_);
+        state_.application_theme = theme;
+    }
+    apply_theme(true);
+}
+
+void MainWindow::apply_theme(bool repaint) {
+    const State current = snapshot();
+    const ColourTheme theme =
+        resolve_window_theme(dark_mode_supported_, current.preferred_theme,
+                             current.application_theme, system_dark_mode_exports());
+    if (dark_mode_supported_) {
+        apply_caption_theme(window_, theme, version_);
+        if (repaint) {
+            repaint_caption(window_);
+        }
+    }
+    if (theme != current.theme) {
+        {
+            std::lock_guard guard(lock_);
+            state_.theme = theme;
+        }
+        notify(WindowThemeChanged{theme});
+    }
+}
+
+void MainWindow::notify(WindowEvent event) {
+    listeners_.notify(event);
+}
+
+LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* creating =
+            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
+        creating->window_ = window;
+        static const SystemFunction<BOOL(WINAPI*)(HWND)> enable_non_client_scaling{
+            L"user32.dll", "EnableNonClientDpiScaling"};
+        if (enable_non_client_scaling) {
+            enable_non_client_scaling(window);
+        }
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+    try {
+        if (message == WM_NCDESTROY) {
+            const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+            self->notify(WindowDestroyed{});
+            self->web_view_.reset();
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            self->window_ = nullptr;
+            const DestroyedHandler on_destroyed = std::move(self->on_destroyed_);
+            const std::string label = self->label_;
+            if (on_destroyed) {
+                on_destroyed(label);  // may delete the window object: nothing of it is used after
+            }
+            return result;
+        }
+        return self->handle(message, wparam, lparam);
+    } catch (const std::exception& failure) {
+        if (self->loop_ != nullptr) {
+            self->loop_->raise_fatal({std::string("window message failed: ") + failure.what()});
+        }
+    } catch (...) {
+        if (self->loop_ != nullptr) {
+            self->loop_->raise_fatal({"window message failed"});
+        }
+    }
+    return 0;
+}
+
+LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_CLOSE: {
+            WindowEvent event = WindowCloseRequested{};
+            listeners_.notify(event);
+            if (!std::get<WindowCloseRequested>(event).vetoed) {
+                DestroyWindow(window_);
+            }
+            return 0;
+        }
+        case WM_SIZE: {
+            {
+                std::lock_guard guard(lock_);
+                state_.maximized = wparam == SIZE_MAXIMIZED;
+            }
+            notify(WindowResized{{LOWORD(lparam), HIWORD(lparam)}});
+            return 0;
+        }
+        case WM_WINDOWPOSCHANGED: {
+            const auto* position = reinterpret_cast<const WINDOWPOS*>(lparam);
+            if ((position->flags & SWP_NOMOVE) == 0) {
+                notify(WindowMoved{{position->x, position->y}});
+            }
+            break;  // the default handling sends WM_SIZE and WM_MOVE
+        }
+        case WM_SYSCOMMAND: {
+            const WPARAM command = wparam & 0xFFF0;
+            if (command == SC_MINIMIZE || command == SC_RESTORE) {
+                std::lock_guard guard(lock_);
+                state_.minimized = command == SC_MINIMIZE;
+            }
+            if (command == SC_MOVE) {
+                // The default handling runs the modal move loop and returns when it ends.
+                {
+                    std::lock_guard guard(lock_);
+                    state_.dragging = true;
+                }
+                const LRESULT result = DefWindowProcW(window_, message, wparam, lparam);
+                std::lock_guard guard(lock_);
+                state_.dragging = false;
+                return result;
+            }
+            break;
+        }
+        case WM_GETMINMAXINFO:
+            on_min_max_info(*reinterpret_cast<MINMAXINFO*>(lparam));
+            return 0;
+        case WM_DPICHANGED:
+            return on_dpi_changed(wparam, *reinterpret_cast<const RECT*>(lparam));
+        case WM_SETTINGCHANGE: {
+            const State current = snapshot();
+            if (!current.preferred_theme && !current.application_theme) {
+                apply_theme(false);
+            }
+            break;
+        }
+        case WM_ERASEBKGND: {
+            const State current = snapshot();
+            if (!current.background) {
+                break;
+            }
+            RECT client;
+            GetClientRect(window_, &client);
+            const UniqueBrush brush(CreateSolidBrush(
+                RGB(current.background->red, current.background->green, current.background->blue)));
+            FillRect(reinterpret_cast<HDC>(wparam), &client, brush.get());
+            return 1;
+        }
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void MainWindow::on_min_max_info(MINMAXINFO& info) {
+    const State current = snapshot();
+    const SizeConstraints& limits = current.constraints;
+    const bool has_minimum = limits.min_width || limits.min_height;
+    const bool has_maximum = limits.max_width || limits.max_height;
+    if (!has_minimum && !has_maximum) {
+        return;
+    }
+    DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+    const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+    if (!current.decorated) {
+        style &= ~kUndecoratedRemoved;
+    }
+    const auto outer_size = [&](PhysicalSize client) {
+        const RECT outer = outer_rect_for_client(
+            window_, {0, 0, static_cast<LONG>(client.width), static_cast<LONG>(client.height)},
+            style, ex_style);
+        return POINT{outer.right - outer.left, outer.bottom - outer.top};
+    };
+    if (has_minimum) {
+        const PhysicalSize system{static_cast<std::uint32_t>(GetSystemMetrics(SM_CXMINTRACK)),
+                                  static_cast<std::uint32_t>(GetSystemMetrics(SM_CYMINTRACK))};
+        info.ptMinTrackSize = outer_size(
+            tracking_client_size(limits.min_width, limits.min_height, current.scale, system));
+    }
+    if (has_maximum) {
+        const PhysicalSize system{static_cast<std::uint32_t>(GetSystemMetrics(SM_CXMAXTRACK)),
+                                  static_cast<std::uint32_t>(GetSystemMetrics(SM_CYMAXTRACK))};
+        info.ptMaxTrackSize = outer_size(
+            tracking_client_size(limits.max_width, limits.max_height, current.scale, system));
+    }
+}
+
+LRESULT MainWindow::on_dpi_changed(WPARAM wparam, const RECT& suggested) {
+    const double new_scale = LOWORD(wparam) / kBaseDpi;
+    State before;
+    {
+        std::lock_guard guard(lock_);
+        if (!scale_factor_differs(state_.scale, new_scale)) {
+            return 0;
+        }
+        before = state_;
+        state_.scale = new_scale;
+    }
+    const bool may_resize = !before.fullscreen && !before.maximized;
+
+    RECT client{};
+    GetClientRect(window_, &client);
+    const PhysicalSize old_size{static_cast<std::uint32_t>(client.right),
+                                static_cast<std::uint32_t>(client.bottom)};
+    BOOL show_contents_while_dragging = FALSE;
+    SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &show_contents_while_dragging, 0);
+    const PhysicalSize proposed = may_resize && show_contents_while_dragging
+                                      ? rescale_client_size(old_size, before.scale, new_scale)
+                                      : old_size;
+
+    WindowEvent event = WindowScaleFactorChanged{new_scale, proposed};
+    listeners_.notify(event);
+    const PhysicalSize new_size = std::get<WindowScaleFactorChanged>(event).client;
+    if (new_size != old_size) {
+        std::lock_guard guard(lock_);
+        state_.maximized = false;
+    }
+
+    RECT target = suggested;
+    if (!takes_suggested_dpi_rect(version_)) {
+        DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+        const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+        if (!before.decorated) {
+            style &= ~kUndecoratedRemoved;
+        }
+        const RECT margins = outer_rect_for_client(window_, {0, 0, 0, 0}, style, ex_style);
+        const LONG client_left = suggested.left - margins.left;
+        const LONG client_top = suggested.top - margins.top;
+        target = outer_rect_for_client(
+            window_,
+            {client_left, client_top, client_left + static_cast<LONG>(new_size.width),
+             client_top + static_cast<LONG>(new_size.height)},
+            style, ex_style);
+        if (before.dragging) {
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            const LONG width = target.right - target.left;
+            target.left = drag_adjusted_left(cursor.x, pixel_rect(suggested), width);
+            target.right = target.left + width;
+        }
+        const HMONITOR applied = MonitorFromWindow(window_, MONITOR_DEFAULTTONULL);
+        const HMONITOR landed = MonitorFromRect(&target, MONITOR_DEFAULTTONULL);
+        if (applied != nullptr && landed != nullptr && applied != landed) {
+            const PixelRect goal = monitor_bounds(applied);
+            const PixelStep step = monitor_walk_step(monitor_bounds(landed), goal);
+            target = native_rect(
+                walk_toward_monitor(pixel_rect(target), step, goal, [applied](const PixelRect& r) {
+                    const RECT candidate = native_rect(r);
+                    return MonitorFromRect(&candidate, MONITOR_DEFAULTTONULL) == applied;
+                }));
+        }
+    }
+    SetWindowPos(window_, nullptr, target.left, target.top, target.right - target.left,
+                 target.bottom - target.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+}  // namespace quivo::win

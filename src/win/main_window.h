@@ -1,0 +1,119 @@
+// The shell's native top-level window: created from a window entry, centred, themed and shown,
+// then given its web view through the hosting hook. It raises its notifications as one event
+// stream (window_events.h) and tells its owner when the native window is gone.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "core/shell_config.h"
+#include "core/system_version.h"
+#include "core/window_geometry.h"
+#include "win/loop_control.h"
+#include "win/system_error.h"
+#include "win/unique_handle.h"
+#include "win/window_events.h"
+
+namespace quivo::win {
+
+// What a window hosts over its client area: owned by the window and released when the native
+// window is destroyed, after the destroyed notification.
+class HostedWebView {
+  public:
+    virtual ~HostedWebView() = default;
+};
+
+class MainWindow;
+// Creates the web view inside a shown window. The window keeps what it returns.
+using WebViewFactory = std::function<Result<std::unique_ptr<HostedWebView>>(MainWindow&)>;
+
+// What all windows of the process share.
+struct WindowSurroundings {
+    SystemVersion version;
+    bool dark_mode_supported = false;
+    std::optional<ColourTheme> application_theme;
+    LoopControl* loop = nullptr;  // receives failures raised inside the window procedure
+};
+
+class MainWindow {
+  public:
+    // Told the window's label once the native window is gone; may delete the window object.
+    using DestroyedHandler = std::function<void(const std::string& label)>;
+
+    // Builds the native window for the entry, applies theme, icon and taskbar tab and shows it.
+    // Fails with "failed to create window" and the system's reason.
+    static Result<std::unique_ptr<MainWindow>> create(const WindowEntry& entry,
+                                                      const WindowIcon& icon,
+                                                      const WindowSurroundings& surroundings,
+                                                      DestroyedHandler on_destroyed);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Asks for an internal paint and creates the web view with the factory (none: the window
+    // stays without one). On failure the window keeps no web view; the caller drops it.
+    Status host_web_view(const WebViewFactory& factory);
+
+    HWND handle() const { return window_; }
+    const std::string& label() const { return label_; }
+    ColourTheme theme() const;
+    double scale_factor() const;
+    bool is_maximized() const;
+    bool is_minimized() const;
+    HostedWebView* web_view() const { return web_view_.get(); }
+
+    WindowListeners::Id subscribe(WindowListener listener) {
+        return listeners_.subscribe(std::move(listener));
+    }
+    void unsubscribe(WindowListeners::Id id) { listeners_.unsubscribe(id); }
+
+    // An explicit theme for this window (none: follow the application, then the system). The
+    // caption repaints at once; a change raises the theme notification.
+    void set_theme(std::optional<ColourTheme> theme);
+    // The application-wide preference, as the application passes it to each window.
+    void set_application_theme(std::optional<ColourTheme> theme);
+
+  private:
+    struct State {
+        double scale = 1.0;
+        ColourTheme theme = ColourTheme::light;
+        std::optional<ColourTheme> preferred_theme;
+        std::optional<ColourTheme> application_theme;
+        SizeConstraints constraints;
+        std::optional<Rgba> background;
+        bool decorated = true;
+        bool fullscreen = false;
+        bool maximized = false;
+        bool minimized = false;
+        bool dragging = false;
+    };
+
+    MainWindow(std::string label, const WindowSurroundings& surroundings,
+               DestroyedHandler on_destroyed);
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+    void notify(WindowEvent event);
+    void apply_theme(bool repaint);
+    LRESULT on_dpi_changed(WPARAM wparam, const RECT& suggested);
+    void on_min_max_info(MINMAXINFO& info);
+    State snapshot() const;
+
+    std::string label_;
+    SystemVersion version_;
+    bool dark_mode_supported_;
+    LoopControl* loop_;
+    DestroyedHandler on_destroyed_;
+    HWND window_ = nullptr;
+    UniqueIcon small_icon_;
+    mutable std::mutex lock_;  // guards state_; never held while a notification is delivered
+    State state_;
+    WindowListeners listeners_;
+    std::unique_ptr<HostedWebView> web_view_;
+};
+
+}  // namespace quivo::win

@@ -1,0 +1,37 @@
+// The hidden message-only window of the main thread. Work that starts on another thread never
+// touches a window itself: it posts a task here, and the main thread runs it inside the loop.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+#include "win/loop_control.h"
+#include "win/system_error.h"
+
+namespace quivo::win {
+
+class MessageWindow {
+  public:
+    // Creates the window on the calling thread, which must be the main thread. A task that
+    // throws becomes a fatal error of `control`.
+    static Result<std::unique_ptr<MessageWindow>> create(LoopControl& control);
+    ~MessageWindow();
+    MessageWindow(const MessageWindow&) = delete;
+    MessageWindow& operator=(const MessageWindow&) = delete;
+
+    // Safe from any thread. False when the task could not be posted (it is then dropped).
+    bool post(std::function<void()> task) const;
+
+    HWND handle() const { return window_; }
+
+  private:
+    explicit MessageWindow(LoopControl& control) : control_(control) {}
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+    LoopControl& control_;
+    HWND window_ = nullptr;
+};
+
+}  // namespace quivo::win

@@ -1,0 +1,14 @@
+// Random bytes from the operating system's generator: ProcessPrng where the system has it
+// (Windows 10 and later), else the system-preferred generator of BCryptGenRandom.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "win/system_error.h"
+
+namespace quivo::win {
+
+Status fill_with_system_random(std::span<std::uint8_t> bytes);
+
+}  // namespace quivo::win

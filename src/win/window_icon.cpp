@@ -1,0 +1,25 @@
+#include "win/window_icon.h"
+
+#include <vector>
+
+#include "core/icon_image.h"
+
+namespace quivo::win {
+
+Result<UniqueIcon> create_window_icon(const WindowIcon& image) {
+    const auto bgra = icon_pixels_as_bgra(image.width, image.height, image.rgba);
+    if (!bgra) {
+        return SystemError::message("the window icon is not a whole RGBA image");
+    }
+    // The monochrome mask is all zeros: with 32-bit pixels the alpha channel decides.
+    const std::size_t mask_row_bytes = (image.width + 15) / 16 * 2;
+    const std::vector<BYTE> mask(mask_row_bytes * image.height, 0);
+    HICON icon = CreateIcon(GetModuleHandleW(nullptr), static_cast<int>(image.width),
+                            static_cast<int>(image.height), 1, 32, mask.data(), bgra->data());
+    if (icon == nullptr) {
+        return SystemError::last_win32().within("failed to create the window icon");
+    }
+    return UniqueIcon(icon);
+}
+
+}  // namespace quivo::win

@@ -1,0 +1,22 @@
+// Reading scale factors from the system: of a monitor, and of a window.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace quivo::win {
+
+// The monitor's effective DPI (GetDpiForMonitor); 96 where the function is missing or fails.
+std::uint32_t monitor_dpi(HMONITOR monitor);
+
+// The window's DPI: GetDpiForWindow where it exists (0 counts as 96); else the effective DPI
+// of the nearest monitor; else, for a DPI-aware process, LOGPIXELSX of the window's device
+// context; else 96.
+std::uint32_t window_dpi(HWND window);
+
+// A window rectangle grown from a client rectangle for the style, at the window's DPI where the
+// system can do that (AdjustWindowRectExForDpi with GetDpiForWindow), else at the system DPI.
+RECT outer_rect_for_client(HWND window, RECT client, DWORD style, DWORD ex_style);
+
+}  // namespace quivo::win
