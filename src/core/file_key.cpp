@@ -19,7 +19,7 @@ std::string file_key(std::string_view path) {
         start = end + 1;
     }
     if (key.empty()) {
-        key = "/";
+        key.push_back('/');
     }
     return key;
 }

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "core/file_key.h"
+#include "core/local_origin.h"
+#include "core/percent_decoding.h"
+#include "core/utf8_text.h"
+
+namespace quivo {
+namespace {
+
+TEST(FileKey, NormalisesSeparatorsAndDotComponents) {
+    const struct {
+        std::string_view path;
+        std::string_view key;
+    } cases[] = {
+        {"index.html", "/index.html"},
+        {"/index.html", "/index.html"},
+        {"docs\\a.html", "/docs/a.html"},
+        {"a//b/./c", "/a/b/c"},
+        {"", "/"},
+        {"/", "/"},
+        {"./", "/"},
+        {"a/b/", "/a/b"},
+        {"../x", "/../x"},
+        {"a/../b", "/a/../b"},
+        {"\\\\a\\.\\b", "/a/b"},
+        {"..", "/.."},
+        {".hidden", "/.hidden"},
+        {"INDEX.HTML", "/INDEX.HTML"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(file_key(c.path), c.key) << "path: " << c.path;
+    }
+}
+
+TEST(PercentDecoding, DecodesHexPairsAndKeepsStrayPercentSigns) {
+    const struct {
+        std::string_view text;
+        std::string_view decoded;
+    } cases[] = {
+        {"index%2Ehtml", "index.html"},
+        {"index%2ehtml", "index.html"},
+        {"%2e%2e/x", "../x"},
+        {"a%20b", "a b"},
+        {"%", "%"},
+        {"%4", "%4"},
+        {"%zz", "%zz"},
+        {"100%", "100%"},
+        {"%25%32%30", "%20"},  // decoded once only
+        {"%D0%B4", "\xD0\xB4"},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(percent_decode_utf8(c.text), c.decoded) << "text: " << c.text;
+    }
+}
+
+TEST(PercentDecoding, InvalidUtf8BecomesReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct {
+        std::string_view text;
+        std::string decoded;
+    } cases[] = {
+        {"%FF", fffd},
+        {"a%C3", "a" + fffd},
+        {"%C3%28", fffd + "("},
+        {"%E2%82", fffd},                             // one truncated sequence, one replacement
+        {"%ED%A0%80", fffd + fffd + fffd},            // surrogate: each byte replaced
+        {"%F4%90%80%80", fffd + fffd + fffd + fffd},  // above U+10FFFF
+        {"%C0%AF", fffd + fffd},                      // overlong
+        {"%F0%9F%98%80", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(percent_decode_utf8(c.text), c.decoded) << "text: " << c.text;
+    }
+}
+
+TEST(Utf8Text, ValidTextPassesUnchanged) {
+    const std::string text = "<p>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE2\x82\xAC</p>";
+    EXPECT_TRUE(is_valid_utf8(text));
+    EXPECT_EQ(repair_utf8(text), text);
+    EXPECT_FALSE(is_valid_utf8("\x80"));
+    EXPECT_EQ(repair_utf8(std::string_view("a\0b", 3)), std::string("a\0b", 3));
+}
+
+TEST(LocalOrigin, AddressesOfTheContentScheme) {
+    EXPECT_EQ(local_origin("quivo", false), "http://quivo.localhost");
+    EXPECT_EQ(local_origin("quivo", true), "https://quivo.localhost");
+    EXPECT_EQ(first_address("index.html", "quivo", false), "http://quivo.localhost/");
+    EXPECT_EQ(first_address("index.html", "quivo", true), "https://quivo.localhost/");
+    EXPECT_EQ(first_address("docs/a.html", "quivo", false), "http://quivo.localhost/docs/a.html");
+    EXPECT_EQ(first_address("/b.html", "quivo", false), "http://quivo.localhost/b.html");
+    EXPECT_EQ(first_address("https://example.org/x", "quivo", false), "https://example.org/x");
+
+    const std::string_view words[] = {"quivo", "bridge"};
+    EXPECT_EQ(to_local_origin_form("quivo://localhost/a.html?x=1", words, false),
+              "http://quivo.localhost/a.html?x=1");
+    EXPECT_EQ(to_local_origin_form("bridge://localhost/cmd", words, true),
+              "https://bridge.localhost/cmd");
+    EXPECT_EQ(to_local_origin_form("http://quivo.localhost/", words, false),
+              "http://quivo.localhost/");
+    EXPECT_EQ(to_local_origin_form("quivox://localhost/", words, false), "quivox://localhost/");
+}
+
+}  // namespace
+}  // namespace quivo

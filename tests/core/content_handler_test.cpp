@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content_fixtures.h"
+#include "core/content_handler.h"
+#include "core/embedded_content.h"
+
+namespace quivo {
+namespace {
+
+using testing::bytes_of;
+using testing::table_of;
+using testing::text_of;
+
+const std::string kLanding = "<!DOCTYPE html>\n<html><body>landing</body></html>\n";
+const std::string kOrigin = "http://quivo.localhost";
+
+HttpRequest get(std::string address) {
+    return HttpRequest{"GET", std::move(address), {}, {}};
+}
+
+HeaderList served_headers(std::string type) {
+    return {{"access-control-allow-origin", kOrigin}, {"content-type", std::move(type)}};
+}
+
+// A table like the shipped one, plus files that exercise the fallbacks.
+RuntimeFileTable site() {
+    return table_of({
+        {"/index.html", kLanding},
+        {"/docs.html", "<p>docs page</p>"},
+        {"/guide/index.html", "<div>guide</div>"},
+        {"/app.js", "console.log(1);"},
+        {"/data.json", "{\"a\":1}"},
+        {"/logo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
+        {"/notes.txt", "just notes"},
+        {"/a b.txt", "spaced"},
+        {"/\xD0\xB4.txt", "cyrillic"},
+        {"/\xEF\xBF\xBD.txt", "replacement"},
+        {"/bad.html", "<p>caf\xE9 \xC3\xA9</p>"},
+        {"/bad.bin", "caf\xE9"},
+        {"/x.txt.html", "hello"},
+    });
+}
+
+TEST(ContentHandler, AnswersRequestsWithFallbacks) {
+    const auto files = site();
+    const ContentHandler handler(files.table(), ContentSettings{});
+    const struct {
+        std::string address;
+        std::string body;
+        std::string type;
+    } cases[] = {
+        {"quivo://localhost/", kLanding, "text/html"},
+        {"quivo://localhost", kLanding, "text/html"},
+        {"quivo://localhost/index.html", kLanding, "text/html"},
+        {"quivo://localhost/index.html?x=1&y=/z", kLanding, "text/html"},
+        {"quivo://localhost/index.html#top", kLanding, "text/html"},
+        {"quivo://localhost/?q", kLanding, "text/html"},
+        {"quivo://localhost/index", kLanding, "text/html"},
+        {"quivo://localhost/favicon.ico", kLanding, "text/html"},
+        {"quivo://localhost/a/b/", kLanding, "text/html"},
+        {"quivo://localhost/index%2Ehtml", kLanding, "text/html"},
+        {"quivo://localhost/INDEX.HTML", kLanding, "text/html"},
+        {"quivo://localhost/%2e%2e/x", kLanding, "text/html"},
+        {"quivo://localhost/../index.html", kLanding, "text/html"},
+        {"quivo://localhost//index.html", kLanding, "text/html"},
+        {"quivo://other/app.js", kLanding, "text/html"},
+        {"http://quivo.localhost/app.js", kLanding, "text/html"},
+        {"bridge://localhost/app.js", kLanding, "text/html"},
+        {"", kLanding, "text/html"},
+        {"quivo://localhost/docs", "<p>docs page</p>", "text/html"},
+        {"quivo://localhost/docs/", "<p>docs page</p>", "text/html"},
+        {"quivo://localhost/guide", "<div>guide</div>", "text/html"},
+        {"quivo://localhost/guide/", "<div>guide</div>", "text/html"},
+        {"quivo://localhost/app.js", "console.log(1);", "text/javascript"},
+        {"quivo://localhost/data.json?v=2", "{\"a\":1}", "application/json"},
+        {"quivo://localhost/logo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+         "image/svg+xml"},
+        {"quivo://localhost/notes.txt", "just notes", "text/plain"},
+        {"quivo://localhost/a%20b.txt", "spaced", "text/plain"},
+        {"quivo://localhost/%D0%B4.txt", "cyrillic", "text/plain"},
+        {"quivo://localhost/%FF.txt", "replacement", "text/plain"},
+        // The media type follows the requested path, not the key that answered.
+        {"quivo://localhost/x.txt", "hello", "text/plain"},
+        {"quivo://localhost/docs.json", kLanding, "text/html"},
+        {"quivo://localhost/bad.html", "<p>caf\xEF\xBF\xBD \xC3\xA9</p>", "text/html"},
+        {"quivo://localhost/bad.bin", "caf\xE9", "application/octet-stream"},
+    };
+    for (const auto& c : cases) {
+        const HttpAnswer answer = handler.answer(get(c.address));
+        EXPECT_EQ(answer.status, 200) << c.address;
+        EXPECT_EQ(answer.headers, served_headers(c.type)) << c.address;
+        EXPECT_EQ(text_of(answer.body), c.body) << c.address;
+    }
+}
+
+TEST(ContentHandler, MethodHeadersAndBodyDoNotChangeTheAnswer) {
+    const auto files = site();
+    const ContentHandler handler(files.table(), ContentSettings{});
+    const HttpAnswer reference = handler.answer(get("quivo://localhost/"));
+    for (std::string method : {"HEAD", "POST", "PUT", "DELETE", "OPTIONS", "BREW"}) {
+        const HttpAnswer answer =
+            handler.answer({method, "quivo://localhost/", {{"Range", "bytes=0-1"}}, {1, 2, 3}});
+        EXPECT_EQ(answer.status, reference.status) << method;
+        EXPECT_EQ(answer.headers, reference.headers) << method;
+        EXPECT_EQ(answer.body, reference.body) << method;
+    }
+}
+
+TEST(ContentHandler, EmptyTableAnswers500WithThePath) {
+    const auto files = table_of({});
+    const ContentHandler handler(files.table(), ContentSettings{});
+    const struct {
+        std::string address;
+        std::string body;
+    } cases[] = {
+        {"quivo://localhost/", "asset not found: index.html"},
+        {"quivo://localhost/a/b/", "asset not found: a/b"},
+        {"quivo://localhost/%2e%2e/x?y", "asset not found: ../x"},
+        {"quivo://localhost/%C3", "asset not found: \xEF\xBF\xBD"},
+        {"quivo://other/x", "asset not found: index.html"},
+    };
+    for (const auto& c : cases) {
+        const HttpAnswer answer = handler.answer(get(c.address));
+        EXPECT_EQ(answer.status, 500) << c.address;
+        EXPECT_EQ(answer.headers, served_headers("text/plain")) << c.address;
+        EXPECT_EQ(text_of(answer.body), c.body) << c.address;
+    }
+}
+
+TEST(ContentHandler, UndecodableValuesFallThroughToTheNextCandidate) {
+    RuntimeFileTable files({{"/index.html", testing::stored_brotli(kLanding), 0},
+                            {"/page", {0xDE, 0xAD}, 0},
+                            {"/page.html", testing::stored_brotli("<p>page</p>"), 0}});
+    const ContentHandler handler(files.table(), ContentSettings{});
+    EXPECT_EQ(text_of(handler.answer(get("quivo://localhost/page")).body), "<p>page</p>");
+
+    RuntimeFileTable broken({{"/index.html", {1, 2, 3}, 0}});
+    const ContentHandler broken_handler(broken.table(), ContentSettings{});
+    const HttpAnswer answer = broken_handler.answer(get("quivo://localhost/"));
+    EXPECT_EQ(answer.status, 500);
+    EXPECT_EQ(text_of(answer.body), "asset not found: index.html");
+}
+
+TEST(ContentHandler, ReportsEachFallbackAndTheFailure) {
+    std::vector<std::pair<DiagnosticLevel, std::string>> seen;
+    const auto record = [&seen](DiagnosticLevel level, std::string_view text) {
+        seen.emplace_back(level, std::string(text));
+    };
+    const auto files = site();
+    const ContentHandler handler(files.table(), ContentSettings{}, record);
+
+    handler.answer(get("quivo://localhost/a/b/"));
+    const std::vector<std::pair<DiagnosticLevel, std::string>> fallbacks{
+        {DiagnosticLevel::debug, "Asset `a/b` not found; fallback to a/b.html"},
+        {DiagnosticLevel::debug, "Asset `a/b` not found; fallback to a/b/index.html"},
+        {DiagnosticLevel::debug, "Asset `a/b` not found; fallback to index.html"},
+    };
+    EXPECT_EQ(seen, fallbacks);
+
+    seen.clear();
+    handler.answer(get("quivo://localhost/"));
+    handler.answer(get("quivo://localhost/guide"));
+    EXPECT_EQ(seen.size(), 2U) << "the root hits at once; guide needs two fallbacks";
+
+    seen.clear();
+    const auto empty = table_of({});
+    const ContentHandler failing(empty.table(), ContentSettings{}, record);
+    failing.answer(get("quivo://localhost/x"));
+    ASSERT_EQ(seen.size(), 4U);
+    EXPECT_EQ(seen.back().first, DiagnosticLevel::error);
+    EXPECT_NE(seen.back().second.find('x'), std::string::npos);
+}
+
+TEST(ContentHandler, ConfiguredHeadersAndPolicyGoInTheirPlaces) {
+    const auto files = site();
+    ContentSettings settings;
+    settings.extra_response_headers = {{"x-frame-options", "DENY"}, {"x-one", "1"}};
+    settings.content_security_policy = "default-src 'self'";
+    const ContentHandler handler(files.table(), settings);
+
+    const HttpAnswer page = handler.answer(get("quivo://localhost/"));
+    const HeaderList page_headers{{"x-frame-options", "DENY"},
+                                  {"x-one", "1"},
+                                  {"access-control-allow-origin", kOrigin},
+                                  {"content-type", "text/html"},
+                                  {"content-security-policy", "default-src 'self'"}};
+    EXPECT_EQ(page.headers, page_headers);
+
+    const HttpAnswer script = handler.answer(get("quivo://localhost/app.js"));
+    const HeaderList script_headers{{"x-frame-options", "DENY"},
+                                    {"x-one", "1"},
+                                    {"access-control-allow-origin", kOrigin},
+                                    {"content-type", "text/javascript"}};
+    EXPECT_EQ(script.headers, script_headers);
+
+    ContentSettings secure;
+    secure.secure_form = true;
+    EXPECT_EQ(ContentHandler(files.table(), secure).answer(get("quivo://localhost/")).headers,
+              (HeaderList{{"access-control-allow-origin", "https://quivo.localhost"},
+                          {"content-type", "text/html"}}));
+}
+
+// The shipped table: the root gives the landing page byte for byte, with exactly two headers.
+TEST(ContentHandler, ServesTheEmbeddedLandingPage) {
+    const ContentHandler handler(embedded_content(), ContentSettings{});
+    const HttpAnswer answer = handler.answer(get("quivo://localhost/"));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.headers, served_headers("text/html"));
+    EXPECT_EQ(answer.body, *embedded_content().lookup("/index.html"));
+    EXPECT_EQ(handler.page_origin(), kOrigin);
+}
+
+}  // namespace
+}  // namespace quivo
