@@ -66,6 +66,12 @@ struct FakeFiles : FileSystemView {
 
 class RuntimeDiscoveryTest : public ::testing::Test {
   protected:
+    static RuntimeRequest program_request() {
+        RuntimeRequest request;
+        request.executable_path = kProgram;
+        return request;
+    }
+
     RuntimeDiscovery discover() const {
         return discover_runtime(request, environment, registry, files);
     }
