@@ -1,5 +1,6 @@
 #include "core/web_resource_answer.h"
 
+#include <array>
 #include <utility>
 
 #include "core/http_reason_phrase.h"
@@ -12,11 +13,22 @@ constexpr char to_ascii_lower(char c) noexcept {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The characters of an HTTP token (RFC 9110 section 5.6.2).
-constexpr bool is_token_char(char c) noexcept {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
+// The characters of an HTTP token (RFC 9110 section 5.6.2), as a table: names are checked for
+// every header of every answer.
+constexpr std::array<bool, 256> kTokenChars = [] {
+    std::array<bool, 256> table{};
+    for (char c = '0'; c <= '9'; ++c) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    for (char c = 'a'; c <= 'z'; ++c) {
+        table[static_cast<unsigned char>(c)] = true;
+        table[static_cast<unsigned char>(c - 'a' + 'A')] = true;
+    }
+    for (const char c : std::string_view("!#$%&'*+-.^_`|~")) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
 
 }  // namespace
 
@@ -35,7 +47,7 @@ bool is_header_name_safe(std::string_view name) noexcept {
         return false;
     }
     for (const char c : name) {
-        if (!is_token_char(c)) {
+        if (!kTokenChars[static_cast<unsigned char>(c)]) {
             return false;
         }
     }
