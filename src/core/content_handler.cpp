@@ -58,16 +58,18 @@ Resolution ContentHandler::resolve(std::string_view raw_path) const {
         path.erase(0, 1);
     }
 
-    const std::array<std::string, 4> candidates{path, path + ".html", path + "/index.html",
-                                                "index.html"};
-    const std::array<std::string_view, 3> fallbacks{".html", "/index.html", "index.html"};
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const std::string key = file_key(candidates[i]);
+    // The candidates in order; each is only built when the one before it missed.
+    constexpr std::array<std::string_view, 3> kSuffixes{"", ".html", "/index.html"};
+    constexpr std::size_t kCandidates = 4;
+    for (std::size_t i = 0; i < kCandidates; ++i) {
+        const std::string key = i < kSuffixes.size() ? file_key(path + std::string(kSuffixes[i]))
+                                                     : file_key("index.html");
         std::optional<std::vector<std::uint8_t>> bytes = files_.lookup(key);
         if (!bytes) {
-            if (i < fallbacks.size() && diagnostics_) {
-                const std::string fallback =
-                    i < 2 ? path + std::string(fallbacks[i]) : std::string(fallbacks[i]);
+            if (i + 1 < kCandidates && diagnostics_) {
+                const std::string fallback = i + 1 < kSuffixes.size()
+                                                 ? path + std::string(kSuffixes[i + 1])
+                                                 : std::string("index.html");
                 report(DiagnosticLevel::debug,
                        "Asset `" + path + "` not found; fallback to " + fallback);
             }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace quivo {
 namespace {
@@ -59,7 +60,15 @@ std::size_t valid_sequence(std::string_view bytes, std::size_t at, std::size_t& 
 bool is_valid_utf8(std::string_view bytes) noexcept {
     std::size_t at = 0;
     while (at < bytes.size()) {
-        // ASCII runs are the common case.
+        // ASCII runs are the common case: 32 bytes at a time.
+        if (bytes.size() - at >= 32) {
+            std::uint64_t block[4];
+            std::memcpy(block, bytes.data() + at, sizeof block);
+            if (((block[0] | block[1] | block[2] | block[3]) & 0x8080808080808080ULL) == 0) {
+                at += 32;
+                continue;
+            }
+        }
         if (static_cast<std::uint8_t>(bytes[at]) < 0x80) {
             ++at;
             continue;
