@@ -1,0 +1,100 @@
+// Helpers for tests that run the loader against the stand-in runtime: runtime folders, scoped
+// environment variables, the runtime's log, handlers made from lambdas, message pumping.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win/webview2/webview2_interfaces.h"
+
+namespace quivo::test {
+
+// The folder of the running test program, where the stand-in runtime is built.
+std::filesystem::path program_folder();
+
+// A new empty folder under the temporary folder, removed with the object.
+class TemporaryFolder {
+  public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Lays out `folder` as a runtime folder holding the stand-in runtime.
+void lay_out_runtime(const std::filesystem::path& folder);
+
+// Sets (or, with nullopt, removes) an environment variable for the object's life.
+class ScopedVariable {
+  public:
+    ScopedVariable(const wchar_t* name, std::optional<std::wstring> value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    std::wstring name_;
+    std::optional<std::wstring> previous_;
+};
+
+std::vector<std::string> read_lines(const std::filesystem::path& file);
+bool contains_line(const std::vector<std::string>& lines, const std::string& line);
+// Index of the first line that starts with `prefix`, or -1.
+int find_line(const std::vector<std::string>& lines, const std::string& prefix);
+
+// Dispatches the thread's messages until `done` holds or `milliseconds` pass.
+bool pump_until(const std::function<bool()>& done, DWORD milliseconds = 10000);
+
+std::string utf8(const std::wstring& text);
+// A text as the stand-in runtime's log shows it: in double quotes, with C escapes.
+std::string quoted(const std::wstring& text);
+
+// A handler object whose Invoke runs a function: Handler<ICoreWebView2XHandler, Args...>.
+template <class Interface, class... Args>
+class Handler final : public Interface {
+  public:
+    static Handler* create(std::function<HRESULT(Args...)> body) {
+        return new Handler(std::move(body));
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(Interface)) {
+            *object = static_cast<Interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG left = --references_;
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return body_(args...); }
+
+  private:
+    explicit Handler(std::function<HRESULT(Args...)> body) : body_(std::move(body)) {}
+    std::atomic<ULONG> references_{1};
+    std::function<HRESULT(Args...)> body_;
+};
+
+using EnvironmentHandler = Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                                   HRESULT, ICoreWebView2Environment*>;
+using ControllerHandler = Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                                  HRESULT, ICoreWebView2Controller*>;
+
+}  // namespace quivo::test

@@ -1,0 +1,570 @@
+#include "fake_web_view.h"
+
+namespace quivo::test_runtime {
+namespace {
+
+constexpr wchar_t kViewWindowClass[] = L"QuivoTestRuntimeView";
+
+// The runtime's filter patterns: "*" any run, "?" one character, "\" takes the next literally.
+bool glob_matches(std::wstring_view pattern, std::wstring_view text) {
+    if (pattern.empty()) {
+        return text.empty();
+    }
+    if (pattern.front() == L'*') {
+        for (std::size_t skip = 0; skip <= text.size(); ++skip) {
+            if (glob_matches(pattern.substr(1), text.substr(skip))) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (text.empty()) {
+        return false;
+    }
+    if (pattern.front() == L'\\' && pattern.size() > 1) {
+        return pattern[1] == text.front() && glob_matches(pattern.substr(2), text.substr(1));
+    }
+    if (pattern.front() == L'?' || pattern.front() == text.front()) {
+        return glob_matches(pattern.substr(1), text.substr(1));
+    }
+    return false;
+}
+
+LRESULT CALLBACK view_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_SETFOCUS) {
+        Runtime::get().log("event view-focused");
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HWND create_view_window(HWND parent) {
+    static const ATOM registered = [] {
+        WNDCLASSEXW window_class{};
+        window_class.cbSize = sizeof window_class;
+        window_class.lpfnWndProc = view_window_procedure;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.lpszClassName = kViewWindowClass;
+        return RegisterClassExW(&window_class);
+    }();
+    (void)registered;
+    RECT client{};
+    GetClientRect(parent, &client);
+    return CreateWindowExW(0, kViewWindowClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                           client.bottom, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+HRESULT STDMETHODCALLTYPE FakeProfile::get_ProfileName(LPWSTR* value) {
+    QUIVO_RECORD(ICoreWebView2Profile, get_ProfileName);
+    return give_string(std::wstring(L"Default"), value);
+}
+
+HRESULT STDMETHODCALLTYPE FakeProfile::get_IsInPrivateModeEnabled(BOOL* value) {
+    QUIVO_RECORD(ICoreWebView2Profile, get_IsInPrivateModeEnabled);
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    *value = FALSE;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeProfile::get_ProfilePath(LPWSTR* value) {
+    QUIVO_RECORD(ICoreWebView2Profile, get_ProfilePath);
+    return give_string(path_, value);
+}
+
+HRESULT STDMETHODCALLTYPE
+FakeControllerOptions::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* value) {
+    QUIVO_RECORD(ICoreWebView2ControllerOptions3, get_DefaultBackgroundColor);
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    *value = background_;
+    return S_OK;
+}
+
+// Only fully transparent or opaque colours are accepted.
+HRESULT STDMETHODCALLTYPE
+FakeControllerOptions::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR value) {
+    QUIVO_RECORD(ICoreWebView2ControllerOptions3, put_DefaultBackgroundColor, value);
+    if (value.A != 0 && value.A != 255) {
+        return E_INVALIDARG;
+    }
+    background_ = value;
+    return S_OK;
+}
+
+// ---- Web view
+
+FakeWebView::FakeWebView(FakeEnvironment* environment, std::wstring profile_path)
+    : environment_(Ref<FakeEnvironment>::share(environment)),
+      profile_(new FakeProfile(std::move(profile_path))) {
+    Runtime::get().web_view = this;
+}
+
+FakeWebView::~FakeWebView() {
+    if (Runtime::get().web_view == this) {
+        Runtime::get().web_view = nullptr;
+    }
+}
+
+std::vector<InterfaceEntry> FakeWebView::interfaces() const {
+    return {QUIVO_INTERFACE(ICoreWebView2),    QUIVO_INTERFACE(ICoreWebView2_2),
+            QUIVO_INTERFACE(ICoreWebView2_3),  QUIVO_INTERFACE(ICoreWebView2_4),
+            QUIVO_INTERFACE(ICoreWebView2_5),  QUIVO_INTERFACE(ICoreWebView2_6),
+            QUIVO_INTERFACE(ICoreWebView2_7),  QUIVO_INTERFACE(ICoreWebView2_8),
+            QUIVO_INTERFACE(ICoreWebView2_9),  QUIVO_INTERFACE(ICoreWebView2_10),
+            QUIVO_INTERFACE(ICoreWebView2_11), QUIVO_INTERFACE(ICoreWebView2_12),
+            QUIVO_INTERFACE(ICoreWebView2_13), QUIVO_INTERFACE(ICoreWebView2_14),
+            QUIVO_INTERFACE(ICoreWebView2_15), QUIVO_INTERFACE(ICoreWebView2_16),
+            QUIVO_INTERFACE(ICoreWebView2_17), QUIVO_INTERFACE(ICoreWebView2_18),
+            QUIVO_INTERFACE(ICoreWebView2_19), QUIVO_INTERFACE(ICoreWebView2_20),
+            QUIVO_INTERFACE(ICoreWebView2_21), QUIVO_INTERFACE(ICoreWebView2_22)};
+}
+
+void FakeWebView::navigation(const std::wstring& uri, BOOL user_initiated) {
+    auto& runtime = Runtime::get();
+    UINT64 id = ++last_navigation_id_;
+    runtime.log("event navigation-starting " + quoted(utf8(uri)));
+    Ref<FakeNavigationStartingArgs> starting(
+        new FakeNavigationStartingArgs(uri, user_initiated, id));
+    NavigationStarting_handlers_.invoke(this, starting.get());
+    runtime.log("answer navigation-starting " + quoted(utf8(uri)) +
+                " cancel=" + std::to_string(starting->Cancel_));
+    if (starting->Cancel_) {
+        Ref<FakeNavigationCompletedArgs> completed(new FakeNavigationCompletedArgs(id, FALSE));
+        NavigationCompleted_handlers_.invoke(this, completed.get());
+        return;
+    }
+    source_ = uri;
+    resource_request(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT,
+                     COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT, L"GET", {}, {});
+    runtime.log("event document-created scripts=" + std::to_string(document_scripts_.size()));
+    Ref<FakeContentLoadingArgs> loading(new FakeContentLoadingArgs(id));
+    ContentLoading_handlers_.invoke(this, loading.get());
+    Ref<FakeNavigationCompletedArgs> completed(new FakeNavigationCompletedArgs(id, TRUE));
+    NavigationCompleted_handlers_.invoke(this, completed.get());
+}
+
+void FakeWebView::resource_request(const std::wstring& uri,
+                                   COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                                   COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source,
+                                   const std::wstring& method, HeaderList headers,
+                                   std::string body) {
+    auto& runtime = Runtime::get();
+    bool intercepted = false;
+    for (const auto& filter : filters_) {
+        intercepted |= glob_matches(filter.pattern, uri) &&
+                       (filter.context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL ||
+                        filter.context == context) &&
+                       (filter.sources & source) != 0;
+    }
+    std::string what = quoted(utf8(uri));
+    if (!intercepted || WebResourceRequested_handlers_.empty()) {
+        runtime.log("event resource " + what + " not-intercepted");
+        return;
+    }
+    runtime.log("event resource " + what + " context=" + std::to_string(context) +
+                " source=" + std::to_string(source));
+    Ref<FakeWebResourceRequestedArgs> args(new FakeWebResourceRequestedArgs(
+        Ref(new FakeRequest(uri, method, std::move(headers), std::move(body))), context, source));
+    args->answer().on_answer([args, what] {
+        auto* response = dynamic_cast<FakeResponse*>(args->response());
+        Runtime::get().log("answer resource " + what + " " +
+                           (response ? response->describe() : std::string("none")));
+    });
+    WebResourceRequested_handlers_.invoke(this, args.get());
+    args->answer().handlers_returned();
+}
+
+void FakeWebView::new_window_request(const std::wstring& uri) {
+    std::string what = quoted(utf8(uri));
+    Runtime::get().log("event new-window " + what);
+    Ref<FakeNewWindowRequestedArgs> args(new FakeNewWindowRequestedArgs(uri));
+    args->answer().on_answer(
+        [args, what] { Runtime::get().log("answer new-window " + what + " " + args->describe()); });
+    NewWindowRequested_handlers_.invoke(this, args.get());
+    args->answer().handlers_returned();
+}
+
+void FakeWebView::web_message(const std::wstring& source, const std::wstring& json) {
+    Runtime::get().log("event web-message " + quoted(utf8(source)) + " " + quoted(utf8(json)));
+    Ref<FakeWebMessageArgs> args(new FakeWebMessageArgs(source, json));
+    WebMessageReceived_handlers_.invoke(this, args.get());
+}
+
+void FakeWebView::close_request() {
+    Runtime::get().log("event window-close-requested");
+    WindowCloseRequested_handlers_.invoke(this, nullptr);
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::get_Settings(ICoreWebView2Settings** settings) {
+    QUIVO_RECORD(ICoreWebView2, get_Settings);
+    return settings_.give(settings);
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::get_Source(LPWSTR* uri) {
+    QUIVO_RECORD(ICoreWebView2, get_Source);
+    return give_string(source_, uri);
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::Navigate(LPCWSTR uri) {
+    QUIVO_RECORD(ICoreWebView2, Navigate, uri);
+    if (uri == nullptr || *uri == L'\0') {
+        return E_INVALIDARG;
+    }
+    Runtime::get().post([self = Ref<FakeWebView>::share(this), target = std::wstring(uri)] {
+        self->navigation(target, FALSE);
+        Runtime::get().play_script_once();
+    });
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::NavigateToString(LPCWSTR htmlContent) {
+    QUIVO_RECORD(ICoreWebView2, NavigateToString, htmlContent);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR javaScript, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+    QUIVO_RECORD(ICoreWebView2, AddScriptToExecuteOnDocumentCreated, javaScript, handler);
+    if (javaScript == nullptr) {
+        return E_INVALIDARG;
+    }
+    std::wstring id = L"script-" + std::to_wstring(document_scripts_.size() + 1);
+    document_scripts_.emplace_back(id, javaScript);
+    if (handler) {
+        HRESULT result =
+            Runtime::get()
+                .failure("ICoreWebView2.AddScriptToExecuteOnDocumentCreated:completion")
+                .value_or(S_OK);
+        Runtime::get().post(
+            [handler = Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::share(
+                 handler),
+             result, id] { handler->Invoke(result, SUCCEEDED(result) ? id.c_str() : nullptr); });
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
+    QUIVO_RECORD(ICoreWebView2, RemoveScriptToExecuteOnDocumentCreated, id);
+    std::erase_if(document_scripts_, [&](const auto& script) { return id && script.first == id; });
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::ExecuteScript(
+    LPCWSTR javaScript, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+    QUIVO_RECORD(ICoreWebView2, ExecuteScript, javaScript, handler);
+    if (handler) {
+        Runtime::get().post([handler = Ref<ICoreWebView2ExecuteScriptCompletedHandler>::share(
+                                 handler)] { handler->Invoke(S_OK, L"null"); });
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::Reload() {
+    QUIVO_RECORD(ICoreWebView2, Reload);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::PostWebMessageAsJson(LPCWSTR webMessageAsJson) {
+    QUIVO_RECORD(ICoreWebView2, PostWebMessageAsJson, webMessageAsJson);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::PostWebMessageAsString(LPCWSTR webMessageAsString) {
+    QUIVO_RECORD(ICoreWebView2, PostWebMessageAsString, webMessageAsString);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::get_CanGoBack(BOOL* canGoBack) {
+    QUIVO_RECORD(ICoreWebView2, get_CanGoBack);
+    if (canGoBack == nullptr) {
+        return E_POINTER;
+    }
+    *canGoBack = FALSE;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::get_CanGoForward(BOOL* canGoForward) {
+    QUIVO_RECORD(ICoreWebView2, get_CanGoForward);
+    if (canGoForward == nullptr) {
+        return E_POINTER;
+    }
+    *canGoForward = FALSE;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::GoBack() {
+    QUIVO_RECORD(ICoreWebView2, GoBack);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::GoForward() {
+    QUIVO_RECORD(ICoreWebView2, GoForward);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::Stop() {
+    QUIVO_RECORD(ICoreWebView2, Stop);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::get_DocumentTitle(LPWSTR* title) {
+    QUIVO_RECORD(ICoreWebView2, get_DocumentTitle);
+    return give_string(std::wstring(), title);
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::OpenDevToolsWindow() {
+    QUIVO_RECORD(ICoreWebView2, OpenDevToolsWindow);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::AddWebResourceRequestedFilter(
+    const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT resourceContext) {
+    QUIVO_RECORD(ICoreWebView2, AddWebResourceRequestedFilter, uri, resourceContext);
+    if (uri) {
+        // The older filter only sees requests of documents.
+        filters_.push_back(
+            {uri, resourceContext, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT});
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::RemoveWebResourceRequestedFilter(
+    const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT resourceContext) {
+    QUIVO_RECORD(ICoreWebView2, RemoveWebResourceRequestedFilter, uri, resourceContext);
+    if (uri == nullptr) {
+        return E_INVALIDARG;
+    }
+    return remove_filter(
+        {uri, resourceContext, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT});
+}
+
+HRESULT FakeWebView::remove_filter(const Filter& filter) {
+    for (auto it = filters_.begin(); it != filters_.end(); ++it) {
+        if (it->pattern == filter.pattern && it->context == filter.context &&
+            it->sources == filter.sources) {
+            filters_.erase(it);
+            return S_OK;
+        }
+    }
+    return E_INVALIDARG;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::get_Environment(ICoreWebView2Environment** environment) {
+    QUIVO_RECORD(ICoreWebView2_2, get_Environment);
+    return environment_.give(environment);
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::get_Profile(ICoreWebView2Profile** value) {
+    QUIVO_RECORD(ICoreWebView2_13, get_Profile);
+    return profile_.give(value);
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::AddWebResourceRequestedFilterWithRequestSourceKinds(
+    LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT resourceContext,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS requestSourceKinds) {
+    QUIVO_RECORD(ICoreWebView2_22, AddWebResourceRequestedFilterWithRequestSourceKinds, uri,
+                 resourceContext, requestSourceKinds);
+    if (uri) {
+        filters_.push_back({uri, resourceContext, requestSourceKinds});
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeWebView::RemoveWebResourceRequestedFilterWithRequestSourceKinds(
+    LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT resourceContext,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS requestSourceKinds) {
+    QUIVO_RECORD(ICoreWebView2_22, RemoveWebResourceRequestedFilterWithRequestSourceKinds, uri,
+                 resourceContext, requestSourceKinds);
+    if (uri == nullptr) {
+        return E_INVALIDARG;
+    }
+    return remove_filter({uri, resourceContext, requestSourceKinds});
+}
+
+// ---- Controller
+
+FakeController::FakeController(FakeEnvironment* environment, HWND parent, std::wstring profile_path)
+    : parent_(parent),
+      view_window_(create_view_window(parent)),
+      web_view_(new FakeWebView(environment, std::move(profile_path))) {
+    if (view_window_) {
+        GetClientRect(view_window_, &bounds_);
+    }
+}
+
+FakeController::~FakeController() {
+    if (view_window_ && IsWindow(view_window_)) {
+        DestroyWindow(view_window_);
+    }
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::get_Bounds(RECT* bounds) {
+    QUIVO_RECORD(ICoreWebView2Controller, get_Bounds);
+    if (bounds == nullptr) {
+        return E_POINTER;
+    }
+    *bounds = bounds_;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::put_Bounds(RECT bounds) {
+    QUIVO_RECORD(ICoreWebView2Controller, put_Bounds, bounds);
+    bounds_ = bounds;
+    if (view_window_ && IsWindow(view_window_)) {
+        MoveWindow(view_window_, bounds.left, bounds.top, bounds.right - bounds.left,
+                   bounds.bottom - bounds.top, TRUE);
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) {
+    QUIVO_RECORD(ICoreWebView2Controller, SetBoundsAndZoomFactor, bounds, zoomFactor);
+    bounds_ = bounds;
+    ZoomFactor_ = zoomFactor;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+    QUIVO_RECORD(ICoreWebView2Controller, MoveFocus, reason);
+    if (view_window_ && IsWindow(view_window_)) {
+        SetFocus(view_window_);
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::get_ParentWindow(HWND* parentWindow) {
+    QUIVO_RECORD(ICoreWebView2Controller, get_ParentWindow);
+    if (parentWindow == nullptr) {
+        return E_POINTER;
+    }
+    *parentWindow = parent_;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::put_ParentWindow(HWND parentWindow) {
+    QUIVO_RECORD(ICoreWebView2Controller, put_ParentWindow, parentWindow);
+    parent_ = parentWindow;
+    if (view_window_ && IsWindow(view_window_)) {
+        SetParent(view_window_, parentWindow);
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::NotifyParentWindowPositionChanged() {
+    QUIVO_RECORD(ICoreWebView2Controller, NotifyParentWindowPositionChanged);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::Close() {
+    QUIVO_RECORD(ICoreWebView2Controller, Close);
+    if (!closed_) {
+        closed_ = true;
+        web_view_->closed();
+        if (view_window_ && IsWindow(view_window_)) {
+            DestroyWindow(view_window_);
+        }
+        view_window_ = nullptr;
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::get_CoreWebView2(ICoreWebView2** coreWebView2) {
+    QUIVO_RECORD(ICoreWebView2Controller, get_CoreWebView2);
+    if (closed_) {
+        return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    }
+    return web_view_.give(coreWebView2);
+}
+
+// ---- Environment
+
+std::vector<InterfaceEntry> FakeEnvironment::interfaces() const {
+    return {
+        QUIVO_INTERFACE(ICoreWebView2Environment),  QUIVO_INTERFACE(ICoreWebView2Environment2),
+        QUIVO_INTERFACE(ICoreWebView2Environment3), QUIVO_INTERFACE(ICoreWebView2Environment4),
+        QUIVO_INTERFACE(ICoreWebView2Environment5), QUIVO_INTERFACE(ICoreWebView2Environment6),
+        QUIVO_INTERFACE(ICoreWebView2Environment7), QUIVO_INTERFACE(ICoreWebView2Environment8),
+        QUIVO_INTERFACE(ICoreWebView2Environment9), QUIVO_INTERFACE(ICoreWebView2Environment10)};
+}
+
+HRESULT FakeEnvironment::create_controller(
+    const char* method, HWND parent,
+    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+    if (handler == nullptr) {
+        return E_POINTER;
+    }
+    if (!IsWindow(parent)) {
+        return E_INVALIDARG;
+    }
+    auto failure = Runtime::get().failure(
+        std::string("ICoreWebView2Environment") +
+        (std::string(method).ends_with("WithOptions") ? "10." : ".") + method + ":completion");
+    Runtime::get().post(
+        [self = Ref<FakeEnvironment>::share(this), parent, failure,
+         handler = Ref<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler)] {
+            if (failure) {
+                handler->Invoke(*failure, nullptr);
+                return;
+            }
+            if (!IsWindow(parent)) {
+                handler->Invoke(E_ABORT, nullptr);  // the parent went away meanwhile
+                return;
+            }
+            Ref<FakeController> controller(new FakeController(
+                self.get(), parent, self->user_data_folder_ + L"\\EBWebView\\Default"));
+            if (!controller->view_window()) {
+                handler->Invoke(HRESULT_FROM_WIN32(GetLastError()), nullptr);
+                return;
+            }
+            Runtime::get().log("event controller-created");
+            handler->Invoke(S_OK, controller.get());
+        });
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeEnvironment::CreateCoreWebView2Controller(
+    HWND parentWindow, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+    QUIVO_RECORD(ICoreWebView2Environment, CreateCoreWebView2Controller, parentWindow, handler);
+    return create_controller("CreateCoreWebView2Controller", parentWindow, handler);
+}
+
+HRESULT STDMETHODCALLTYPE FakeEnvironment::CreateWebResourceResponse(
+    IStream* content, int statusCode, LPCWSTR reasonPhrase, LPCWSTR headers,
+    ICoreWebView2WebResourceResponse** response) {
+    QUIVO_RECORD(ICoreWebView2Environment, CreateWebResourceResponse, content, statusCode,
+                 reasonPhrase, headers, response);
+    return Ref(new FakeResponse(content, statusCode, reasonPhrase, headers)).give(response);
+}
+
+HRESULT STDMETHODCALLTYPE FakeEnvironment::get_BrowserVersionString(LPWSTR* versionInfo) {
+    QUIVO_RECORD(ICoreWebView2Environment, get_BrowserVersionString);
+    return give_string(std::wstring(L"143.0.3650.58"), versionInfo);
+}
+
+HRESULT STDMETHODCALLTYPE FakeEnvironment::get_UserDataFolder(LPWSTR* value) {
+    QUIVO_RECORD(ICoreWebView2Environment7, get_UserDataFolder);
+    return give_string(user_data_folder_, value);
+}
+
+HRESULT STDMETHODCALLTYPE
+FakeEnvironment::CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** value) {
+    QUIVO_RECORD(ICoreWebView2Environment10, CreateCoreWebView2ControllerOptions);
+    return Ref(new FakeControllerOptions()).give(value);
+}
+
+HRESULT STDMETHODCALLTYPE FakeEnvironment::CreateCoreWebView2ControllerWithOptions(
+    HWND ParentWindow, ICoreWebView2ControllerOptions* options,
+    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+    QUIVO_RECORD(ICoreWebView2Environment10, CreateCoreWebView2ControllerWithOptions, ParentWindow,
+                 options, handler);
+    if (options && dynamic_cast<FakeControllerOptions*>(options) == nullptr) {
+        return E_INVALIDARG;  // options must come from CreateCoreWebView2ControllerOptions
+    }
+    return create_controller("CreateCoreWebView2ControllerWithOptions", ParentWindow, handler);
+}
+
+}  // namespace quivo::test_runtime

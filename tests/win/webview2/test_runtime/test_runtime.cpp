@@ -1,0 +1,444 @@
+#include "test_runtime.h"
+
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <fstream>
+#include <sstream>
+
+#include "fake_web_view.h"
+
+namespace quivo::test_runtime {
+namespace {
+
+constexpr wchar_t kDispatchWindowClass[] = L"QuivoTestRuntimeDispatch";
+constexpr UINT kRunPosted = WM_APP + 1;
+
+std::wstring environment_variable(const wchar_t* name) {
+    wchar_t buffer[32768];
+    DWORD length = GetEnvironmentVariableW(name, buffer, static_cast<DWORD>(std::size(buffer)));
+    return length > 0 && length < std::size(buffer) ? std::wstring(buffer, length) : std::wstring();
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, separator)) {
+        if (!part.empty()) {
+            parts.push_back(part);
+        }
+    }
+    return parts;
+}
+
+LRESULT CALLBACK dispatch_window_procedure(HWND window, UINT message, WPARAM wparam,
+                                           LPARAM lparam) {
+    if (message == kRunPosted) {
+        auto* work = reinterpret_cast<std::function<void()>*>(lparam);
+        (*work)();
+        delete work;
+        return 0;
+    }
+    if (message == WM_COPYDATA) {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+        std::string line(static_cast<const char*>(data->lpData), data->cbData);
+        Runtime::get().post([line] { Runtime::get().play(line); });
+        return TRUE;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// The host's options, as the runtime reads them: every value is logged, strings are freed with
+// CoTaskMemFree as the runtime does.
+void log_options(IUnknown* options) {
+    auto& runtime = Runtime::get();
+    if (options == nullptr) {
+        runtime.log("option none");
+        return;
+    }
+    IMalloc* task_memory = nullptr;
+    CoGetMalloc(1, &task_memory);
+    auto text = [&](const char* name, auto* object, auto getter) {
+        LPWSTR value = nullptr;
+        HRESULT result = (object->*getter)(&value);
+        std::string line = std::string("option ") + name + " " + log_value(value);
+        if (FAILED(result)) {
+            line += " failed";
+        } else if (value && task_memory && task_memory->DidAlloc(value) == 0) {
+            line += " not-task-memory";
+        }
+        runtime.log(line);
+        CoTaskMemFree(value);
+    };
+    auto number = [&](const char* name, auto* object, auto getter, auto initial) {
+        auto value = initial;
+        HRESULT result = (object->*getter)(&value);
+        runtime.log(std::string("option ") + name + " " + log_value(value) +
+                    (FAILED(result) ? " failed" : ""));
+    };
+    auto query = [&](const IID& iid, const char* name, auto** object) {
+        if (FAILED(options->QueryInterface(iid, reinterpret_cast<void**>(object)))) {
+            runtime.log(std::string("option ") + name + " missing");
+            return false;
+        }
+        return true;
+    };
+    ICoreWebView2EnvironmentOptions* o1 = nullptr;
+    if (query(__uuidof(ICoreWebView2EnvironmentOptions), "ICoreWebView2EnvironmentOptions", &o1)) {
+        using I = ICoreWebView2EnvironmentOptions;
+        text("AdditionalBrowserArguments", o1, &I::get_AdditionalBrowserArguments);
+        text("Language", o1, &I::get_Language);
+        text("TargetCompatibleBrowserVersion", o1, &I::get_TargetCompatibleBrowserVersion);
+        number("AllowSingleSignOnUsingOSPrimaryAccount", o1,
+               &I::get_AllowSingleSignOnUsingOSPrimaryAccount, BOOL{});
+        o1->Release();
+    }
+    ICoreWebView2EnvironmentOptions2* o2 = nullptr;
+    if (query(__uuidof(ICoreWebView2EnvironmentOptions2), "ICoreWebView2EnvironmentOptions2",
+              &o2)) {
+        number("ExclusiveUserDataFolderAccess", o2,
+               &ICoreWebView2EnvironmentOptions2::get_ExclusiveUserDataFolderAccess, BOOL{});
+        o2->Release();
+    }
+    ICoreWebView2EnvironmentOptions3* o3 = nullptr;
+    if (query(__uuidof(ICoreWebView2EnvironmentOptions3), "ICoreWebView2EnvironmentOptions3",
+              &o3)) {
+        number("IsCustomCrashReportingEnabled", o3,
+               &ICoreWebView2EnvironmentOptions3::get_IsCustomCrashReportingEnabled, BOOL{});
+        o3->Release();
+    }
+    ICoreWebView2EnvironmentOptions4* o4 = nullptr;
+    if (query(__uuidof(ICoreWebView2EnvironmentOptions4), "ICoreWebView2EnvironmentOptions4",
+              &o4)) {
+        UINT32 count = 0;
+        ICoreWebView2CustomSchemeRegistration** schemes = nullptr;
+        HRESULT result = o4->GetCustomSchemeRegistrations(&count, &schemes);
+        runtime.log("option CustomSchemeRegistrations " + std::to_string(count) +
+                    (FAILED(result) ? " failed" : ""));
+        for (UINT32 i = 0; schemes && i < count; ++i) {
+            if (schemes[i]) {
+                schemes[i]->Release();
+            }
+        }
+        CoTaskMemFree(schemes);
+        o4->Release();
+    }
+    ICoreWebView2EnvironmentOptions5* o5 = nullptr;
+    if (query(__uuidof(ICoreWebView2EnvironmentOptions5), "ICoreWebView2EnvironmentOptions5",
+              &o5)) {
+        number("EnableTrackingPrevention", o5,
+               &ICoreWebView2EnvironmentOptions5::get_EnableTrackingPrevention, BOOL{});
+        o5->Release();
+    }
+    ICoreWebView2EnvironmentOptions6* o6 = nullptr;
+    if (query(__uuidof(ICoreWebView2EnvironmentOptions6), "ICoreWebView2EnvironmentOptions6",
+              &o6)) {
+        number("AreBrowserExtensionsEnabled", o6,
+               &ICoreWebView2EnvironmentOptions6::get_AreBrowserExtensionsEnabled, BOOL{});
+        o6->Release();
+    }
+    ICoreWebView2EnvironmentOptions7* o7 = nullptr;
+    if (query(__uuidof(ICoreWebView2EnvironmentOptions7), "ICoreWebView2EnvironmentOptions7",
+              &o7)) {
+        number("ChannelSearchKind", o7, &ICoreWebView2EnvironmentOptions7::get_ChannelSearchKind,
+               COREWEBVIEW2_CHANNEL_SEARCH_KIND{});
+        number("ReleaseChannels", o7, &ICoreWebView2EnvironmentOptions7::get_ReleaseChannels,
+               COREWEBVIEW2_RELEASE_CHANNELS{});
+        o7->Release();
+    }
+    ICoreWebView2EnvironmentOptions8* o8 = nullptr;
+    if (query(__uuidof(ICoreWebView2EnvironmentOptions8), "ICoreWebView2EnvironmentOptions8",
+              &o8)) {
+        number("ScrollBarStyle", o8, &ICoreWebView2EnvironmentOptions8::get_ScrollBarStyle,
+               COREWEBVIEW2_SCROLLBAR_STYLE{});
+        o8->Release();
+    }
+    if (task_memory) {
+        task_memory->Release();
+    }
+}
+
+// "name=value" words after the address of a scripted request.
+struct RequestWords {
+    COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT;
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source =
+        COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT;
+    std::wstring method = L"GET";
+    HeaderList headers;
+    std::string body;
+};
+
+RequestWords read_request_words(std::istringstream& words) {
+    RequestWords request;
+    std::string word;
+    while (words >> word) {
+        auto equals = word.find('=');
+        std::string name = word.substr(0, equals);
+        std::string value = equals == word.npos ? "" : word.substr(equals + 1);
+        if (name == "body") {
+            std::string rest;
+            std::getline(words, rest);
+            request.body = value + rest;
+            break;
+        }
+        if (name == "context") {
+            request.context = static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(std::stoi(value));
+        } else if (name == "source") {
+            request.source =
+                static_cast<COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS>(std::stoul(value));
+        } else if (name == "method") {
+            request.method = wide(value);
+        } else if (name == "header") {
+            auto colon = value.find(':');
+            request.headers.emplace_back(wide(value.substr(0, colon)),
+                                         colon == value.npos ? L"" : wide(value.substr(colon + 1)));
+        }
+    }
+    return request;
+}
+
+}  // namespace
+
+std::string utf8(std::wstring_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                   0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size,
+                        nullptr, nullptr);
+    return result;
+}
+
+std::wstring wide(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    int size =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                        size);
+    return result;
+}
+
+std::string quoted(std::string_view bytes) {
+    std::string text = "\"";
+    for (unsigned char c : bytes) {
+        switch (c) {
+            case '"':
+                text += "\\\"";
+                break;
+            case '\\':
+                text += "\\\\";
+                break;
+            case '\n':
+                text += "\\n";
+                break;
+            case '\r':
+                text += "\\r";
+                break;
+            case '\t':
+                text += "\\t";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\x%02X", c);
+                    text += escape;
+                } else {
+                    text += static_cast<char>(c);
+                }
+        }
+    }
+    return text + "\"";
+}
+
+HRESULT give_string(std::wstring_view text, LPWSTR* value) {
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    auto* copy = static_cast<wchar_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+    if (copy == nullptr) {
+        *value = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    std::wmemcpy(copy, text.data(), text.size());
+    copy[text.size()] = L'\0';
+    *value = copy;
+    return S_OK;
+}
+
+HRESULT give_optional_string(const std::optional<std::wstring>& text, LPWSTR* value) {
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    if (!text) {
+        *value = nullptr;
+        return S_OK;
+    }
+    return give_string(std::wstring_view(*text), value);
+}
+
+HRESULT record_unexpected(const char* interface_name, const char* method) {
+    Runtime::get().log(std::string(interface_name) + "." + method + " unexpected");
+    return E_NOTIMPL;
+}
+
+Runtime& Runtime::get() {
+    static Runtime runtime;
+    return runtime;
+}
+
+void Runtime::start() {
+    log_path_ = utf8(environment_variable(L"QUIVO_TEST_RUNTIME_LOG"));
+    omitted_ = split(utf8(environment_variable(L"QUIVO_TEST_RUNTIME_OMIT")), ',');
+    failures_.clear();
+    for (const auto& entry : split(utf8(environment_variable(L"QUIVO_TEST_RUNTIME_FAIL")), ',')) {
+        auto equals = entry.find('=');
+        if (equals != entry.npos) {
+            failures_[entry.substr(0, equals)] =
+                static_cast<HRESULT>(std::stoul(entry.substr(equals + 1), nullptr, 0));
+        }
+    }
+    script_path_ = utf8(environment_variable(L"QUIVO_TEST_RUNTIME_SCRIPT"));
+    script_played_ = false;
+    if (dispatch_window_ == nullptr || !IsWindow(dispatch_window_) ||
+        GetWindowThreadProcessId(dispatch_window_, nullptr) != GetCurrentThreadId()) {
+        static const ATOM registered = [] {
+            WNDCLASSEXW window_class{};
+            window_class.cbSize = sizeof window_class;
+            window_class.lpfnWndProc = dispatch_window_procedure;
+            window_class.hInstance = GetModuleHandleW(nullptr);
+            window_class.lpszClassName = kDispatchWindowClass;
+            return RegisterClassExW(&window_class);
+        }();
+        (void)registered;
+        dispatch_window_ =
+            CreateWindowExW(0, kDispatchWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    }
+}
+
+void Runtime::log(const std::string& line) {
+    if (log_path_.empty()) {
+        return;
+    }
+    if (FILE* file = _wfopen(wide(log_path_).c_str(), L"ab")) {
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fputc('\n', file);
+        std::fclose(file);
+    }
+}
+
+std::optional<HRESULT> Runtime::failure(const std::string& call) const {
+    auto it = failures_.find(call);
+    return it == failures_.end() ? std::nullopt : std::optional(it->second);
+}
+
+bool Runtime::omitted(std::string_view interface_name) const {
+    for (const auto& name : omitted_) {
+        if (name == interface_name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Runtime::post(std::function<void()> work) {
+    auto* posted = new std::function<void()>(std::move(work));
+    if (!PostMessageW(dispatch_window_, kRunPosted, 0, reinterpret_cast<LPARAM>(posted))) {
+        log("event post-failed");
+        delete posted;
+    }
+}
+
+void Runtime::play_script_once() {
+    if (script_played_ || script_path_.empty()) {
+        return;
+    }
+    script_played_ = true;
+    std::ifstream script(wide(script_path_).c_str());
+    std::string line;
+    while (std::getline(script, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty() && line.front() != '#') {
+            post([line] { Runtime::get().play(line); });
+        }
+    }
+}
+
+void Runtime::play(const std::string& line) {
+    if (web_view == nullptr) {
+        log("event ignored " + quoted(line));
+        return;
+    }
+    Ref<FakeWebView> view = Ref<FakeWebView>::share(web_view);
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    std::string address;
+    words >> address;
+    if (kind == "resource") {
+        auto request = read_request_words(words);
+        view->resource_request(wide(address), request.context, request.source, request.method,
+                               std::move(request.headers), std::move(request.body));
+    } else if (kind == "navigate") {
+        view->navigation(wide(address), TRUE);
+    } else if (kind == "new-window") {
+        view->new_window_request(wide(address));
+    } else if (kind == "message") {
+        std::string json;
+        std::getline(words >> std::ws, json);
+        view->web_message(wide(address), wide(json));
+    } else if (kind == "close") {
+        view->close_request();
+    } else {
+        log("event unknown " + quoted(line));
+    }
+}
+
+}  // namespace quivo::test_runtime
+
+using namespace quivo::test_runtime;
+
+// The client library's entry point, as the loader calls it.
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
+    CreateWebViewEnvironmentWithOptionsInternal(
+        BOOL check_running_instance, int runtime_kind, PCWSTR user_data_folder, IUnknown* options,
+        ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+    auto& runtime = Runtime::get();
+    runtime.start();
+    HRESULT configured =
+        record_call("entry", "CreateWebViewEnvironmentWithOptionsInternal", check_running_instance,
+                    runtime_kind, user_data_folder, options, handler);
+    if (FAILED(configured)) {
+        return configured;
+    }
+    if (handler == nullptr) {
+        return E_POINTER;
+    }
+    log_options(options);
+    std::wstring folder = user_data_folder ? user_data_folder : L"";
+    if (!folder.empty()) {
+        SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);  // the runtime makes the folder
+    }
+    auto failure = runtime.failure("entry.CreateWebViewEnvironmentWithOptionsInternal:completion");
+    runtime.post([folder, failure,
+                  handler = Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(
+                      handler)] {
+        if (failure) {
+            handler->Invoke(*failure, nullptr);
+            return;
+        }
+        Ref<FakeEnvironment> environment(new FakeEnvironment(folder));
+        Runtime::get().log("event environment-created");
+        handler->Invoke(S_OK, environment.get());
+    });
+    return S_OK;
+}
