@@ -228,6 +228,8 @@ TEST(EnvironmentOptions, AnswersEveryOptionsInterfaceWithTheDocumentedDefaults) 
     EXPECT_STREQ(text, L"143.0.3650.58");
     EXPECT_TRUE(is_task_memory(text));
     CoTaskMemFree(text);
+    std::vector<wchar_t> ordinary_heap(16);
+    EXPECT_FALSE(is_task_memory(ordinary_heap.data())) << "the task-memory check can tell";
     EXPECT_EQ(options->get_Language(nullptr), E_POINTER);
 
     std::wstring language = L"ru-RU";
