@@ -401,6 +401,11 @@ std::string Url::to_string() const {
             text += ':' + std::to_string(*authority->port);
         }
     }
+    // Without an authority a path that begins with "//" would read back as one; "/." keeps
+    // its meaning (such a path can come out of resolving "..//x" against a path-only base).
+    if (!authority && path.starts_with("//")) {
+        text += "/.";
+    }
     text += path;
     if (query) {
         text += '?' + *query;

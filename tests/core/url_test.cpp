@@ -218,6 +218,18 @@ TEST(Url, ResolvesAgainstABaseWithAnEmptyPath) {
               "quivo://localhost/index.html");
 }
 
+TEST(Url, TextFormOfAnEmptyFirstSegmentWithoutAuthorityReadsBackTheSame) {
+    const auto base = Url::parse("x:/a/b");
+    ASSERT_TRUE(base.ok());
+    const Url target = base->resolve(*Url::parse_reference("..//c"));
+    EXPECT_FALSE(target.authority);
+    EXPECT_EQ(target.path, "//c");
+    const auto again = Url::parse(target.to_string());
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_FALSE(again->authority);
+    EXPECT_EQ(remove_dot_segments(again->path), "//c");
+}
+
 TEST(Url, RemovesDotSegments) {
     EXPECT_EQ(remove_dot_segments("/a/b/c/./../../g"), "/a/g");
     EXPECT_EQ(remove_dot_segments("mid/content=5/../6"), "mid/6");
