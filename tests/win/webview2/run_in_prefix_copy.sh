@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs one Windows test program in a copy of the test prefix, for tests that write the registry:
+# the shared prefix stays as it is. The copy and its wineserver are removed afterwards.
+# Usage: run_in_prefix_copy.sh <program.exe> [arguments...]
+set -uo pipefail
+root=${QUIVO_ROOT:-$(cd "$(dirname "$0")/../../.." && pwd)}
+source "$root/scripts/wine-env.sh"
+quivo_start_display
+quivo_prepare_prefix
+
+copy=$(mktemp -d /tmp/quivo-wv2-prefix.XXXXXX)
+cleanup() {
+    WINEPREFIX=$copy timeout 30 wineserver -k >/dev/null 2>&1
+    rm -rf "$copy"
+}
+trap cleanup EXIT
+cp -a "$WINEPREFIX/." "$copy/"
+export WINEPREFIX=$copy
+export QUIVO_OWN_PREFIX=1
+timeout "${QUIVO_WINE_TIMEOUT:-240}" wine "$@"
