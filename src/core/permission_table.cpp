@@ -1,7 +1,6 @@
 #include "core/permission_table.h"
 
 #include <algorithm>
-#include <array>
 #include <tuple>
 
 namespace quivo {
@@ -16,12 +15,6 @@ constexpr std::string_view kImage = "image";
 constexpr std::string_view kResources = "resources";
 constexpr std::string_view kMenu = "menu";
 constexpr std::string_view kTray = "tray";
-
-constexpr std::array<std::string_view, 9> kBridgeGroups = {
-    kPath, kEvent, kWindow, kWebview, kApp, kImage, kResources, kMenu, kTray};
-
-constexpr std::array<std::string_view, 8> kGroupsSetUpByShell = {
-    kPath, kEvent, kWindow, kWebview, kApp, kImage, kResources, kMenu};
 
 struct BridgeOperation {
     std::string_view group;
@@ -237,14 +230,6 @@ bool PermissionTable::allowed(std::string_view group, std::string_view operation
     }
     return std::any_of(row->window_labels.begin(), row->window_labels.end(),
                        [&](const GlobPattern& pattern) { return pattern.matches(window_label); });
-}
-
-std::span<const std::string_view> bridge_groups() {
-    return kBridgeGroups;
-}
-
-std::span<const std::string_view> groups_set_up_by_shell() {
-    return kGroupsSetUpByShell;
 }
 
 bool is_group_set_up_by_shell(std::string_view group) {

@@ -3,6 +3,7 @@
 // table, each row allowed only to pages of the local origin in the window "main".
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,11 +47,13 @@ class PermissionTable {
 };
 
 // The groups of the page bridge, the tray group included.
-std::span<const std::string_view> bridge_groups();
+inline constexpr std::array<std::string_view, 9> kBridgeGroups = {
+    "path", "event", "window", "webview", "app", "image", "resources", "menu", "tray"};
 
 // The groups the shell sets up, in the order it sets them up: all but the tray group, so a
 // granted tray operation still finds nothing to answer it.
-std::span<const std::string_view> groups_set_up_by_shell();
+inline constexpr std::array<std::string_view, 8> kGroupsSetUpByShell = {
+    "path", "event", "window", "webview", "app", "image", "resources", "menu"};
 
 bool is_group_set_up_by_shell(std::string_view group);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace quivo {
 namespace {
@@ -100,12 +101,15 @@ TEST(PermissionTable, WindowPatternDecidesWhichWindowsMayCall) {
 }
 
 TEST(PermissionTable, TheShellSetsUpEveryGroupButTheTray) {
-    const std::vector<std::string_view> set_up(groups_set_up_by_shell().begin(),
-                                               groups_set_up_by_shell().end());
-    EXPECT_EQ(set_up, (std::vector<std::string_view>{"path", "event", "window", "webview", "app",
-                                                     "image", "resources", "menu"}));
-    EXPECT_EQ(bridge_groups().size(), 9u);
-    for (const auto group : bridge_groups()) {
+    EXPECT_EQ(std::vector<std::string_view>(kGroupsSetUpByShell.begin(), kGroupsSetUpByShell.end()),
+              (std::vector<std::string_view>{"path", "event", "window", "webview", "app", "image",
+                                             "resources", "menu"}));
+    std::set<std::string> groups_with_rows;
+    for (const auto& row : table_for("main").rows()) {
+        groups_with_rows.insert(row.group);
+    }
+    EXPECT_EQ(groups_with_rows, std::set<std::string>(kBridgeGroups.begin(), kBridgeGroups.end()));
+    for (const auto group : kBridgeGroups) {
         EXPECT_EQ(is_group_set_up_by_shell(group), group != "tray") << group;
     }
     EXPECT_FALSE(is_group_set_up_by_shell("shell"));
