@@ -34,33 +34,45 @@ std::string scheme_filter_pattern(std::string_view word, bool secure_form) {
     return scheme_address_prefix(word, secure_form) + '*';
 }
 
-std::string rewrite_scheme_address(std::string_view address, std::string_view word,
-                                   bool secure_form) {
-    const std::string prefix = scheme_address_prefix(word, secure_form);
-    std::string replacement(word);
-    replacement.append("://");
+namespace {
 
+// Replaces every occurrence of `prefix` ("http://N.") in `address` by "N://".
+std::string replace_scheme_prefix(std::string_view address, std::string_view prefix,
+                                  std::string_view word) {
     std::string rewritten;
     rewritten.reserve(address.size());
     std::size_t from = 0;
     for (auto at = address.find(prefix); at != std::string_view::npos;
          at = address.find(prefix, from)) {
         rewritten.append(address.substr(from, at - from));
-        rewritten.append(replacement);
+        rewritten.append(word);
+        rewritten.append("://");
         from = at + prefix.size();
     }
     rewritten.append(address.substr(from));
     return rewritten;
 }
 
-Parsed<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_view word,
-                                         bool secure_form) {
-    std::string address = rewrite_scheme_address(intercepted.address, word, secure_form);
+Parsed<HttpRequest> build_request(HttpRequest intercepted, std::string_view prefix,
+                                  std::string_view word) {
+    std::string address = replace_scheme_prefix(intercepted.address, prefix, word);
     if (!is_valid_uri(address)) {
         return Parsed<HttpRequest>::failure("not a valid URI: " + address);
     }
     intercepted.address = std::move(address);
     return intercepted;
+}
+
+}  // namespace
+
+std::string rewrite_scheme_address(std::string_view address, std::string_view word,
+                                   bool secure_form) {
+    return replace_scheme_prefix(address, scheme_address_prefix(word, secure_form), word);
+}
+
+Parsed<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_view word,
+                                         bool secure_form) {
+    return build_request(std::move(intercepted), scheme_address_prefix(word, secure_form), word);
 }
 
 void SchemeRouter::add(std::string word, SchemeHandler handler) {
@@ -95,8 +107,7 @@ const SchemeRouter::Scheme* SchemeRouter::scheme_for(std::string_view address) c
 }
 
 WebResourceAnswer SchemeRouter::answer(const Scheme& scheme, HttpRequest intercepted) const {
-    Parsed<HttpRequest> request =
-        build_scheme_request(std::move(intercepted), scheme.word, secure_form_);
+    Parsed<HttpRequest> request = build_request(std::move(intercepted), scheme.prefix, scheme.word);
     if (!request) {
         return bad_request_answer();
     }

@@ -65,8 +65,10 @@ std::string header_block(const HeaderList& headers) {
         if (!is_header_name_safe(name) || !is_header_value_safe(value)) {
             continue;
         }
-        for (const char c : name) {
-            block.push_back(to_ascii_lower(c));
+        const std::size_t name_start = block.size();
+        block.append(name);
+        for (std::size_t i = name_start; i < block.size(); ++i) {
+            block[i] = to_ascii_lower(block[i]);
         }
         block.append(": ");
         block.append(value);
