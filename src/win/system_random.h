@@ -1,5 +1,7 @@
 // Random bytes from the operating system's generator: ProcessPrng where the system has it
-// (Windows 10 and later), else the system-preferred generator of BCryptGenRandom.
+// (Windows 10 and later), else RtlGenRandom, else the system-preferred generator of
+// BCryptGenRandom. All three are looked up at run time, so no generator's DLL is loaded at start
+// that the run does not use.
 #pragma once
 
 #include <cstdint>
