@@ -1,16 +1,29 @@
 #include "core/shell_schemes.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "core/product_identity.h"
 #include "core/unavailable_bridge.h"
 
 namespace quivo {
 
-SchemeRouter shell_scheme_router(const ContentHandler& content, bool secure_form) {
+ContentSettings shell_content_settings(const ShellConfig& config, const WindowEntry& entry) {
+    ContentSettings settings;
+    settings.content_scheme = std::string(kContentScheme);
+    settings.secure_form = entry.use_https_scheme;
+    settings.extra_response_headers.assign(config.security.extra_response_headers.begin(),
+                                           config.security.extra_response_headers.end());
+    settings.content_security_policy = config.security.content_security_policy;
+    return settings;
+}
+
+SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form) {
     SchemeRouter router(secure_form);
+    auto handler = std::make_shared<const ContentHandler>(std::move(content));
     router.add(std::string(kContentScheme),
-               [&content](const HttpRequest& request) { return content.answer(request); });
+               [handler](const HttpRequest& request) { return handler->answer(request); });
     router.add(std::string(kBridgeScheme), unavailable_bridge_answer);
     return router;
 }

@@ -4,10 +4,14 @@
 
 #include "core/content_handler.h"
 #include "core/scheme_router.h"
+#include "core/shell_config.h"
 
 namespace quivo {
 
-// `content` must outlive the router.
-SchemeRouter shell_scheme_router(const ContentHandler& content, bool secure_form);
+// What the content handler takes from the configuration for the window `entry`.
+ContentSettings shell_content_settings(const ShellConfig& config, const WindowEntry& entry);
+
+// The router owns `content`.
+SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form);
 
 }  // namespace quivo

@@ -197,8 +197,13 @@ TEST(ShellSchemes, LandingPageTakesTheWholePathFromAddressToRuntimeAnswer) {
     ASSERT_TRUE(file) << "desktop-shell/index.html";
     const std::vector<std::uint8_t> page{std::istreambuf_iterator<char>(file), {}};
 
-    const ContentHandler content(embedded_content(), ContentSettings{});
-    const SchemeRouter router = shell_scheme_router(content, false);
+    // As the shell builds it: from the compiled-in configuration of the window "main".
+    const ShellContext context = build_shell_context(embedded_content());
+    ASSERT_EQ(context.config.windows.size(), 1u);
+    const WindowEntry& main = context.config.windows.front();
+    const SchemeRouter router = shell_scheme_router(
+        ContentHandler(*context.files, shell_content_settings(context.config, main)),
+        main.use_https_scheme);
     EXPECT_EQ(router.filter_patterns(),
               (std::vector<std::string>{"http://quivo.*", "http://bridge.*"}));
 
