@@ -6,6 +6,7 @@
 #include "core/local_origin.h"
 #include "core/media_type.h"
 #include "core/percent_decoding.h"
+#include "core/shell_config.h"
 #include "core/utf8_text.h"
 
 namespace quivo {
@@ -25,6 +26,14 @@ std::vector<std::uint8_t> to_bytes(std::string_view text) {
 }
 
 }  // namespace
+
+ContentSettings content_settings(const SecuritySettings& security, bool secure_form) {
+    ContentSettings settings;
+    settings.secure_form = secure_form;
+    settings.extra_response_headers = security.extra_response_headers;
+    settings.content_security_policy = security.content_security_policy;
+    return settings;
+}
 
 ContentHandler::ContentHandler(const EmbeddedFileTable& files, ContentSettings settings,
                                ContentDiagnostics diagnostics)

@@ -6,6 +6,7 @@
 #include "content_fixtures.h"
 #include "core/content_handler.h"
 #include "core/embedded_content.h"
+#include "core/shell_config.h"
 
 namespace quivo {
 namespace {
@@ -211,6 +212,18 @@ TEST(ContentHandler, ServesTheEmbeddedLandingPage) {
     EXPECT_EQ(answer.headers, served_headers("text/html"));
     EXPECT_EQ(answer.body, *embedded_content().lookup("/index.html"));
     EXPECT_EQ(handler.page_origin(), kOrigin);
+}
+
+// The configuration gives no policy and no extra headers: the landing page's answer carries
+// exactly the origin and the type.
+TEST(ContentHandler, ConfiguredShellServesWithoutPolicyHeader) {
+    const ShellContext context = build_shell_context(embedded_content());
+    const ContentHandler handler(
+        *context.files,
+        content_settings(context.config.security, context.config.windows.at(0).use_https_scheme));
+    const HttpAnswer answer = handler.answer(get("quivo://localhost/"));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.headers, served_headers("text/html"));
 }
 
 }  // namespace
