@@ -33,17 +33,17 @@ std::string scheme_address(std::string_view word, std::string_view target) {
 PreviewServer::PreviewServer() : server_(std::make_unique<httplib::Server>()) {
     const httplib::Server::Handler handler = [this](const httplib::Request& request,
                                                     httplib::Response& response) {
-        int status = 500;
-        HeaderList headers;
-        std::string body;
-        answer(request.method, request.get_header_value("Host"), request.target,
-               {request.headers.begin(), request.headers.end()}, request.body, status, headers,
-               body);
-        response.status = status;
-        for (const auto& [name, value] : headers) {
+        HttpRequest ours;
+        ours.method = request.method;
+        ours.headers.assign(request.headers.begin(), request.headers.end());
+        ours.body.assign(request.body.begin(), request.body.end());
+        const HttpAnswer answered =
+            answer(request.get_header_value("Host"), request.target, std::move(ours));
+        response.status = answered.status;
+        for (const auto& [name, value] : answered.headers) {
             response.set_header(name, value);
         }
-        response.body = std::move(body);
+        response.body.assign(answered.body.begin(), answered.body.end());
     };
     // Every path of every method the library knows (GET also answers HEAD); the routes, unlike
     // a pre-routing hook, see the request body.
@@ -77,28 +77,16 @@ void PreviewServer::stop() {
     server_->stop();
 }
 
-void PreviewServer::answer(const std::string& method, const std::string& host,
-                           const std::string& target,
-                           const std::multimap<std::string, std::string>& headers,
-                           const std::string& body, int& status, HeaderList& answer_headers,
-                           std::string& answer_body) const {
+HttpAnswer PreviewServer::answer(std::string_view host, std::string_view target,
+                                 HttpRequest request) const {
     const std::string word = host_scheme_word(host);
     const auto scheme = schemes_.find(word);
     if (scheme == schemes_.end()) {
-        status = 404;
-        answer_headers = {{"content-type", "text/plain"}};
-        answer_body = "no scheme named \"" + word + "\"";
-        return;
+        const std::string text = "no scheme named \"" + word + "\"";
+        return HttpAnswer{404, {{"content-type", "text/plain"}}, {text.begin(), text.end()}};
     }
-    HttpRequest request;
-    request.method = method;
     request.address = scheme_address(word, target);
-    request.headers.assign(headers.begin(), headers.end());
-    request.body.assign(body.begin(), body.end());
-    HttpAnswer result = scheme->second(request);
-    status = result.status;
-    answer_headers = std::move(result.headers);
-    answer_body.assign(result.body.begin(), result.body.end());
+    return scheme->second(request);
 }
 
 }  // namespace quivo

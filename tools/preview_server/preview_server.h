@@ -44,9 +44,8 @@ class PreviewServer {
     void stop();
 
   private:
-    void answer(const std::string& method, const std::string& host, const std::string& target,
-                const std::multimap<std::string, std::string>& headers, const std::string& body,
-                int& status, HeaderList& answer_headers, std::string& answer_body) const;
+    // The answer of the scheme that `host` names; 404 when no scheme has that word.
+    HttpAnswer answer(std::string_view host, std::string_view target, HttpRequest request) const;
 
     std::unique_ptr<httplib::Server> server_;
     std::map<std::string, PreviewSchemeHandler, std::less<>> schemes_;
