@@ -42,7 +42,7 @@ HWND create_view_window(HWND parent) {
         WNDCLASSEXW window_class{};
         window_class.cbSize = sizeof window_class;
         window_class.lpfnWndProc = view_window_procedure;
-        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.hInstance = library_instance();
         window_class.lpszClassName = kViewWindowClass;
         return RegisterClassExW(&window_class);
     }();
@@ -50,7 +50,7 @@ HWND create_view_window(HWND parent) {
     RECT client{};
     GetClientRect(parent, &client);
     return CreateWindowExW(0, kViewWindowClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                           client.bottom, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+                           client.bottom, parent, nullptr, library_instance(), nullptr);
 }
 
 }  // namespace
@@ -394,6 +394,7 @@ FakeController::FakeController(FakeEnvironment* environment, HWND parent, std::w
     if (view_window_) {
         GetClientRect(view_window_, &bounds_);
     }
+    web_view_->set_view_window(view_window_);
 }
 
 FakeController::~FakeController() {
@@ -468,6 +469,7 @@ HRESULT STDMETHODCALLTYPE FakeController::Close() {
             DestroyWindow(view_window_);
         }
         view_window_ = nullptr;
+        web_view_->set_view_window(nullptr);
     }
     return S_OK;
 }

@@ -92,8 +92,12 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     void new_window_request(const std::wstring& uri);
     void web_message(const std::wstring& source, const std::wstring& json);
     void close_request();
+    // Files dragged onto the view at (x, y) of its window, then dropped or, with `leave`, taken
+    // away again; played on the drop target the host registered on the view's window.
+    void file_drag(POINT point, const std::vector<std::wstring>& paths, bool leave);
     // The host has let go of the controller.
     void closed() { closed_ = true; }
+    void set_view_window(HWND window) { view_window_ = window; }
 
     // ICoreWebView2
     HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override;
@@ -249,6 +253,7 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     std::vector<std::pair<std::wstring, std::wstring>> document_scripts_;  // id, script
     UINT64 last_navigation_id_ = 0;
     bool closed_ = false;
+    HWND view_window_ = nullptr;
 };
 
 class FakeController final : public ComObject<ICoreWebView2Controller4> {

@@ -283,6 +283,14 @@ HRESULT give_optional_string(const std::optional<std::wstring>& text, LPWSTR* va
     return give_string(std::wstring_view(*text), value);
 }
 
+HINSTANCE library_instance() {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&library_instance), &module);
+    return module;
+}
+
 HRESULT record_unexpected(const char* interface_name, const char* method) {
     Runtime::get().log(std::string(interface_name) + "." + method + " unexpected");
     return E_NOTIMPL;
@@ -312,14 +320,25 @@ void Runtime::start() {
             WNDCLASSEXW window_class{};
             window_class.cbSize = sizeof window_class;
             window_class.lpfnWndProc = dispatch_window_procedure;
-            window_class.hInstance = GetModuleHandleW(nullptr);
+            window_class.hInstance = library_instance();
             window_class.lpszClassName = kDispatchWindowClass;
             return RegisterClassExW(&window_class);
         }();
         (void)registered;
-        dispatch_window_ =
-            CreateWindowExW(0, kDispatchWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
+        // One stand-in serves a thread at a time: retire the dispatch windows of copies of the
+        // library loaded before this one, so that scripted events reach this copy.
+        std::vector<HWND> retired;
+        for (HWND window = nullptr;
+             (window = FindWindowExW(HWND_MESSAGE, window, kDispatchWindowClass, nullptr));) {
+            if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+                retired.push_back(window);
+            }
+        }
+        for (HWND window : retired) {
+            DestroyWindow(window);
+        }
+        dispatch_window_ = CreateWindowExW(0, kDispatchWindowClass, L"", 0, 0, 0, 0, 0,
+                                           HWND_MESSAGE, nullptr, library_instance(), nullptr);
     }
 }
 
@@ -398,6 +417,17 @@ void Runtime::play(const std::string& line) {
         view->web_message(wide(address), wide(json));
     } else if (kind == "close") {
         view->close_request();
+    } else if (kind == "drop" || kind == "drag-leave") {
+        // drop <x>,<y> <path>|<path>...
+        POINT point{};
+        std::sscanf(address.c_str(), "%ld,%ld", &point.x, &point.y);
+        std::string list;
+        std::getline(words >> std::ws, list);
+        std::vector<std::wstring> paths;
+        for (const auto& path : split(list, '|')) {
+            paths.push_back(wide(path));
+        }
+        view->file_drag(point, paths, kind == "drag-leave");
     } else {
         log("event unknown " + quoted(line));
     }

@@ -15,6 +15,17 @@
 //
 // Log lines: calls "Interface.Method(arg, ...)", events "event ...", the host's answers
 // "answer ...". Strings are quoted with C escapes; objects show as "object" or "null".
+//
+// Script lines (from the script file, or one per WM_COPYDATA sent to the message-only window of
+// class "QuivoTestRuntimeDispatch"), played on the most recent web view:
+//   resource <uri> [context=N] [source=N] [method=M] [header=Name:Value]... [body=rest of line]
+//   navigate <uri>                 a navigation the page starts (the host's Navigate plays the
+//                                  same: starting, the document request, loading, completed)
+//   new-window <uri>               a page asks for a new window
+//   message <source uri> <json>    a page posts a web message
+//   close                          a page calls window.close()
+//   drop <x>,<y> <path>|<path>     files dragged onto the view and dropped at (x, y)
+//   drag-leave <x>,<y> <path>      files dragged onto the view and taken away again
 #pragma once
 
 #include <windows.h>
@@ -133,6 +144,10 @@ HRESULT record_call(const char* interface_name, const char* method, const Args&.
 
 HRESULT record_unexpected(const char* interface_name, const char* method);
 
+// This library's own module: window classes are registered for it, so that copies of the
+// library loaded from different folders keep their windows apart.
+HINSTANCE library_instance();
+
 // Logs the call and returns the configured failure, if any.
 #define QUIVO_RECORD(INTERFACE, METHOD, ...)                          \
     do {                                                              \
@@ -169,7 +184,7 @@ HRESULT record_unexpected(const char* interface_name, const char* method);
     std::optional<std::wstring> NAME##_;                                     \
     HRESULT STDMETHODCALLTYPE get_##NAME(LPWSTR* value) override {           \
         QUIVO_RECORD(INTERFACE, get_##NAME);                                 \
-        return ::quivo::test_runtime::give_optional_string(NAME##_, value);           \
+        return ::quivo::test_runtime::give_optional_string(NAME##_, value);  \
     }                                                                        \
     HRESULT STDMETHODCALLTYPE put_##NAME(LPCWSTR value) override {           \
         QUIVO_RECORD(INTERFACE, put_##NAME, value);                          \
