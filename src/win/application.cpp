@@ -2,16 +2,22 @@
 
 #include <windows.h>
 
+#include "core/local_origin.h"
+#include "core/product_identity.h"
 #include "win/dark_mode.h"
 #include "win/dpi_awareness.h"
 #include "win/fatal_error.h"
+#include "win/profile_folder.h"
+#include "win/web_view.h"
+#include "win/wide_text.h"
 
 namespace quivo::win {
 
 Application::Application(ShellContext context, SystemVersion version)
     : context_(std::move(context)),
       version_(version),
-      dark_mode_supported_(supports_dark_mode(version)) {}
+      dark_mode_supported_(supports_dark_mode(version)),
+      web_view_factory_([this](MainWindow& window) { return create_web_view(window); }) {}
 
 Result<std::unique_ptr<Application>> Application::create(ShellContext context,
                                                          std::string bridge_key) {
@@ -37,8 +43,33 @@ Result<std::unique_ptr<Application>> Application::create(ShellContext context,
 }
 
 void Application::probe_web_view_runtime() {
-    // The web view's runtime probe belongs here, once per process. Until the shell hosts a web
-    // view there is nothing to probe, and the flag stays unknown rather than claiming a runtime.
+    runtime_available_ = quivo::win::probe_web_view_runtime();
+}
+
+Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& window) {
+    const WindowEntry* entry = nullptr;
+    for (const WindowEntry& candidate : context_.config.windows) {
+        if (candidate.label == window.label()) {
+            entry = &candidate;
+        }
+    }
+    if (entry == nullptr) {
+        return SystemError::message("no window entry labelled " + window.label());
+    }
+    // Page loads and dragged files reach pages as page-bridge events; no page of this build
+    // listens to them (the landing page subscribes to nothing and other origins may not), so
+    // they end here.
+    const PageEventSinks sinks{[](PageLoadStage, const std::string&) {},
+                               [](const FileDragEvent&) {}};
+    const WebViewSettings settings = web_view_settings(
+        *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
+        web_view_profile_folder(to_wide(context_.config.identifier)), sinks);
+    auto created =
+        WebView::create(window, settings, {runtime_available_.value_or(false), version_});
+    if (!created) {
+        return created.error().within("runtime error");
+    }
+    return std::unique_ptr<HostedWebView>(std::move(created).value());
 }
 
 std::int32_t Application::run() {

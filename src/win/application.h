@@ -48,6 +48,8 @@ class Application {
   private:
     Application(ShellContext context, SystemVersion version);
     void probe_web_view_runtime();
+    // The web view of a shown window, with the settings of the window's entry.
+    Result<std::unique_ptr<HostedWebView>> create_web_view(MainWindow& window);
     // The ready notification: builds every window entry marked for creation, in order.
     Status create_configured_windows();
     Status create_window(const WindowEntry& entry);
@@ -62,7 +64,7 @@ class Application {
     std::optional<bool> runtime_available_;
     PageBridge page_bridge_;
     WindowRegistry windows_;
-    // Creates the web view in a shown window; empty until the shell hosts one.
+    // Creates the web view in a shown window.
     WebViewFactory web_view_factory_;
 };
 

@@ -1,0 +1,483 @@
+#include "win/web_view.h"
+
+#include <string>
+
+#include "core/browser_arguments.h"
+#include "win/com_handler.h"
+#include "win/missing_runtime_dialog.h"
+#include "win/web_view_host_window.h"
+#include "win/webview2/environment_options.h"
+#include "win/webview2/webview2_loader.h"
+#include "win/wide_text.h"
+
+namespace quivo::win {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+SystemError creation_error(const SystemError& cause) {
+    return cause.within("WebView2 error").within("failed to create webview");
+}
+
+Status creation_status(HRESULT result) {
+    if (FAILED(result)) {
+        return creation_error(SystemError::from_hresult(result));
+    }
+    return success();
+}
+
+// What a completion handler delivered.
+template <class T>
+struct Completion {
+    bool done = false;
+    HRESULT result = E_PENDING;
+    ComPtr<T> value;
+};
+
+// Dispatches the thread's messages until `done` holds, so the thread's windows stay responsive
+// while the runtime starts. A WM_QUIT abandons the wait and is posted again for the event loop.
+Status wait_for_completion(const bool& done) {
+    while (!done) {
+        MSG message;
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == -1) {
+            return creation_error(SystemError::last_win32());
+        }
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return creation_error(
+                SystemError::message("the event loop was told to quit while the runtime started"));
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return success();
+}
+
+// The user's display language as a locale name ("ru-RU"); none when the system cannot say.
+std::optional<std::wstring> user_interface_language() {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    const int length = LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name,
+                                        LOCALE_NAME_MAX_LENGTH, LOCALE_ALLOW_NEUTRAL_NAMES);
+    if (length <= 1) {
+        return std::nullopt;
+    }
+    return std::wstring(name);
+}
+
+COREWEBVIEW2_COLOR opaque_or_clear(const Rgba& colour) {
+    // The runtime takes either a fully transparent or an opaque background.
+    return {static_cast<BYTE>(colour.alpha == 0 ? 0 : 255), colour.red, colour.green, colour.blue};
+}
+
+bool is_windows_7(const SystemVersion& version) {
+    return version.major == 6 && version.minor == 1;
+}
+
+// ComPtr<Interface> of `object`, or null when the runtime does not offer the interface.
+template <class Interface, class Object>
+ComPtr<Interface> offered(const ComPtr<Object>& object) {
+    ComPtr<Interface> wanted;
+    if (object && FAILED(object.As(&wanted))) {
+        wanted.Reset();
+    }
+    return wanted;
+}
+
+}  // namespace
+
+bool probe_web_view_runtime() {
+    LPWSTR version = nullptr;
+    const HRESULT found = GetAvailableCoreWebView2BrowserVersionString(nullptr, &version);
+    CoTaskMemFree(version);
+    return SUCCEEDED(found);
+}
+
+WebView::WebView(MainWindow& window) : window_(window) {}
+
+Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
+                                                 const WebViewSettings& settings,
+                                                 const WebViewSurroundings& surroundings) {
+    if (!surroundings.runtime_available) {
+        show_missing_runtime_dialog();
+        return SystemError::message(kNoRuntimeError);
+    }
+    std::unique_ptr<WebView> web_view(new WebView(window));
+    if (Status built = web_view->build(settings, surroundings); !built) {
+        return built.error();  // what was built so far is released with the object
+    }
+    return web_view;
+}
+
+Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings& surroundings) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // already initialised is fine
+
+    auto host = create_web_view_host_window(window_.handle(), settings.visible);
+    if (!host) {
+        return creation_error(host.error());
+    }
+    host_ = host.value();
+
+    if (Status created = create_environment(settings); !created) {
+        return created;
+    }
+    if (Status created = create_controller(settings); !created) {
+        return created;
+    }
+    if (Status got = creation_status(controller_->get_CoreWebView2(&web_view_)); !got) {
+        return got;
+    }
+    if (Status scheme = apply_colour_scheme(window_.theme()); !scheme) {
+        return scheme;
+    }
+    theme_subscription_ = window_.subscribe([web_view = web_view_](WindowEvent& event) {
+        if (const auto* changed = std::get_if<WindowThemeChanged>(&event)) {
+            // A page keeps its last scheme when the runtime refuses the new one.
+            ComPtr<ICoreWebView2_13> with_profile = offered<ICoreWebView2_13>(web_view);
+            ComPtr<ICoreWebView2Profile> profile;
+            if (with_profile && SUCCEEDED(with_profile->get_Profile(&profile)) && profile) {
+                profile->put_PreferredColorScheme(changed->theme == ColourTheme::dark
+                                                      ? COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK
+                                                      : COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT);
+            }
+        }
+    });
+    if (Status background = apply_background(settings, surroundings.version); !background) {
+        return background;
+    }
+    if (Status applied = apply_settings(settings); !applied) {
+        return applied;
+    }
+    if (Status added = add_event_handlers(settings); !added) {
+        return added;
+    }
+
+    // Request interception, the navigation and new-window decisions, the host message channel
+    // and the page bridge's scripts are installed here, before the first navigation, by the web
+    // view hookup (install_web_view_hookup). Until it is wired, those events have no handler.
+
+    auto hook = WebViewWindowHook::install(window_.handle(), host_, controller_);
+    if (!hook) {
+        return creation_error(hook.error());
+    }
+    hook_ = std::move(hook).value();
+
+    if (Status shown = creation_status(controller_->put_IsVisible(settings.visible ? TRUE : FALSE));
+        !shown) {
+        return shown;
+    }
+    if (settings.focused) {
+        if (Status focused = creation_status(
+                controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
+            !focused) {
+            return focused;
+        }
+    }
+    // Browser extensions are loaded here when a folder of them is configured; no window entry
+    // of the shell configures one.
+    if (Status fitted = fit_web_view(window_.handle(), host_, controller_.Get()); !fitted) {
+        return creation_error(fitted.error());
+    }
+    return creation_status(web_view_->Navigate(to_wide(settings.start_address).c_str()));
+}
+
+Status WebView::create_environment(const WebViewSettings& settings) {
+    ComPtr<EnvironmentOptions> options = EnvironmentOptions::create();
+    if (!options) {
+        return creation_status(E_OUTOFMEMORY);
+    }
+    const std::wstring arguments = to_wide(compose_browser_arguments(
+        settings.browser_arguments, settings.autoplay_without_gesture, settings.proxy));
+    const std::optional<std::wstring> language = user_interface_language();
+    HRESULT set = options->put_AdditionalBrowserArguments(arguments.c_str());
+    if (SUCCEEDED(set)) {
+        set = options->put_Language(language ? language->c_str() : nullptr);
+    }
+    if (SUCCEEDED(set)) {
+        set = options->put_TargetCompatibleBrowserVersion(kTargetRuntimeVersion);
+    }
+    if (SUCCEEDED(set)) {
+        set =
+            options->put_ScrollBarStyle(settings.scroll_bar_style == ScrollBarStyle::fluent_overlay
+                                            ? COREWEBVIEW2_SCROLLBAR_STYLE_FLUENT_OVERLAY
+                                            : COREWEBVIEW2_SCROLLBAR_STYLE_DEFAULT);
+    }
+    if (SUCCEEDED(set)) {
+        set = options->put_AreBrowserExtensionsEnabled(settings.browser_extensions ? TRUE : FALSE);
+    }
+    if (Status prepared = creation_status(set); !prepared) {
+        return prepared;
+    }
+
+    auto completion = std::make_shared<Completion<ICoreWebView2Environment>>();
+    auto handler =
+        ComHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
+                   ICoreWebView2Environment*>::create([completion](HRESULT result,
+                                                                   ICoreWebView2Environment*
+                                                                       environment) {
+            completion->result = result;
+            completion->value = environment;
+            completion->done = true;
+            return S_OK;
+        });
+    if (!handler) {
+        return creation_status(E_OUTOFMEMORY);
+    }
+    const std::wstring folder = settings.profile_folder.value_or(L"");
+    if (Status started = creation_status(CreateCoreWebView2EnvironmentWithOptions(
+            nullptr, folder.c_str(), options.Get(), handler.Get()));
+        !started) {
+        return started;
+    }
+    if (Status waited = wait_for_completion(completion->done); !waited) {
+        return waited;
+    }
+    if (Status delivered = creation_status(completion->result); !delivered) {
+        return delivered;
+    }
+    if (!completion->value) {
+        return creation_error(SystemError::message("the runtime delivered no environment"));
+    }
+    environment_ = std::move(completion->value);
+    return success();
+}
+
+Status WebView::create_controller(const WebViewSettings& settings) {
+    auto completion = std::make_shared<Completion<ICoreWebView2Controller>>();
+    auto handler =
+        ComHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
+                   ICoreWebView2Controller*>::create([completion](HRESULT result,
+                                                                  ICoreWebView2Controller*
+                                                                      controller) {
+            completion->result = result;
+            completion->value = controller;
+            completion->done = true;
+            return S_OK;
+        });
+    if (!handler) {
+        return creation_status(E_OUTOFMEMORY);
+    }
+
+    if (ComPtr<ICoreWebView2Environment10> with_options =
+            offered<ICoreWebView2Environment10>(environment_)) {
+        ComPtr<ICoreWebView2ControllerOptions> options;
+        if (Status created =
+                creation_status(with_options->CreateCoreWebView2ControllerOptions(&options));
+            !created) {
+            return created;
+        }
+        if (!options) {
+            return creation_status(E_POINTER);
+        }
+        if (settings.transparent || settings.background) {
+            if (auto with_background = offered<ICoreWebView2ControllerOptions3>(options)) {
+                const COREWEBVIEW2_COLOR colour = settings.transparent
+                                                      ? COREWEBVIEW2_COLOR{0, 0, 0, 0}
+                                                      : opaque_or_clear(*settings.background);
+                if (Status set =
+                        creation_status(with_background->put_DefaultBackgroundColor(colour));
+                    !set) {
+                    return set;
+                }
+            }
+        }
+        if (Status set = creation_status(
+                options->put_IsInPrivateModeEnabled(settings.private_profile ? TRUE : FALSE));
+            !set) {
+            return set;
+        }
+        if (Status started = creation_status(with_options->CreateCoreWebView2ControllerWithOptions(
+                host_, options.Get(), handler.Get()));
+            !started) {
+            return started;
+        }
+    } else if (Status started = creation_status(
+                   environment_->CreateCoreWebView2Controller(host_, handler.Get()));
+               !started) {
+        return started;
+    }
+
+    if (Status waited = wait_for_completion(completion->done); !waited) {
+        return waited;
+    }
+    if (Status delivered = creation_status(completion->result); !delivered) {
+        return delivered;
+    }
+    if (!completion->value) {
+        return creation_error(SystemError::message("the runtime delivered no controller"));
+    }
+    controller_ = std::move(completion->value);
+
+    if (settings.drag_drop_handler) {
+        // Dropped files go to the shell, not to the runtime, which would open them as pages.
+        if (auto with_drop = offered<ICoreWebView2Controller4>(controller_)) {
+            if (Status set = creation_status(with_drop->put_AllowExternalDrop(FALSE)); !set) {
+                return set;
+            }
+        }
+        drop_registration_ =
+            std::make_unique<FileDropRegistration>(host_, settings.drag_drop_handler);
+    }
+    return success();
+}
+
+Status WebView::apply_colour_scheme(ColourTheme theme) {
+    auto with_profile = offered<ICoreWebView2_13>(web_view_);
+    if (!with_profile) {
+        return success();
+    }
+    ComPtr<ICoreWebView2Profile> profile;
+    if (Status got = creation_status(with_profile->get_Profile(&profile)); !got) {
+        return got;
+    }
+    if (!profile) {
+        return creation_status(E_POINTER);
+    }
+    return creation_status(profile->put_PreferredColorScheme(
+        theme == ColourTheme::dark ? COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK
+                                   : COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT));
+}
+
+Status WebView::apply_background(const WebViewSettings& settings, const SystemVersion& version) {
+    std::optional<COREWEBVIEW2_COLOR> colour;
+    if (settings.transparent) {
+        if (!is_windows_7(version)) {
+            colour = COREWEBVIEW2_COLOR{0, 0, 0, 0};
+        }
+    } else if (settings.background) {
+        colour = opaque_or_clear(*settings.background);
+        if (is_windows_7(version)) {
+            colour->A = 255;  // Windows 7 has no transparent child windows
+        }
+    }
+    if (!colour) {
+        return success();
+    }
+    auto with_background = offered<ICoreWebView2Controller2>(controller_);
+    if (!with_background) {
+        return success();
+    }
+    return creation_status(with_background->put_DefaultBackgroundColor(*colour));
+}
+
+Status WebView::apply_settings(const WebViewSettings& settings) {
+    ComPtr<ICoreWebView2Settings> base;
+    if (Status got = creation_status(web_view_->get_Settings(&base)); !got) {
+        return got;
+    }
+    if (!base) {
+        return creation_status(E_POINTER);
+    }
+    const auto flag = [](bool on) { return on ? TRUE : FALSE; };
+    HRESULT set = base->put_IsStatusBarEnabled(FALSE);
+    if (SUCCEEDED(set)) {
+        set = base->put_AreDefaultContextMenusEnabled(flag(settings.default_context_menus));
+    }
+    if (SUCCEEDED(set)) {
+        set = base->put_IsZoomControlEnabled(flag(settings.zoom_hot_keys));
+    }
+    if (SUCCEEDED(set)) {
+        set = base->put_AreDevToolsEnabled(flag(settings.developer_tools));
+    }
+    if (SUCCEEDED(set)) {
+        set = base->put_IsScriptEnabled(flag(!settings.scripts_disabled));
+    }
+    if (SUCCEEDED(set) && settings.user_agent) {
+        if (auto settings2 = offered<ICoreWebView2Settings2>(base)) {
+            set = settings2->put_UserAgent(to_wide(*settings.user_agent).c_str());
+        }
+    }
+    if (SUCCEEDED(set) && !settings.browser_accelerator_keys) {
+        if (auto settings3 = offered<ICoreWebView2Settings3>(base)) {
+            set = settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+        }
+    }
+    if (SUCCEEDED(set)) {
+        if (auto settings4 = offered<ICoreWebView2Settings4>(base)) {
+            set = settings4->put_IsGeneralAutofillEnabled(flag(settings.general_autofill));
+        }
+    }
+    if (SUCCEEDED(set)) {
+        if (auto settings5 = offered<ICoreWebView2Settings5>(base)) {
+            set = settings5->put_IsPinchZoomEnabled(flag(settings.zoom_hot_keys));
+        }
+    }
+    if (SUCCEEDED(set)) {
+        if (auto settings6 = offered<ICoreWebView2Settings6>(base)) {
+            set = settings6->put_IsSwipeNavigationEnabled(flag(settings.swipe_navigation));
+        }
+    }
+    if (SUCCEEDED(set)) {
+        if (auto settings9 = offered<ICoreWebView2Settings9>(base)) {
+            set = settings9->put_IsNonClientRegionSupportEnabled(TRUE);
+        }
+    }
+    return creation_status(set);
+}
+
+Status WebView::add_event_handlers(const WebViewSettings& settings) {
+    EventRegistrationToken token{};
+    // A page's window.close() takes the web view away; the main window stays open and empty.
+    auto close_requested = ComHandler<ICoreWebView2WindowCloseRequestedEventHandler, ICoreWebView2*,
+                                      IUnknown*>::create([host = host_](ICoreWebView2*, IUnknown*) {
+        DestroyWindow(host);
+        return S_OK;
+    });
+    if (!close_requested) {
+        return creation_status(E_OUTOFMEMORY);
+    }
+    if (Status added =
+            creation_status(web_view_->add_WindowCloseRequested(close_requested.Get(), &token));
+        !added) {
+        return added;
+    }
+    if (!settings.page_load_handler) {
+        return success();
+    }
+    const auto report = [handler = settings.page_load_handler](ICoreWebView2* sender,
+                                                               PageLoadStage stage) {
+        LPWSTR source = nullptr;
+        std::string address;
+        if (sender != nullptr && SUCCEEDED(sender->get_Source(&source)) && source != nullptr) {
+            address = to_utf8(source);
+        }
+        CoTaskMemFree(source);
+        handler(stage, address);
+        return S_OK;
+    };
+    auto loading = ComHandler<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
+                              ICoreWebView2ContentLoadingEventArgs*>::
+        create([report](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
+            return report(sender, PageLoadStage::started);
+        });
+    auto completed = ComHandler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*,
+                                ICoreWebView2NavigationCompletedEventArgs*>::
+        create([report](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs*) {
+            return report(sender, PageLoadStage::finished);
+        });
+    if (!loading || !completed) {
+        return creation_status(E_OUTOFMEMORY);
+    }
+    if (Status added = creation_status(web_view_->add_ContentLoading(loading.Get(), &token));
+        !added) {
+        return added;
+    }
+    return creation_status(web_view_->add_NavigationCompleted(completed.Get(), &token));
+}
+
+WebView::~WebView() {
+    drop_registration_.reset();
+    if (controller_) {
+        controller_->Close();
+    }
+    hook_.reset();
+    if (theme_subscription_) {
+        window_.unsubscribe(*theme_subscription_);
+    }
+    // Normally the host went with the main window; after a failed creation it goes here.
+    if (host_ != nullptr && IsWindow(host_) && GetParent(host_) == window_.handle()) {
+        DestroyWindow(host_);
+    }
+}
+
+}  // namespace quivo::win

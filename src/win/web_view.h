@@ -1,0 +1,71 @@
+// The web view of the main window: the runtime's controller and web view inside a host child
+// window that covers the main window's client area. Created once the main window is shown, it
+// lives as long as the main window and is released when the window is destroyed.
+#pragma once
+
+#include <windows.h>
+
+#include <wrl/client.h>
+
+#include <memory>
+
+#include "core/system_version.h"
+#include "win/file_drop_target.h"
+#include "win/main_window.h"
+#include "win/system_error.h"
+#include "win/web_view_settings.h"
+#include "win/web_view_window_hook.h"
+#include "win/webview2/webview2_interfaces.h"
+
+namespace quivo::win {
+
+// Whether a web view runtime can be found (the loader's own search, with Microsoft's overrides).
+// Asked once per process, when the event loop is created.
+bool probe_web_view_runtime();
+
+// The error of a creation that found no runtime.
+inline constexpr const char* kNoRuntimeError =
+    "Could not find the webview runtime, make sure it is installed";
+
+// What the process knows when a web view is created.
+struct WebViewSurroundings {
+    bool runtime_available = false;
+    SystemVersion version;
+};
+
+class WebView final : public HostedWebView {
+  public:
+    // Creates the web view in `window`, pumping the thread's messages while the runtime starts.
+    // Without a runtime, shows the missing-runtime dialog and creates nothing. Errors read
+    // kNoRuntimeError, or "failed to create webview: WebView2 error: " and the system's text.
+    static Result<std::unique_ptr<WebView>> create(MainWindow& window,
+                                                   const WebViewSettings& settings,
+                                                   const WebViewSurroundings& surroundings);
+    // Closes the controller and removes the window hook.
+    ~WebView() override;
+    WebView(const WebView&) = delete;
+    WebView& operator=(const WebView&) = delete;
+
+    HWND host_window() const { return host_; }
+
+  private:
+    explicit WebView(MainWindow& window);
+    Status build(const WebViewSettings& settings, const WebViewSurroundings& surroundings);
+    Status create_environment(const WebViewSettings& settings);
+    Status create_controller(const WebViewSettings& settings);
+    Status apply_colour_scheme(ColourTheme theme);
+    Status apply_background(const WebViewSettings& settings, const SystemVersion& version);
+    Status apply_settings(const WebViewSettings& settings);
+    Status add_event_handlers(const WebViewSettings& settings);
+
+    MainWindow& window_;
+    HWND host_ = nullptr;
+    Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
+    Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
+    Microsoft::WRL::ComPtr<ICoreWebView2> web_view_;
+    std::unique_ptr<FileDropRegistration> drop_registration_;
+    std::unique_ptr<WebViewWindowHook> hook_;
+    std::optional<WindowListeners::Id> theme_subscription_;
+};
+
+}  // namespace quivo::win

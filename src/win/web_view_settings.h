@@ -1,0 +1,70 @@
+// Everything one web view is created with: taken from the window entry of the configuration and
+// from fixed values of the shell.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/shell_config.h"
+#include "core/window_geometry.h"
+
+namespace quivo::win {
+
+enum class ScrollBarStyle { standard, fluent_overlay };
+
+// A page load of the web view started (content loading) or finished, at `address`.
+enum class PageLoadStage { started, finished };
+using PageLoadHandler = std::function<void(PageLoadStage stage, const std::string& address)>;
+
+// Files dragged over the web view. Leave carries neither paths nor a position.
+struct FileDragEvent {
+    enum class Kind { enter, over, drop, leave };
+    Kind kind = Kind::enter;
+    std::vector<std::string> paths;  // full paths, UTF-8
+    PhysicalPoint position;          // client coordinates of the web view's host window
+};
+using FileDragHandler = std::function<void(const FileDragEvent& event)>;
+
+struct WebViewSettings {
+    std::string start_address;
+    PageLoadHandler page_load_handler;  // none: ContentLoading and NavigationCompleted unheard
+    FileDragHandler drag_drop_handler;  // none: the runtime handles dropped items itself
+
+    bool visible = true;
+    bool focused = true;
+    bool transparent = false;
+    std::optional<Rgba> background;
+    bool zoom_hot_keys = false;
+    bool swipe_navigation = false;
+    bool autoplay_without_gesture = true;
+    bool private_profile = false;
+    bool scripts_disabled = false;
+    bool general_autofill = true;
+    bool developer_tools = false;
+    std::optional<std::string> user_agent;
+    std::optional<std::string> browser_arguments;  // none: the shell's default arguments
+    std::optional<ProxySetting> proxy;
+    bool https_custom_schemes = false;
+    ScrollBarStyle scroll_bar_style = ScrollBarStyle::standard;
+    bool browser_extensions = false;
+    bool default_context_menus = true;
+    bool browser_accelerator_keys = true;
+    // None: the runtime's default folder.
+    std::optional<std::wstring> profile_folder;
+};
+
+// Where the web view's page events go: the page bridge passes them on to listening pages.
+struct PageEventSinks {
+    PageLoadHandler page_load;
+    FileDragHandler file_drag;
+};
+
+// The settings of the web view of `entry`'s window, starting at `start_address`. Dragged files
+// go to `sinks` only when the entry lets the shell handle them. Developer tools stay off
+// whatever the entry says: the shipped shell never opens them.
+WebViewSettings web_view_settings(const WindowEntry& entry, std::string start_address,
+                                  std::optional<std::wstring> profile_folder, PageEventSinks sinks);
+
+}  // namespace quivo::win

@@ -1,0 +1,43 @@
+// Keeps the web view in step with its main window: size, position and focus. Installed as a
+// subclass of the main window; it holds a reference to the controller until the main window is
+// destroyed.
+#pragma once
+
+#include <windows.h>
+
+#include <wrl/client.h>
+
+#include <memory>
+
+#include "win/system_error.h"
+#include "win/webview2/webview2_interfaces.h"
+
+namespace quivo::win {
+
+// Sets the controller's bounds to the main window's whole client area and gives the host window
+// the same size. Stops at the first failure.
+Status fit_web_view(HWND main_window, HWND host, ICoreWebView2Controller* controller);
+
+class WebViewWindowHook {
+  public:
+    // Subclasses `main_window`; removed again when the object goes.
+    static Result<std::unique_ptr<WebViewWindowHook>> install(
+        HWND main_window, HWND host, Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller);
+    ~WebViewWindowHook();
+    WebViewWindowHook(const WebViewWindowHook&) = delete;
+    WebViewWindowHook& operator=(const WebViewWindowHook&) = delete;
+
+  private:
+    WebViewWindowHook(HWND main_window, HWND host,
+                      Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller);
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                      UINT_PTR id, DWORD_PTR data);
+    void on_message(UINT message, WPARAM wparam);
+
+    HWND main_window_;
+    HWND host_;
+    Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
+    bool installed_ = false;
+};
+
+}  // namespace quivo::win
