@@ -103,6 +103,20 @@ void BM_TableFind(benchmark::State& state) {
 }
 BENCHMARK(BM_TableFind)->Arg(10)->Arg(1000)->Arg(10000);
 
+// For comparison: binary search over the same keys kept sorted, whose cost grows with the table.
+void BM_SortedKeysFind(benchmark::State& state) {
+    const GeneratedTable& table = generated_table(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::string_view> sorted(table.keys.begin(), table.keys.end());
+    std::sort(sorted.begin(), sorted.end());
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto found = std::lower_bound(sorted.begin(), sorted.end(), table.keys[next]);
+        benchmark::DoNotOptimize(found);
+        next = next + 1 == table.keys.size() ? 0 : next + 1;
+    }
+}
+BENCHMARK(BM_SortedKeysFind)->Arg(10)->Arg(1000)->Arg(10000);
+
 void BM_TableLookup(benchmark::State& state) {
     const GeneratedTable& table = generated_table(static_cast<std::size_t>(state.range(0)));
     std::size_t next = 0;
@@ -169,5 +183,6 @@ int main(int argc, char** argv) {
     }
     print_table_figures(reporter, "BM_TableFind");
     print_table_figures(reporter, "BM_TableLookup");
+    print_table_figures(reporter, "BM_SortedKeysFind");
     return 0;
 }

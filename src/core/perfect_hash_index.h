@@ -28,22 +28,45 @@ constexpr std::uint64_t mix(std::uint64_t value) noexcept {
     return value;
 }
 
-constexpr std::uint64_t hash_key(std::string_view key, std::uint64_t salt) noexcept {
-    std::uint64_t hash = 0xcbf29ce484222325ULL ^ mix(salt);  // FNV-1a over the bytes
-    for (char c : key) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
+// Eight little-endian bytes from `at`; written out byte by byte so that it stays constexpr
+// (compilers turn it into one load).
+constexpr std::uint64_t read_word(std::string_view key, std::size_t at,
+                                  std::size_t count) noexcept {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        word |= std::uint64_t{static_cast<unsigned char>(key[at + i])} << (8 * i);
     }
-    return mix(hash ^ key.size());
+    return word;
+}
+
+// Eight bytes per step: multiply and fold, then the final mix.
+constexpr std::uint64_t hash_key(std::string_view key, std::uint64_t salt) noexcept {
+    constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ULL;
+    std::uint64_t hash = mix(salt) ^ (key.size() * kMultiplier);
+    std::size_t at = 0;
+    for (; key.size() - at >= 8; at += 8) {
+        hash = (hash ^ read_word(key, at, 8)) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    if (at < key.size()) {
+        hash = (hash ^ read_word(key, at, key.size() - at)) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    return mix(hash);
+}
+
+// Maps 32 bits of the hash onto [0, count) by multiplication instead of a slow division.
+constexpr std::size_t scale(std::uint64_t bits32, std::size_t count) noexcept {
+    return static_cast<std::size_t>((bits32 * count) >> 32);
 }
 
 constexpr std::size_t bucket_of(std::uint64_t hash, std::size_t bucket_count) noexcept {
-    return static_cast<std::size_t>((hash >> 32) % bucket_count);
+    return scale(hash & 0xffffffffULL, bucket_count);
 }
 
 constexpr std::size_t slot_of(std::uint64_t hash, std::uint32_t seed,
                               std::size_t slot_count) noexcept {
-    return static_cast<std::size_t>(mix(hash + (seed + 1ULL) * 0x9e3779b97f4a7c15ULL) % slot_count);
+    return scale(mix(hash + (seed + 1ULL) * 0x9e3779b97f4a7c15ULL) >> 32, slot_count);
 }
 
 }  // namespace perfect_hash_detail
