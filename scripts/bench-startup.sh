@@ -2,19 +2,22 @@
 # Start-up cost of quivo.exe against the least a Win32 program does to show one window, both run
 # alternately under the same Wine: median time from process creation to a visible window and
 # median peak working set, as ratios, plus the size of quivo.exe.
-# Usage: scripts/bench-startup.sh [runs]   (QUIVO_WINDOWS_BUILD picks another build folder)
+# Usage: scripts/bench-startup.sh [runs]   (QUIVO_WINDOWS_BUILD picks another build folder;
+# a relative path, below the project)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-9}
 build=${QUIVO_WINDOWS_BUILD:-build/windows}
 scripts/setup.sh
 cmake --preset windows -B "$build" >/dev/null
-cmake --build "$build" --target quivo shell_driver plain_window >/dev/null
+cmake --build "$build" --target quivo shell_driver plain_window quivo_test_runtime_folder >/dev/null
 source scripts/wine-env.sh
 quivo_start_display
 quivo_prepare_prefix
 root=$(pwd)
+# The stand-in web view runtime of the tests keeps the shell's window open without a real one.
 timeout 900 wine "$build/tests/win/shell_driver.exe" measure "$root/$build/src/win/quivo.exe" \
-    "$root/$build/tests/win/plain_window.exe" "$runs"
+    "$root/$build/tests/win/plain_window.exe" "$runs" \
+    --runtime-folder "$root/$build/tests/win/test-runtime"
 size=$(stat -c %s "$build/src/win/quivo.exe")
 echo "quivo.exe size: $size bytes ($((size / 1024)) KiB; goal <= 512 KiB)"

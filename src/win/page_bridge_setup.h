@@ -7,19 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/permission_table.h"
 #include "core/shell_config.h"
 #include "win/system_error.h"
 
 namespace quivo::win {
 
-// The groups the shell sets up, in set-up order. The tray group has rows in the permission
-// table but is not set up, so calls to it are not found.
-inline constexpr std::array<std::string_view, 8> kPageBridgeGroups = {
-    "path", "event", "window", "webview", "app", "image", "resources", "menu"};
-
 struct PageBridge {
     std::string key;
-    std::array<std::string_view, kPageBridgeGroups.size()> groups = kPageBridgeGroups;
+    // In set-up order; the tray group has rows in the permission table but is not set up, so
+    // calls to it are not found.
+    std::array<std::string_view, kGroupsSetUpByShell.size()> groups = kGroupsSetUpByShell;
     const PermissionTable* permissions = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the main window from inside Wine (title, size, centred place, minimum size, clean close)
 # and saves a screenshot of the virtual display while the window is open.
-# Usage: layout_with_screenshot.sh <shell_driver.exe> <quivo.exe>
+# Usage: layout_with_screenshot.sh <shell_driver.exe> <quivo.exe> [driver options]
 set -uo pipefail
 driver=$1
 exe=$2
@@ -15,7 +15,7 @@ mkdir -p "$artifacts"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
-timeout 180 wine "$driver" layout "$exe" 1.0 --hold 2000 >"$log" 2>&1 &
+timeout 180 wine "$driver" layout "$exe" 1.0 --hold 2000 "${@:3}" >"$log" 2>&1 &
 driver_pid=$!
 for _ in $(seq 600); do
     grep -q "holding the window" "$log" && break

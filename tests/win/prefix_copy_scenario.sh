@@ -4,11 +4,12 @@
 #   scale-150  LogPixels 144 on a large virtual display of its own: the window opens at 150 %.
 #   windows-7  the prefix reports Windows 7: the window opens and no dark-mode function is
 #              called (checked against the same trace under Windows 10, where they are).
-# Usage: prefix_copy_scenario.sh <scenario> <shell_driver.exe> <quivo.exe>
+# Usage: prefix_copy_scenario.sh <scenario> <shell_driver.exe> <quivo.exe> [driver options]
 set -uo pipefail
 scenario=$1
 driver=$2
 exe=$3
+driver_options=("${@:4}")
 root=${QUIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$root/scripts/wine-env.sh"
 quivo_start_display
@@ -57,12 +58,12 @@ scale-150)
     start_large_display
     set_value 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 144
     timeout 60 wineserver -w
-    timeout 180 wine "$driver" layout "$exe" 1.5
+    timeout 180 wine "$driver" layout "$exe" 1.5 "${driver_options[@]}"
     ;;
 windows-7)
     set_value 'HKCU\Software\Wine\Debug' RelayInclude REG_SZ 'uxtheme.*;dwmapi.*'
     trace=$copy/relay.log
-    WINEDEBUG=+relay timeout 180 wine "$driver" layout "$exe" 1.0 2>"$trace" || exit 1
+    WINEDEBUG=+relay timeout 180 wine "$driver" layout "$exe" 1.0 "${driver_options[@]}" 2>"$trace" || exit 1
     calls_on_10=$(dark_mode_calls "$trace")
     echo "dark-mode calls under Windows 10: $calls_on_10"
     if [ "$calls_on_10" -eq 0 ]; then
@@ -71,7 +72,7 @@ windows-7)
     fi
     timeout 60 winecfg -v win7 >/dev/null 2>&1
     timeout 60 wineserver -w
-    WINEDEBUG=+relay timeout 180 wine "$driver" layout "$exe" 1.0 2>"$trace" || exit 1
+    WINEDEBUG=+relay timeout 180 wine "$driver" layout "$exe" 1.0 "${driver_options[@]}" 2>"$trace" || exit 1
     calls_on_7=$(dark_mode_calls "$trace")
     echo "dark-mode calls under Windows 7: $calls_on_7"
     if [ "$calls_on_7" -ne 0 ]; then
