@@ -1,5 +1,7 @@
 #include "win/webview2/webview2_loader.h"
 
+#include <wrl/client.h>
+
 #include <cwchar>
 #include <new>
 #include <variant>
@@ -25,9 +27,8 @@ RuntimeDiscovery discover(PCWSTR browser_folder, PCWSTR user_data_folder,
     request.browser_executable_folder = browser_folder ? browser_folder : L"";
     request.user_data_folder = user_data_folder ? user_data_folder : L"";
     request.executable_path = executable_path();
-    ICoreWebView2EnvironmentOptions7* channel_options = nullptr;
-    if (options && SUCCEEDED(options->QueryInterface(__uuidof(ICoreWebView2EnvironmentOptions7),
-                                                     reinterpret_cast<void**>(&channel_options)))) {
+    Microsoft::WRL::ComPtr<ICoreWebView2EnvironmentOptions7> channel_options;
+    if (options && SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&channel_options)))) {
         COREWEBVIEW2_RELEASE_CHANNELS channels{};
         if (SUCCEEDED(channel_options->get_ReleaseChannels(&channels))) {
             request.release_channels = ReleaseChannels{static_cast<std::uint32_t>(channels)};
@@ -38,7 +39,6 @@ RuntimeDiscovery discover(PCWSTR browser_folder, PCWSTR user_data_folder,
                                               ? ChannelSearchKind::least_stable
                                               : ChannelSearchKind::most_stable;
         }
-        channel_options->Release();
     }
     return discover_runtime(request, ProcessEnvironment(), SystemRegistry(), LocalFiles());
 }
