@@ -1,6 +1,7 @@
 #include "test_runtime.h"
 
 #include <shlobj.h>
+#include <wrl/client.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -52,17 +53,26 @@ LRESULT CALLBACK dispatch_window_procedure(HWND window, UINT message, WPARAM wpa
 
 // The host's options, as the runtime reads them: every value is logged, strings are freed with
 // CoTaskMemFree as the runtime does.
+template <class Options>
+Microsoft::WRL::ComPtr<Options> query_options(IUnknown* options, const char* name) {
+    Microsoft::WRL::ComPtr<Options> queried;
+    if (FAILED(options->QueryInterface(IID_PPV_ARGS(&queried)))) {
+        Runtime::get().log(std::string("option ") + name + " missing");
+    }
+    return queried;
+}
+
 void log_options(IUnknown* options) {
     auto& runtime = Runtime::get();
     if (options == nullptr) {
         runtime.log("option none");
         return;
     }
-    IMalloc* task_memory = nullptr;
+    Microsoft::WRL::ComPtr<IMalloc> task_memory;
     CoGetMalloc(1, &task_memory);
-    auto text = [&](const char* name, auto* object, auto getter) {
+    auto text = [&](const char* name, auto& object, auto getter) {
         LPWSTR value = nullptr;
-        HRESULT result = (object->*getter)(&value);
+        HRESULT result = (object.Get()->*getter)(&value);
         std::string line = std::string("option ") + name + " " + log_value(value);
         if (FAILED(result)) {
             line += " failed";
@@ -72,91 +82,59 @@ void log_options(IUnknown* options) {
         runtime.log(line);
         CoTaskMemFree(value);
     };
-    auto number = [&](const char* name, auto* object, auto getter, auto initial) {
+    auto number = [&](const char* name, auto& object, auto getter, auto initial) {
         auto value = initial;
-        HRESULT result = (object->*getter)(&value);
+        HRESULT result = (object.Get()->*getter)(&value);
         runtime.log(std::string("option ") + name + " " + log_value(value) +
                     (FAILED(result) ? " failed" : ""));
     };
-    auto query = [&](const IID& iid, const char* name, auto** object) {
-        if (FAILED(options->QueryInterface(iid, reinterpret_cast<void**>(object)))) {
-            runtime.log(std::string("option ") + name + " missing");
-            return false;
-        }
-        return true;
-    };
-    ICoreWebView2EnvironmentOptions* o1 = nullptr;
-    if (query(__uuidof(ICoreWebView2EnvironmentOptions), "ICoreWebView2EnvironmentOptions", &o1)) {
-        using I = ICoreWebView2EnvironmentOptions;
-        text("AdditionalBrowserArguments", o1, &I::get_AdditionalBrowserArguments);
-        text("Language", o1, &I::get_Language);
-        text("TargetCompatibleBrowserVersion", o1, &I::get_TargetCompatibleBrowserVersion);
-        number("AllowSingleSignOnUsingOSPrimaryAccount", o1,
-               &I::get_AllowSingleSignOnUsingOSPrimaryAccount, BOOL{});
-        o1->Release();
+    using O1 = ICoreWebView2EnvironmentOptions;
+    if (auto o = query_options<O1>(options, "ICoreWebView2EnvironmentOptions")) {
+        text("AdditionalBrowserArguments", o, &O1::get_AdditionalBrowserArguments);
+        text("Language", o, &O1::get_Language);
+        text("TargetCompatibleBrowserVersion", o, &O1::get_TargetCompatibleBrowserVersion);
+        number("AllowSingleSignOnUsingOSPrimaryAccount", o,
+               &O1::get_AllowSingleSignOnUsingOSPrimaryAccount, BOOL{});
     }
-    ICoreWebView2EnvironmentOptions2* o2 = nullptr;
-    if (query(__uuidof(ICoreWebView2EnvironmentOptions2), "ICoreWebView2EnvironmentOptions2",
-              &o2)) {
-        number("ExclusiveUserDataFolderAccess", o2,
-               &ICoreWebView2EnvironmentOptions2::get_ExclusiveUserDataFolderAccess, BOOL{});
-        o2->Release();
+    using O2 = ICoreWebView2EnvironmentOptions2;
+    if (auto o = query_options<O2>(options, "ICoreWebView2EnvironmentOptions2")) {
+        number("ExclusiveUserDataFolderAccess", o, &O2::get_ExclusiveUserDataFolderAccess, BOOL{});
     }
-    ICoreWebView2EnvironmentOptions3* o3 = nullptr;
-    if (query(__uuidof(ICoreWebView2EnvironmentOptions3), "ICoreWebView2EnvironmentOptions3",
-              &o3)) {
-        number("IsCustomCrashReportingEnabled", o3,
-               &ICoreWebView2EnvironmentOptions3::get_IsCustomCrashReportingEnabled, BOOL{});
-        o3->Release();
+    using O3 = ICoreWebView2EnvironmentOptions3;
+    if (auto o = query_options<O3>(options, "ICoreWebView2EnvironmentOptions3")) {
+        number("IsCustomCrashReportingEnabled", o, &O3::get_IsCustomCrashReportingEnabled, BOOL{});
     }
-    ICoreWebView2EnvironmentOptions4* o4 = nullptr;
-    if (query(__uuidof(ICoreWebView2EnvironmentOptions4), "ICoreWebView2EnvironmentOptions4",
-              &o4)) {
+    using O4 = ICoreWebView2EnvironmentOptions4;
+    if (auto o = query_options<O4>(options, "ICoreWebView2EnvironmentOptions4")) {
         UINT32 count = 0;
         ICoreWebView2CustomSchemeRegistration** schemes = nullptr;
-        HRESULT result = o4->GetCustomSchemeRegistrations(&count, &schemes);
+        HRESULT result = o->GetCustomSchemeRegistrations(&count, &schemes);
         runtime.log("option CustomSchemeRegistrations " + std::to_string(count) +
                     (FAILED(result) ? " failed" : ""));
         for (UINT32 i = 0; schemes && i < count; ++i) {
             if (schemes[i]) {
-                schemes[i]->Release();
+                schemes[i]->Release();  // handed over with a reference each
             }
         }
         CoTaskMemFree(schemes);
-        o4->Release();
     }
-    ICoreWebView2EnvironmentOptions5* o5 = nullptr;
-    if (query(__uuidof(ICoreWebView2EnvironmentOptions5), "ICoreWebView2EnvironmentOptions5",
-              &o5)) {
-        number("EnableTrackingPrevention", o5,
-               &ICoreWebView2EnvironmentOptions5::get_EnableTrackingPrevention, BOOL{});
-        o5->Release();
+    using O5 = ICoreWebView2EnvironmentOptions5;
+    if (auto o = query_options<O5>(options, "ICoreWebView2EnvironmentOptions5")) {
+        number("EnableTrackingPrevention", o, &O5::get_EnableTrackingPrevention, BOOL{});
     }
-    ICoreWebView2EnvironmentOptions6* o6 = nullptr;
-    if (query(__uuidof(ICoreWebView2EnvironmentOptions6), "ICoreWebView2EnvironmentOptions6",
-              &o6)) {
-        number("AreBrowserExtensionsEnabled", o6,
-               &ICoreWebView2EnvironmentOptions6::get_AreBrowserExtensionsEnabled, BOOL{});
-        o6->Release();
+    using O6 = ICoreWebView2EnvironmentOptions6;
+    if (auto o = query_options<O6>(options, "ICoreWebView2EnvironmentOptions6")) {
+        number("AreBrowserExtensionsEnabled", o, &O6::get_AreBrowserExtensionsEnabled, BOOL{});
     }
-    ICoreWebView2EnvironmentOptions7* o7 = nullptr;
-    if (query(__uuidof(ICoreWebView2EnvironmentOptions7), "ICoreWebView2EnvironmentOptions7",
-              &o7)) {
-        number("ChannelSearchKind", o7, &ICoreWebView2EnvironmentOptions7::get_ChannelSearchKind,
+    using O7 = ICoreWebView2EnvironmentOptions7;
+    if (auto o = query_options<O7>(options, "ICoreWebView2EnvironmentOptions7")) {
+        number("ChannelSearchKind", o, &O7::get_ChannelSearchKind,
                COREWEBVIEW2_CHANNEL_SEARCH_KIND{});
-        number("ReleaseChannels", o7, &ICoreWebView2EnvironmentOptions7::get_ReleaseChannels,
-               COREWEBVIEW2_RELEASE_CHANNELS{});
-        o7->Release();
+        number("ReleaseChannels", o, &O7::get_ReleaseChannels, COREWEBVIEW2_RELEASE_CHANNELS{});
     }
-    ICoreWebView2EnvironmentOptions8* o8 = nullptr;
-    if (query(__uuidof(ICoreWebView2EnvironmentOptions8), "ICoreWebView2EnvironmentOptions8",
-              &o8)) {
-        number("ScrollBarStyle", o8, &ICoreWebView2EnvironmentOptions8::get_ScrollBarStyle,
-               COREWEBVIEW2_SCROLLBAR_STYLE{});
-        o8->Release();
-    }
-    if (task_memory) {
-        task_memory->Release();
+    using O8 = ICoreWebView2EnvironmentOptions8;
+    if (auto o = query_options<O8>(options, "ICoreWebView2EnvironmentOptions8")) {
+        number("ScrollBarStyle", o, &O8::get_ScrollBarStyle, COREWEBVIEW2_SCROLLBAR_STYLE{});
     }
 }
 
