@@ -1,0 +1,8 @@
+// Part of the native shim: see windows.h.
+#pragma once
+
+#include <windows.h>
+
+struct EventRegistrationToken {
+    INT64 value;
+};

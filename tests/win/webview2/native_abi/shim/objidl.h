@@ -1,0 +1,4 @@
+// Part of the native shim: see windows.h.
+#pragma once
+
+#include <windows.h>
