@@ -4,17 +4,24 @@
 // chosen calls, and plays scripted page events, recording what the host answered.
 //
 // Configured by environment variables, read when the environment is created:
-//   QUIVO_TEST_RUNTIME_LOG     file the log lines are appended to (UTF-8, one call per line)
+//   QUIVO_TEST_RUNTIME_LOG     file the log lines are appended to (UTF-8, one line each)
 //   QUIVO_TEST_RUNTIME_OMIT    interfaces QueryInterface refuses: "ICoreWebView2_13,..."
-//   QUIVO_TEST_RUNTIME_FAIL    calls that fail:
-//   "ICoreWebView2Settings.put_IsScriptEnabled=0x80004005";
-//                              the entry point is
-//                              "entry.CreateWebViewEnvironmentWithOptionsInternal";
-//                              "...:completion=0x..." fails through the completion handler instead
+//   QUIVO_TEST_RUNTIME_FAIL    calls that fail, comma-separated "Interface.Method=0x80004005";
+//                              "Interface.Method:completion=0x..." delivers the code to the
+//                              completion handler instead; the entry point is named
+//                              "entry.CreateWebViewEnvironmentWithOptionsInternal"
 //   QUIVO_TEST_RUNTIME_SCRIPT  event script played after the host's first navigation
 //
-// Log lines: calls "Interface.Method(arg, ...)", events "event ...", the host's answers
-// "answer ...". Strings are quoted with C escapes; objects show as "object" or "null".
+// Log lines, in the order things happen:
+//   Interface.Method(arg, ...)          a call of the host; "... unexpected" for members the
+//                                       shell has no business calling
+//   option Name value                   what the host's environment options answered
+//   event ...                           what the runtime did or played
+//   answer resource <uri> status=N reason="..." headers="..." body="..." (or "none")
+//   answer navigation-starting <uri> cancel=N
+//   answer new-window <uri> handled=N new-window=object|null
+//   answer drag enter=.. over=.. drop=.. effect=..
+// Strings are quoted with C escapes; objects show as "object" or "null", windows as "window".
 //
 // Script lines (from the script file, or one per WM_COPYDATA sent to the message-only window of
 // class "QuivoTestRuntimeDispatch"), played on the most recent web view:
