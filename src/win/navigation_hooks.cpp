@@ -1,0 +1,51 @@
+#include "win/navigation_hooks.h"
+
+#include <wrl/client.h>
+
+#include "win/com_handler.h"
+#include "win/runtime_text.h"
+
+namespace quivo::win {
+
+HRESULT decide_navigation(const NavigationDecision& decision,
+                          ICoreWebView2NavigationStartingEventArgs& args) {
+    auto address = read_runtime_text([&](LPWSTR* text) { return args.get_Uri(text); });
+    if (!address) {
+        return address.error().code();
+    }
+    if (decision.decide(address.value()) == NavigationVerdict::deny) {
+        return args.put_Cancel(TRUE);
+    }
+    return S_OK;
+}
+
+HRESULT decide_new_window(ICoreWebView2NewWindowRequestedEventArgs& args) {
+    // No new-window hook is configured: handled, and no window is supplied.
+    static_assert(kNoNewWindows.handled && !kNoNewWindows.supply_window);
+    return args.put_Handled(TRUE);
+}
+
+Status install_navigation_hooks(ICoreWebView2& web_view,
+                                std::shared_ptr<const NavigationDecision> decision) {
+    auto starting = ComHandler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
+                               ICoreWebView2NavigationStartingEventArgs*>::
+        create([decision](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+            return args ? decide_navigation(*decision, *args) : E_INVALIDARG;
+        });
+    auto new_window = ComHandler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
+                                 ICoreWebView2NewWindowRequestedEventArgs*>::
+        create([](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+            return args ? decide_new_window(*args) : E_INVALIDARG;
+        });
+    if (!starting || !new_window) {
+        return SystemError::from_hresult(E_OUTOFMEMORY);
+    }
+    EventRegistrationToken token{};
+    if (Status added = check_hresult(web_view.add_NavigationStarting(starting.Get(), &token));
+        !added) {
+        return added;
+    }
+    return check_hresult(web_view.add_NewWindowRequested(new_window.Get(), &token));
+}
+
+}  // namespace quivo::win

@@ -1,0 +1,36 @@
+// Texts the web view runtime hands out: wide strings in memory of the COM task allocator, which
+// the caller frees. Read as UTF-8 and freed in every case.
+#pragma once
+
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "win/system_error.h"
+#include "win/wide_text.h"
+
+namespace quivo::win {
+
+struct RuntimeTextDeleter {
+    void operator()(wchar_t* text) const { CoTaskMemFree(text); }
+};
+using RuntimeText = std::unique_ptr<wchar_t, RuntimeTextDeleter>;
+
+// Calls `get` with the address of an out-string (as in `args->get_Uri(&text)`) and returns the
+// string as UTF-8; a null string reads as empty.
+template <class Getter>
+Result<std::string> read_runtime_text(Getter&& get) {
+    LPWSTR text = nullptr;
+    const HRESULT got = std::forward<Getter>(get)(&text);
+    const RuntimeText owned(text);
+    if (FAILED(got)) {
+        return SystemError::from_hresult(got);
+    }
+    return owned ? to_utf8(owned.get()) : std::string();
+}
+
+}  // namespace quivo::win

@@ -1,0 +1,41 @@
+// Requests of the web view for the shell's own addresses: the runtime's request filters, and the
+// handler of its WebResourceRequested event that answers them through the scheme router.
+#pragma once
+
+#include <windows.h>
+
+#include <wrl/client.h>
+
+#include <memory>
+
+#include "core/scheme_router.h"
+#include "core/web_resource_answer.h"
+#include "win/system_error.h"
+#include "win/webview2/webview2_interfaces.h"
+
+namespace quivo::win {
+
+// Our request as the web view raised it: method, headers in the runtime's order, the whole
+// body, and the address not yet rewritten. Fails when any part cannot be read.
+Result<HttpRequest> read_web_resource_request(ICoreWebView2WebResourceRequest& request);
+
+// The runtime's response for `answer`: the body as a memory stream (none when empty), the
+// reason phrase and the header block as they are.
+Result<Microsoft::WRL::ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
+    ICoreWebView2Environment& environment, const WebResourceAnswer& answer);
+
+// Answers one WebResourceRequested event: nothing for an address of no registered scheme (the
+// request goes to the network), the 400 answer for a request that cannot be read or an answer
+// the runtime refuses, otherwise the scheme handler's answer.
+HRESULT answer_web_resource_request(const SchemeRouter& schemes,
+                                    ICoreWebView2Environment& environment,
+                                    ICoreWebView2WebResourceRequestedEventArgs& args);
+
+// Adds one filter per scheme of `schemes`, for every resource context and, where the runtime
+// offers it, every request source (workers too); then the WebResourceRequested handler, which
+// keeps `schemes` and `environment` for as long as the runtime keeps it.
+Status intercept_web_resource_requests(ICoreWebView2& web_view,
+                                       Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
+                                       std::shared_ptr<const SchemeRouter> schemes);
+
+}  // namespace quivo::win

@@ -1,0 +1,45 @@
+#include "win/web_view_hookup.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/content_handler.h"
+#include "core/shell_schemes.h"
+#include "win/navigation_hooks.h"
+#include "win/web_resource_interception.h"
+
+namespace quivo::win {
+
+std::shared_ptr<const WebViewHookup> shell_web_view_hookup(
+    const ShellContext& context, const WindowEntry& entry,
+    std::span<const std::string_view> bridge_groups) {
+    std::vector<NavigationDecision::GroupHook> groups;
+    groups.reserve(bridge_groups.size());
+    for (const std::string_view group : bridge_groups) {
+        groups.push_back({std::string(group), {}});
+    }
+    return std::make_shared<const WebViewHookup>(WebViewHookup{
+        shell_scheme_router(
+            ContentHandler(*context.files, shell_content_settings(context.config, entry)),
+            entry.use_https_scheme),
+        NavigationDecision(std::nullopt, std::move(groups))});
+}
+
+Status install_web_view_hookup(ICoreWebView2& web_view,
+                               Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
+                               std::shared_ptr<const WebViewHookup> hookup) {
+    if (!environment || !hookup) {
+        return SystemError::from_hresult(E_POINTER);
+    }
+    if (Status intercepted = intercept_web_resource_requests(
+            web_view, std::move(environment),
+            std::shared_ptr<const SchemeRouter>(hookup, &hookup->schemes));
+        !intercepted) {
+        return intercepted;
+    }
+    return install_navigation_hooks(
+        web_view, std::shared_ptr<const NavigationDecision>(hookup, &hookup->navigation));
+}
+
+}  // namespace quivo::win

@@ -1,0 +1,38 @@
+// What connects a web view to the shell's content and rules: the shell's schemes with their
+// handlers, and the navigation and new-window decisions. Installed once when the web view is
+// created, before its first navigation, and alive as long as the web view holds its handlers.
+#pragma once
+
+#include <wrl/client.h>
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "core/navigation_decision.h"
+#include "core/scheme_router.h"
+#include "core/shell_config.h"
+#include "win/system_error.h"
+#include "win/webview2/webview2_interfaces.h"
+
+namespace quivo::win {
+
+struct WebViewHookup {
+    SchemeRouter schemes;
+    NavigationDecision navigation;
+};
+
+// The hookup of the web view of window `entry`: the content scheme served from the context's
+// embedded files, the bridge's call scheme, and a navigation chain of the window's own hook
+// (none is configured) and the page bridge's groups in order (none has a navigation rule).
+std::shared_ptr<const WebViewHookup> shell_web_view_hookup(
+    const ShellContext& context, const WindowEntry& entry,
+    std::span<const std::string_view> bridge_groups);
+
+// Installs the request filters and the WebResourceRequested, NavigationStarting and
+// NewWindowRequested handlers on `web_view`.
+Status install_web_view_hookup(ICoreWebView2& web_view,
+                               Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
+                               std::shared_ptr<const WebViewHookup> hookup);
+
+}  // namespace quivo::win

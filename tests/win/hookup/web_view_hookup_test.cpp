@@ -1,0 +1,271 @@
+// The hookup installed on a web view of the stand-in runtime, which plays page requests and
+// records what the shell answered.
+#include "win/web_view_hookup.h"
+
+#include <gtest/gtest.h>
+#include <wrl/client.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/embedded_content.h"
+#include "core/permission_table.h"
+#include "runtime_test_support.h"
+#include "win/webview2/webview2_loader.h"
+#include "win/wide_text.h"
+
+namespace quivo::test {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+constexpr wchar_t kHostClass[] = L"QuivoHookupTestHost";
+
+HWND create_host_window() {
+    static const ATOM registered = [] {
+        WNDCLASSEXW window_class{};
+        window_class.cbSize = sizeof window_class;
+        window_class.lpfnWndProc = DefWindowProcW;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.lpszClassName = kHostClass;
+        return RegisterClassExW(&window_class);
+    }();
+    (void)registered;
+    return CreateWindowExW(0, kHostClass, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+std::string landing_page() {
+    std::ifstream file(QUIVO_SOURCE_DIR "/desktop-shell/index.html", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The shell's hookup for the window "main", as quivo.exe builds it.
+std::shared_ptr<const win::WebViewHookup> shell_hookup() {
+    static const ShellContext context = build_shell_context(embedded_content());
+    return win::shell_web_view_hookup(context, context.config.windows.front(), kGroupsSetUpByShell);
+}
+
+class WebViewHookupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        lay_out_runtime(folder_.path() / L"runtime");
+        host_ = create_host_window();
+        ASSERT_TRUE(host_);
+    }
+    void TearDown() override {
+        if (controller_) {
+            controller_->Close();
+        }
+        controller_.Reset();
+        web_view_.Reset();
+        environment_.Reset();
+        DestroyWindow(host_);
+        OleUninitialize();
+    }
+
+    // Plays `lines` after the first navigation, to the local origin's root.
+    void script(const std::string& lines) {
+        std::ofstream(script_path_) << lines;
+        scripted_.emplace(L"QUIVO_TEST_RUNTIME_SCRIPT", script_path_.wstring());
+    }
+
+    void create_web_view() {
+        bool environment_ready = false;
+        ComPtr<EnvironmentHandler> on_environment;
+        on_environment.Attach(
+            EnvironmentHandler::create([&](HRESULT code, ICoreWebView2Environment* created) {
+                EXPECT_EQ(code, S_OK);
+                environment_ = created;
+                environment_ready = true;
+                return S_OK;
+            }));
+        ASSERT_EQ(CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr,
+                                                           on_environment.Get()),
+                  S_OK);
+        ASSERT_TRUE(pump_until([&] { return environment_ready; }));
+        ASSERT_TRUE(environment_);
+
+        bool controller_ready = false;
+        ComPtr<ControllerHandler> on_controller;
+        on_controller.Attach(
+            ControllerHandler::create([&](HRESULT code, ICoreWebView2Controller* created) {
+                EXPECT_EQ(code, S_OK);
+                controller_ = created;
+                controller_ready = true;
+                return S_OK;
+            }));
+        ASSERT_EQ(environment_->CreateCoreWebView2Controller(host_, on_controller.Get()), S_OK);
+        ASSERT_TRUE(pump_until([&] { return controller_ready; }));
+        ASSERT_TRUE(controller_);
+        ASSERT_EQ(controller_->get_CoreWebView2(&web_view_), S_OK);
+    }
+
+    // Installs `hookup`, navigates to the local origin's root and waits for the line that
+    // starts with `last`.
+    void run(std::shared_ptr<const win::WebViewHookup> hookup, const std::string& last) {
+        ASSERT_NO_FATAL_FAILURE(create_web_view());
+        const win::Status installed =
+            win::install_web_view_hookup(*web_view_.Get(), environment_, std::move(hookup));
+        ASSERT_TRUE(installed.ok()) << installed.error().describe();
+        ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/"), S_OK);
+        ASSERT_TRUE(pump_until([&] { return find_line(log(), last) >= 0; })) << last;
+    }
+
+    std::vector<std::string> log() const { return read_lines(log_path_); }
+
+    void expect_lines(const std::vector<std::string>& expected) {
+        const std::vector<std::string> lines = log();
+        for (const std::string& line : expected) {
+            EXPECT_TRUE(contains_line(lines, line)) << line;
+        }
+    }
+
+    TemporaryFolder folder_;
+    std::filesystem::path log_path_ = folder_.path() / L"runtime.log";
+    std::filesystem::path script_path_ = folder_.path() / L"events.txt";
+    ScopedVariable fixed_{L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",
+                          (folder_.path() / L"runtime").wstring()};
+    ScopedVariable logged_{L"QUIVO_TEST_RUNTIME_LOG", log_path_.wstring()};
+    ScopedVariable no_omissions_{L"QUIVO_TEST_RUNTIME_OMIT", std::nullopt};
+    ScopedVariable no_failures_{L"QUIVO_TEST_RUNTIME_FAIL", std::nullopt};
+    ScopedVariable no_script_{L"QUIVO_TEST_RUNTIME_SCRIPT", std::nullopt};
+    std::optional<ScopedVariable> scripted_;
+    HWND host_ = nullptr;
+    ComPtr<ICoreWebView2Environment> environment_;
+    ComPtr<ICoreWebView2Controller> controller_;
+    ComPtr<ICoreWebView2> web_view_;
+};
+
+const std::string kLandingHeaders =
+    "headers=\"access-control-allow-origin: http://quivo.localhost\\ncontent-type: text/html\\n\"";
+
+TEST_F(WebViewHookupTest, ServesTheLandingPageAndLeavesOtherAddressesToTheNetwork) {
+    script(
+        "resource http://quivo.localhost/index.html?x=1 context=6 source=2\n"
+        "resource http://quivo.elsewhere.test/x context=3\n"
+        "resource https://quivo.localhost/ context=1\n"
+        "resource http://quivox.localhost/ context=1\n"
+        "resource http://quivo.localhost/a%zz context=8\n"
+        "resource http://bridge.localhost/some%20call method=POST header=Origin:https://x.test "
+        "body={}\n"
+        "resource http://bridge.localhost/some%20call method=GET\n"
+        "new-window https://quivo.korvanex.io/other\n"
+        "navigate https://quivo.korvanex.io/quivo\n");
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer navigation-starting \"https://quivo."));
+
+    const std::string page = " status=200 reason=\"OK\" " + kLandingHeaders +
+                             " body=" + quoted(win::to_wide(landing_page()));
+    const std::string bad_request = " status=400 reason=\"Bad Request\" headers=\"\" body=null";
+    const std::string bridge_headers =
+        " headers=\"access-control-allow-origin: *\\ncontent-type: text/plain\\n\"";
+    expect_lines({
+        "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds(\"http://quivo.*\", "
+        "0, 4294967295)",
+        "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds("
+        "\"http://bridge.*\", 0, 4294967295)",
+        "answer navigation-starting \"http://quivo.localhost/\" cancel=0",
+        "answer resource \"http://quivo.localhost/\"" + page,
+        "answer resource \"http://quivo.localhost/index.html?x=1\"" + page,
+        "answer resource \"http://quivo.elsewhere.test/x\"" + page,
+        "event resource \"https://quivo.localhost/\" not-intercepted",
+        "event resource \"http://quivox.localhost/\" not-intercepted",
+        "answer resource \"http://quivo.localhost/a%zz\"" + bad_request,
+        "answer resource \"http://bridge.localhost/some%20call\" status=501 reason=\"Not "
+        "Implemented\"" +
+            bridge_headers + " body=\"the page bridge is not available\"",
+        "answer resource \"http://bridge.localhost/some%20call\" status=405 reason=\"Method Not "
+        "Allowed\"" +
+            bridge_headers + " body=\"only POST and OPTIONS are allowed\"",
+        "answer new-window \"https://quivo.korvanex.io/other\" handled=1 new-window=null",
+        "answer navigation-starting \"https://quivo.korvanex.io/quivo\" cancel=0",
+    });
+}
+
+// A scheme whose handler sends back what it was given shows how the request was read.
+std::shared_ptr<const win::WebViewHookup> echo_hookup(NavigationDecision navigation) {
+    SchemeRouter schemes;
+    schemes.add("echo", [](const HttpRequest& request) {
+        std::string text = request.method + " " + request.address + "\n";
+        for (const auto& [name, value] : request.headers) {
+            text += name + "=" + value + "\n";
+        }
+        text.append(request.body.begin(), request.body.end());
+        HttpAnswer answer{
+            299,
+            {{"X-Header-Count", std::to_string(request.headers.size())}, {"X-Unsafe", "a\x7f"}},
+            {}};
+        answer.body.assign(text.begin(), text.end());
+        return answer;
+    });
+    return std::make_shared<const win::WebViewHookup>(
+        win::WebViewHookup{std::move(schemes), std::move(navigation)});
+}
+
+TEST_F(WebViewHookupTest, HandsTheWholeRequestToTheHandlerWithTheAddressRewritten) {
+    script(
+        "resource http://echo.localhost/p?q=http://echo.localhost/ method=PUT "
+        "header=Content-Type:text/plain header=X-Two:2 body=first line\\nsecond\n"
+        "resource http://echo.localhost/empty\n");
+    ASSERT_NO_FATAL_FAILURE(
+        run(echo_hookup({}), "answer resource \"http://echo.localhost/empty\""));
+    expect_lines({
+        "answer resource \"http://echo.localhost/p?q=http://echo.localhost/\" status=299 "
+        "reason=\"OK\" headers=\"x-header-count: 2\\n\" body=\"PUT "
+        "echo://localhost/p?q=echo://localhost/\\nContent-Type=text/plain\\nX-Two=2\\nfirst "
+        "line\\\\nsecond\"",
+        "answer resource \"http://echo.localhost/empty\" status=299 reason=\"OK\" "
+        "headers=\"x-header-count: 0\\n\" body=\"GET echo://localhost/empty\\n\"",
+    });
+}
+
+TEST_F(WebViewHookupTest, CancelsANavigationOnlyWhenADecisionDenies) {
+    std::vector<std::string> asked;
+    NavigationDecision decision(
+        [&asked](std::string_view address) {
+            asked.emplace_back(address);
+            return NavigationVerdict::allow;
+        },
+        {{"refusing", [](std::string_view address) {
+              return address.find("refused") != std::string_view::npos ? NavigationVerdict::deny
+                                                                       : NavigationVerdict::allow;
+          }}});
+    script("navigate https://refused.test/\nnavigate https://fine.test/\n");
+    ASSERT_NO_FATAL_FAILURE(
+        run(echo_hookup(std::move(decision)), "answer navigation-starting \"https://fine.test/\""));
+    expect_lines({
+        "answer navigation-starting \"https://refused.test/\" cancel=1",
+        "answer navigation-starting \"https://fine.test/\" cancel=0",
+    });
+    EXPECT_EQ(asked, (std::vector<std::string>{"http://quivo.localhost/", "https://refused.test/",
+                                               "https://fine.test/"}));
+}
+
+TEST_F(WebViewHookupTest, UnreadableRequestGetsBadRequest) {
+    ScopedVariable fail(L"QUIVO_TEST_RUNTIME_FAIL",
+                        L"ICoreWebView2HttpHeadersCollectionIterator.GetCurrentHeader=0x80004005");
+    script("resource http://echo.localhost/x header=A:1\n");
+    ASSERT_NO_FATAL_FAILURE(run(echo_hookup({}), "answer resource \"http://echo.localhost/x\""));
+    expect_lines(
+        {"answer resource \"http://echo.localhost/x\" status=400 reason=\"Bad Request\" "
+         "headers=\"\" body=null"});
+}
+
+TEST_F(WebViewHookupTest, OlderRuntimesGetThePlainFilters) {
+    ScopedVariable omit(L"QUIVO_TEST_RUNTIME_OMIT", L"ICoreWebView2_22");
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer resource \"http://quivo.localhost/\""));
+    expect_lines({
+        "ICoreWebView2.AddWebResourceRequestedFilter(\"http://quivo.*\", 0)",
+        "ICoreWebView2.AddWebResourceRequestedFilter(\"http://bridge.*\", 0)",
+    });
+    const std::vector<std::string> lines = log();
+    const int answer = find_line(lines, "answer resource \"http://quivo.localhost/\"");
+    ASSERT_GE(answer, 0);
+    EXPECT_NE(lines[answer].find(kLandingHeaders), std::string::npos) << lines[answer];
+}
+
+}  // namespace
+}  // namespace quivo::test
