@@ -9,6 +9,7 @@
 #include "win/fatal_error.h"
 #include "win/profile_folder.h"
 #include "win/web_view.h"
+#include "win/web_view_hookup.h"
 #include "win/wide_text.h"
 
 namespace quivo::win {
@@ -61,9 +62,10 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     // they end here.
     const PageEventSinks sinks{[](PageLoadStage, const std::string&) {},
                                [](const FileDragEvent&) {}};
-    const WebViewSettings settings = web_view_settings(
+    WebViewSettings settings = web_view_settings(
         *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
         web_view_profile_folder(to_wide(context_.config.identifier)), sinks);
+    settings.hookup = shell_web_view_hookup(context_, *entry, page_bridge_.groups);
     auto created =
         WebView::create(window, settings, {runtime_available_.value_or(false), version_});
     if (!created) {
@@ -125,7 +127,16 @@ Status Application::create_window(const WindowEntry& entry) {
         return created.error();
     }
     std::unique_ptr<MainWindow> window = std::move(created).value();
-    if (Status hosted = window->host_web_view(web_view_factory_); !hosted) {
+    const Status hosted = window->host_web_view(web_view_factory_);
+    if (window->handle() == nullptr) {
+        // The user closed the window while its web view was starting (the creation pumps
+        // messages): a normal end, not a failed start.
+        if (windows_.empty()) {
+            loop_.request_exit(0);
+        }
+        return success();
+    }
+    if (!hosted) {
         return hosted;  // the window is dropped on the way out
     }
     windows_.add(std::move(window));
