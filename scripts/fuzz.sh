@@ -14,10 +14,12 @@ for target in content_fuzz; do
     findings=$build/findings/$target
     mkdir -p "$corpus" "$findings"
     echo "== fuzzing $target for ${seconds} s"
+    log=$build/$target.log
+    status=0
     "$build/tests/fuzz/$target" "$corpus" tests/fuzz/corpus \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
-        -artifact_prefix="$findings/" -print_final_stats=1 2>&1 | tail -n 20
-    status=${PIPESTATUS[0]}
+        -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1 || status=$?
+    tail -n 20 "$log"
     if [ "$status" -ne 0 ]; then
         echo "fuzz: $target failed (exit $status); inputs in $findings"
         exit 1
