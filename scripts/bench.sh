@@ -5,8 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench
 cmake --preset native -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target content_bench answer_path_bench
-for program in "$build"/bench/*_bench; do
-    echo "== $(basename "$program")"
-    "$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
+# One program per bench/<name>.cpp.
+targets=()
+for source in bench/*_bench.cpp; do
+    targets+=("$(basename "$source" .cpp)")
+done
+cmake --build "$build" --target "${targets[@]}"
+for target in "${targets[@]}"; do
+    echo "== $target"
+    "$build/bench/$target" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
