@@ -46,6 +46,16 @@ void BM_LibbrotliDecodeAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_LibbrotliDecodeAlone);
 
+// The table's own decoding step (streaming, so that it also copes without a size hint).
+void BM_TableDecode(benchmark::State& state) {
+    const EmbeddedFile& file = landing_page_file();
+    for (auto _ : state) {
+        auto decoded = decode_brotli(file.brotli, file.decoded_size);
+        benchmark::DoNotOptimize(decoded);
+    }
+}
+BENCHMARK(BM_TableDecode);
+
 void BM_LandingPageRequest(benchmark::State& state) {
     const ContentHandler handler(embedded_content(), ContentSettings{});
     const HttpRequest request{"GET", "quivo://localhost/", {}, {}};
@@ -180,6 +190,11 @@ int main(int argc, char** argv) {
             "landing page request %.0f ns / libbrotli decode alone %.0f ns = %.3fx "
             "(goal <= 1.10x)\n",
             request, decode, request / decode);
+    }
+    const double table_decode = reporter.nanoseconds("BM_TableDecode");
+    if (decode > 0 && table_decode > 0) {
+        std::printf("of which the table's decoding %.0f ns = %.3fx of libbrotli alone\n",
+                    table_decode, table_decode / decode);
     }
     print_table_figures(reporter, "BM_TableFind");
     print_table_figures(reporter, "BM_TableLookup");

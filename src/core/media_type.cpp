@@ -237,11 +237,8 @@ bool is_html_space(std::uint8_t c) noexcept {
     return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
 }
 
-// The text forms: HTML by the WHATWG patterns, XML, shell scripts.
-std::string_view sniff_text(Bytes bytes) noexcept {
-    if (has_at(bytes, 0, "#!")) {
-        return "text/x-shellscript";
-    }
+// The markup forms: HTML by the WHATWG patterns, and XML.
+std::string_view sniff_markup(Bytes bytes) noexcept {
     std::size_t start = 0;
     while (start < bytes.size() && is_html_space(bytes[start])) {
         ++start;
@@ -271,16 +268,26 @@ std::string_view sniff_text(Bytes bytes) noexcept {
     return {};
 }
 
+// After the binary signatures, so that "#!AMR" stays audio.
+std::string_view sniff_shell_script(Bytes bytes) noexcept {
+    return has_at(bytes, 0, "#!") ? "text/x-shellscript" : std::string_view();
+}
+
 }  // namespace
 
 std::string_view sniff_media_type(std::span<const std::uint8_t> bytes) noexcept {
+    // Markup first, as the HTML standard's sniffing does: no binary signature begins with
+    // white space or "<".
+    if (const std::string_view type = sniff_markup(bytes); !type.empty()) {
+        return type;
+    }
     for (const Signature& signature : kSignatures) {
         if (has_at(bytes, signature.offset, signature.magic)) {
             return signature.type;
         }
     }
     for (auto sniff :
-         {sniff_zip, sniff_container, sniff_iso_media, sniff_audio_frames, sniff_text}) {
+         {sniff_zip, sniff_container, sniff_iso_media, sniff_audio_frames, sniff_shell_script}) {
         if (const std::string_view type = sniff(bytes); !type.empty()) {
             return type;
         }
