@@ -6,6 +6,7 @@
 #include "win/com_handler.h"
 #include "win/missing_runtime_dialog.h"
 #include "win/web_view_host_window.h"
+#include "win/web_view_hookup.h"
 #include "win/webview2/environment_options.h"
 #include "win/webview2/webview2_loader.h"
 #include "win/wide_text.h"
@@ -152,9 +153,15 @@ Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings
         return added;
     }
 
-    // Request interception, the navigation and new-window decisions, the host message channel
-    // and the page bridge's scripts are installed here, before the first navigation, by the web
-    // view hookup (install_web_view_hookup). Until it is wired, those events have no handler.
+    // Request interception and the navigation and new-window decisions, before the first
+    // navigation.
+    if (settings.hookup) {
+        if (Status hooked =
+                install_web_view_hookup(*web_view_.Get(), environment_, settings.hookup);
+            !hooked) {
+            return creation_error(hooked.error());
+        }
+    }
 
     auto hook = WebViewWindowHook::install(window_.handle(), host_, controller_);
     if (!hook) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "core/window_geometry.h"
 
 namespace quivo::win {
+
+struct WebViewHookup;
 
 enum class ScrollBarStyle { standard, fluent_overlay };
 
@@ -53,6 +56,9 @@ struct WebViewSettings {
     bool browser_accelerator_keys = true;
     // None: the runtime's default folder.
     std::optional<std::wstring> profile_folder;
+    // The shell's schemes and navigation decisions; none: requests go to the network and every
+    // navigation and new window is the runtime's own business.
+    std::shared_ptr<const WebViewHookup> hookup;
 };
 
 // Where the web view's page events go: the page bridge passes them on to listening pages.
