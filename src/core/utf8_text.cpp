@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace quivo {
 namespace {
@@ -60,12 +59,15 @@ std::size_t valid_sequence(std::string_view bytes, std::size_t at, std::size_t& 
 bool is_valid_utf8(std::string_view bytes) noexcept {
     std::size_t at = 0;
     while (at < bytes.size()) {
-        // ASCII runs are the common case: 32 bytes at a time.
-        if (bytes.size() - at >= 32) {
-            std::uint64_t block[4];
-            std::memcpy(block, bytes.data() + at, sizeof block);
-            if (((block[0] | block[1] | block[2] | block[3]) & 0x8080808080808080ULL) == 0) {
-                at += 32;
+        // ASCII runs are the common case: 256 bytes at a time, in a loop of fixed length that
+        // compilers turn into vector instructions.
+        if (bytes.size() - at >= 256) {
+            unsigned char high_bits = 0;
+            for (std::size_t i = 0; i < 256; ++i) {
+                high_bits |= static_cast<unsigned char>(bytes[at + i]);
+            }
+            if ((high_bits & 0x80) == 0) {
+                at += 256;
                 continue;
             }
         }

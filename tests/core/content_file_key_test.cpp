@@ -83,6 +83,17 @@ TEST(Utf8Text, ValidTextPassesUnchanged) {
     EXPECT_EQ(repair_utf8(std::string_view("a\0b", 3)), std::string("a\0b", 3));
 }
 
+// Long ASCII runs are checked in blocks; what lies in or across a block must still count.
+TEST(Utf8Text, LongTextIsCheckedToTheLastByte) {
+    const std::string run(1000, 'a');
+    const std::string across = std::string(255, 'a') + "\xD0\xB4" + std::string(300, 'a');
+    EXPECT_TRUE(is_valid_utf8(across));
+    EXPECT_EQ(repair_utf8(across), across);
+    EXPECT_FALSE(is_valid_utf8(run + "\xFF" + run));
+    EXPECT_EQ(repair_utf8(run + "\xFF" + run), run + "\xEF\xBF\xBD" + run);
+    EXPECT_EQ(repair_utf8(run + run + "\xC3"), run + run + "\xEF\xBF\xBD");
+}
+
 TEST(LocalOrigin, AddressesOfTheContentScheme) {
     EXPECT_EQ(local_origin("quivo", false), "http://quivo.localhost");
     EXPECT_EQ(local_origin("quivo", true), "https://quivo.localhost");
