@@ -24,7 +24,9 @@ class ComHandler final : public Interface {
     // A new handler holding `body`; null when memory runs out.
     static Microsoft::WRL::ComPtr<Interface> create(Body body) {
         Microsoft::WRL::ComPtr<Interface> handler;
-        handler.Attach(new (std::nothrow) ComHandler(std::move(body)));
+        // MinGW's ComPtr::Attach takes a reference of its own; the new object's first reference
+        // is handed over through the address instead.
+        *handler.ReleaseAndGetAddressOf() = new (std::nothrow) ComHandler(std::move(body));
         return handler;
     }
 

@@ -46,7 +46,8 @@ FileDropTarget::FileDropTarget(HWND host, FileDragHandler handler)
 
 Microsoft::WRL::ComPtr<FileDropTarget> FileDropTarget::create(HWND host, FileDragHandler handler) {
     Microsoft::WRL::ComPtr<FileDropTarget> target;
-    target.Attach(new (std::nothrow) FileDropTarget(host, std::move(handler)));
+    // Adopts the first reference (MinGW's ComPtr::Attach would add one of its own).
+    *target.ReleaseAndGetAddressOf() = new (std::nothrow) FileDropTarget(host, std::move(handler));
     return target;
 }
 

@@ -1,0 +1,862 @@
+// Drives quivo.exe's web view from inside Wine: starts the shell as a child process, with or
+// without the stand-in runtime, reads the runtime's call log and the shell's windows, and acts as
+// the user and the system would (resizing, minimising, moving, focusing, page events). Each
+// scenario prints what it checked and returns 0 only when every check held.
+//
+//   web_view_driver no-runtime <quivo.exe> ok|close     the missing-runtime dialog, exit 101
+//   web_view_driver start-up <quivo.exe> <runtime>      creation order, values, window following
+//   web_view_driver failures <quivo.exe> <runtime>      each required call failing ends start-up
+//   web_view_driver older-runtime <quivo.exe> <runtime> optional interfaces missing
+//   web_view_driver theme-change <quivo.exe> <runtime>  the page's colour scheme follows the system
+//
+// <runtime> is a runtime folder holding the stand-in runtime, passed to the child as
+// WEBVIEW2_BROWSER_EXECUTABLE_FOLDER.
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+int failures = 0;
+
+void check(bool holds, const std::string& what) {
+    std::printf("%s: %s\n", holds ? "ok  " : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!holds) {
+        ++failures;
+    }
+}
+
+std::string utf8(const std::wstring& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                        nullptr, nullptr);
+    return out;
+}
+
+// Wine takes a Unix path through its Z: drive.
+std::wstring windows_path(std::wstring path) {
+    return path.starts_with(L"/") ? L"Z:" + path : path;
+}
+
+// A string as the stand-in runtime writes it into its log.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::filesystem::path temporary_path(const wchar_t* prefix) {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    wchar_t path[MAX_PATH];
+    GetTempFileNameW(folder, prefix, 0, path);
+    return path;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> read_lines(const std::filesystem::path& path) {
+    std::vector<std::string> lines;
+    std::istringstream text(read_file(path));
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The system's text for an HRESULT, as the shell reports it.
+std::string system_text(HRESULT code) {
+    wchar_t* buffer = nullptr;
+    FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = buffer ? buffer : L"";
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
+        text.pop_back();
+    }
+    return utf8(text);
+}
+
+std::wstring profile_folder() {
+    PWSTR local = nullptr;
+    SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local);
+    std::wstring folder = std::wstring(local ? local : L"") + L"\\io.korvanex.quivo.desktop";
+    CoTaskMemFree(local);
+    return folder;
+}
+
+// The locale name of the user's display language, as the shell hands it to the runtime.
+std::string user_language() {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    LCIDToLocaleName(GetUserDefaultUILanguage(), name, LOCALE_NAME_MAX_LENGTH,
+                     LOCALE_ALLOW_NEUTRAL_NAMES);
+    return utf8(name);
+}
+
+// A child process started by the driver; killed if a scenario leaves it running.
+class Child {
+  public:
+    Child() = default;
+    Child(Child&& other) noexcept : info_(std::exchange(other.info_, {})) {}
+    Child& operator=(Child&& other) noexcept {
+        std::swap(info_, other.info_);
+        return *this;
+    }
+    ~Child() {
+        if (info_.hProcess != nullptr) {
+            if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(info_.hProcess, 99);
+                WaitForSingleObject(info_.hProcess, 5000);
+            }
+            CloseHandle(info_.hProcess);
+            CloseHandle(info_.hThread);
+        }
+    }
+
+    // Starts `exe` with the driver's environment changed by NAME=value entries (NAME= removes).
+    static std::optional<Child> start(const std::wstring& exe,
+                                      const std::vector<std::wstring>& changes,
+                                      HANDLE standard_error = nullptr) {
+        std::wstring command = L"\"" + exe + L"\"";
+        std::wstring block = environment_block(changes);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        BOOL inherit = FALSE;
+        if (standard_error != nullptr) {
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdError = standard_error;
+            inherit = TRUE;
+        }
+        Child child;
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, inherit,
+                            CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &startup,
+                            &child.info_)) {
+            std::printf("cannot start %s: error %lu\n", utf8(exe).c_str(), GetLastError());
+            return std::nullopt;
+        }
+        return child;
+    }
+
+    DWORD id() const { return info_.dwProcessId; }
+    DWORD thread_id() const { return info_.dwThreadId; }
+    HANDLE process() const { return info_.hProcess; }
+    bool running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+
+    std::optional<DWORD> wait_for_exit(DWORD milliseconds) const {
+        if (WaitForSingleObject(info_.hProcess, milliseconds) != WAIT_OBJECT_0) {
+            return std::nullopt;
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(info_.hProcess, &code);
+        return code;
+    }
+
+  private:
+    static std::wstring environment_block(const std::vector<std::wstring>& changes) {
+        std::vector<std::wstring> entries;
+        wchar_t* current = GetEnvironmentStringsW();
+        for (const wchar_t* entry = current; *entry != L'\0'; entry += wcslen(entry) + 1) {
+            entries.emplace_back(entry);
+        }
+        FreeEnvironmentStringsW(current);
+        for (const auto& change : changes) {
+            const auto name = change.substr(0, change.find(L'=') + 1);
+            std::erase_if(entries, [&](const std::wstring& e) {
+                return _wcsnicmp(e.c_str(), name.c_str(), name.size()) == 0;
+            });
+            if (change.size() > name.size()) {
+                entries.push_back(change);
+            }
+        }
+        std::wstring block;
+        for (const auto& entry : entries) {
+            block += entry;
+            block += L'\0';
+        }
+        block += L'\0';
+        return block;
+    }
+
+    PROCESS_INFORMATION info_{};
+};
+
+std::string exit_text(const std::optional<DWORD>& code) {
+    return code ? std::to_string(*code) : std::string("none");
+}
+
+std::vector<HWND> top_level_windows(DWORD process_id, bool visible_only) {
+    struct Search {
+        DWORD process_id;
+        bool visible_only;
+        std::vector<HWND> found;
+    } search{process_id, visible_only, {}};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s->process_id && (!s->visible_only || IsWindowVisible(window))) {
+                s->found.push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring class_name(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+std::wstring window_text(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+// Polls `found` every 20 ms until it yields a window or the time is up.
+HWND wait_for(const std::function<HWND()>& found, DWORD milliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (HWND window = found()) {
+            return window;
+        }
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+bool wait_until(const std::function<bool()>& done, DWORD milliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        Sleep(20);
+    }
+    return true;
+}
+
+HWND main_window_of(const Child& child) {
+    for (HWND window : top_level_windows(child.id(), true)) {
+        if (class_name(window) == L"QuivoDesktopWindow") {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+HWND host_window_of(HWND main_window) {
+    return FindWindowExW(main_window, nullptr, L"QuivoWebViewHost", nullptr);
+}
+
+// ---- The stand-in runtime's log
+
+class RuntimeLog {
+  public:
+    RuntimeLog() : path_(temporary_path(L"qwl")) {}
+    ~RuntimeLog() { DeleteFileW(path_.c_str()); }
+    RuntimeLog(const RuntimeLog&) = delete;
+    RuntimeLog& operator=(const RuntimeLog&) = delete;
+
+    std::wstring variable() const { return L"QUIVO_TEST_RUNTIME_LOG=" + path_.wstring(); }
+    std::vector<std::string> lines() const { return read_lines(path_); }
+    void clear() const { std::ofstream(path_, std::ios::trunc); }
+
+    // Index of the first line at or after `from` that starts with `prefix`, or -1.
+    int find(const std::string& prefix, int from = 0) const {
+        const auto all = lines();
+        for (int i = from; i < static_cast<int>(all.size()); ++i) {
+            if (all[i].starts_with(prefix)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    int count(const std::string& prefix, int from = 0) const {
+        int n = 0;
+        const auto all = lines();
+        for (int i = from; i < static_cast<int>(all.size()); ++i) {
+            n += all[i].starts_with(prefix) ? 1 : 0;
+        }
+        return n;
+    }
+    int size() const { return static_cast<int>(lines().size()); }
+    bool wait_for(const std::string& prefix, int from = 0, DWORD milliseconds = 20000) const {
+        return wait_until([&] { return find(prefix, from) >= 0; }, milliseconds);
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Plays one page event in the stand-in runtime of process `process_id`.
+bool play(DWORD process_id, const std::string& line) {
+    HWND dispatch = nullptr;
+    while ((dispatch = FindWindowExW(HWND_MESSAGE, dispatch, L"QuivoTestRuntimeDispatch",
+                                     nullptr)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(dispatch, &owner);
+        if (owner == process_id) {
+            COPYDATASTRUCT data{0, static_cast<DWORD>(line.size()), const_cast<char*>(line.data())};
+            return SendMessageW(dispatch, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)) != 0;
+        }
+    }
+    return false;
+}
+
+std::string bounds_line(const RECT& client) {
+    return "ICoreWebView2Controller.put_Bounds({0,0," + std::to_string(client.right) + "," +
+           std::to_string(client.bottom) + "})";
+}
+
+std::wstring runtime_variable(const std::wstring& folder) {
+    return L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=" + folder;
+}
+
+// The theme the shell's window follows: the current user's app theme, light unless it says 0.
+int expected_colour_scheme() {
+    DWORD light = 1;
+    DWORD size = sizeof light;
+    if (RegGetValueW(
+            HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+            L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) == ERROR_SUCCESS &&
+        light == 0) {
+        return 2;
+    }
+    return 1;
+}
+
+// ---- Scenarios
+
+// Every dialog text the user can read: the dialog's own and its controls'.
+std::wstring dialog_texts(HWND dialog) {
+    std::wstring texts;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM parameter) -> BOOL {
+            *reinterpret_cast<std::wstring*>(parameter) += window_text(child) + L"\n";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+std::vector<std::wstring> dialog_buttons(HWND dialog) {
+    std::vector<std::wstring> buttons;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM parameter) -> BOOL {
+            if (_wcsicmp(class_name(child).c_str(), L"Button") == 0 && IsWindowVisible(child)) {
+                reinterpret_cast<std::vector<std::wstring>*>(parameter)->push_back(
+                    window_text(child));
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&buttons));
+    return buttons;
+}
+
+int no_runtime(const std::wstring& exe, const std::wstring& dismiss) {
+    const std::filesystem::path profile = profile_folder();
+    std::error_code ignored;
+    std::filesystem::remove_all(profile, ignored);
+    check(!std::filesystem::exists(profile), "no profile folder before the start");
+
+    // A runtime folder without a runtime in it: the loader finds nothing.
+    const std::filesystem::path empty_runtime = temporary_path(L"qwr");
+    DeleteFileW(empty_runtime.c_str());
+    std::filesystem::create_directory(empty_runtime);
+    const std::filesystem::path error_file = temporary_path(L"qwe");
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE standard_error =
+        CreateFileW(error_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    {
+        auto child = Child::start(exe, {runtime_variable(empty_runtime.wstring())}, standard_error);
+        if (!child) {
+            return 1;
+        }
+        const HWND dialog = wait_for(
+            [&]() -> HWND {
+                for (HWND window : top_level_windows(child->id(), true)) {
+                    if (class_name(window) == L"#32770" && window_text(window) == L"Error") {
+                        return window;
+                    }
+                }
+                return nullptr;
+            },
+            30000);
+        check(dialog != nullptr, "a dialog titled \"Error\" of class #32770 appears");
+        if (dialog == nullptr) {
+            return 1;
+        }
+        check(GetWindow(dialog, GW_OWNER) == nullptr, "the dialog has no owner window");
+        const std::wstring texts = dialog_texts(dialog);
+        std::printf("dialog texts:\n%s", utf8(texts).c_str());
+        check(texts.find(L"Could not find the WebView2 Runtime.") != std::wstring::npos,
+              "the dialog says the runtime was not found");
+        check(texts.find(L"Make sure it is installed or download it from ") != std::wstring::npos,
+              "the dialog offers the download");
+        check(texts.find(L"https://developer.microsoft.com/microsoft-edge/webview2/") !=
+                  std::wstring::npos,
+              "the dialog shows the download page's address");
+        check(texts.find(L"You may have it installed on another user account, but it is not "
+                         L"available for this one.") != std::wstring::npos,
+              "the dialog mentions other user accounts");
+        const auto buttons = dialog_buttons(dialog);
+        check(buttons.size() == 1 && buttons.front() == L"OK",
+              "one button, OK (found " + std::to_string(buttons.size()) + ")");
+        Sleep(300);
+        check(child->running(), "the process waits for the user while the dialog is open");
+
+        if (dismiss == L"close") {
+            // The close button and Alt+F4 arrive as WM_CLOSE. (Esc becomes IDCANCEL, which
+            // Wine's task dialog ignores when it has no Cancel button; Windows closes it.)
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        } else {
+            const HWND ok = FindWindowExW(dialog, nullptr, L"Button", L"OK");
+            PostMessageW(ok, BM_CLICK, 0, 0);
+        }
+        const auto code = child->wait_for_exit(30000);
+        check(code == 101u, "the process ends with exit code 101 after " + utf8(dismiss) +
+                                " (got " + exit_text(code) + ")");
+        check(top_level_windows(child->id(), true).empty(), "no window remains");
+    }
+    CloseHandle(standard_error);
+    const std::string report = read_file(error_file);
+    std::printf("standard error: %s", report.c_str());
+    check(report.find("Failed to setup app: runtime error: Could not find the webview runtime, "
+                      "make sure it is installed") != std::string::npos,
+          "standard error names the missing runtime");
+    check(!std::filesystem::exists(profile), "no profile folder was created");
+    DeleteFileW(error_file.c_str());
+    std::filesystem::remove_all(empty_runtime, ignored);
+    return failures == 0 ? 0 : 1;
+}
+
+// Lines of the log that start with one of `prefixes`, in log order.
+std::vector<std::string> lines_starting(const std::vector<std::string>& lines,
+                                        const std::vector<std::string>& prefixes) {
+    std::vector<std::string> found;
+    for (const auto& line : lines) {
+        for (const auto& prefix : prefixes) {
+            if (line.starts_with(prefix)) {
+                found.push_back(line);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+void check_sequence(const std::vector<std::string>& got, const std::vector<std::string>& expected,
+                    const std::string& what) {
+    bool same = got == expected;
+    check(same, what);
+    if (!same) {
+        std::printf("  expected:\n");
+        for (const auto& line : expected) {
+            std::printf("    %s\n", line.c_str());
+        }
+        std::printf("  got:\n");
+        for (const auto& line : got) {
+            std::printf("    %s\n", line.c_str());
+        }
+    }
+}
+
+// Waits for the main window and the first navigation.
+HWND start_and_wait(const Child& child, const RuntimeLog& log) {
+    const HWND window = wait_for([&] { return main_window_of(child); }, 30000);
+    check(window != nullptr, "the main window appears");
+    check(log.wait_for("ICoreWebView2.Navigate("), "the web view navigates");
+    return window;
+}
+
+void close_and_expect_clean_exit(const Child& child, HWND window) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    const auto code = child.wait_for_exit(20000);
+    check(code == 0u, "WM_CLOSE ends the process with exit code 0 (got " + exit_text(code) + ")");
+}
+
+int start_up(const std::wstring& exe, const std::wstring& runtime) {
+    RuntimeLog log;
+    auto child = Child::start(exe, {runtime_variable(runtime), log.variable()});
+    if (!child) {
+        return 1;
+    }
+    const HWND window = start_and_wait(*child, log);
+    if (window == nullptr) {
+        return 1;
+    }
+    const auto lines = log.lines();
+
+    // The environment: profile folder and options.
+    check(log.find("entry.CreateWebViewEnvironmentWithOptionsInternal(1, 1, " +
+                   quoted(utf8(profile_folder())) + ", object, object)") >= 0,
+          "the environment gets the profile folder " + utf8(profile_folder()));
+    check_sequence(
+        lines_starting(lines, {"option "}),
+        {"option AdditionalBrowserArguments "
+         "\"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+         "--autoplay-policy=no-user-gesture-required\"",
+         "option Language " + quoted(user_language()),
+         "option TargetCompatibleBrowserVersion \"143.0.3650.58\"",
+         "option AllowSingleSignOnUsingOSPrimaryAccount 0",
+         "option ExclusiveUserDataFolderAccess 0", "option IsCustomCrashReportingEnabled 0",
+         "option CustomSchemeRegistrations 0", "option EnableTrackingPrevention 1",
+         "option AreBrowserExtensionsEnabled 0", "option ChannelSearchKind 0",
+         "option ReleaseChannels 15", "option ScrollBarStyle 0"},
+        "the environment options: arguments, language " + user_language() +
+            ", target version, no schemes, no extensions, default scroll bars");
+
+    // Creation in order, from the controller to the first navigation.
+    RECT client{};
+    GetClientRect(window, &client);
+    const std::vector<std::string> creation = {
+        "ICoreWebView2Environment10.CreateCoreWebView2ControllerOptions()",
+        "ICoreWebView2ControllerOptions.put_IsInPrivateModeEnabled(0)",
+        "ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions(window, object, "
+        "object)",
+        "ICoreWebView2Controller4.put_AllowExternalDrop(0)",
+        "ICoreWebView2Controller.get_CoreWebView2()",
+        "ICoreWebView2_13.get_Profile()",
+        "ICoreWebView2Profile.put_PreferredColorScheme(" +
+            std::to_string(expected_colour_scheme()) + ")",
+        "ICoreWebView2.get_Settings()",
+        "ICoreWebView2Settings.put_IsStatusBarEnabled(0)",
+        "ICoreWebView2Settings.put_AreDefaultContextMenusEnabled(1)",
+        "ICoreWebView2Settings.put_IsZoomControlEnabled(0)",
+        "ICoreWebView2Settings.put_AreDevToolsEnabled(0)",
+        "ICoreWebView2Settings.put_IsScriptEnabled(1)",
+        "ICoreWebView2Settings4.put_IsGeneralAutofillEnabled(1)",
+        "ICoreWebView2Settings5.put_IsPinchZoomEnabled(0)",
+        "ICoreWebView2Settings6.put_IsSwipeNavigationEnabled(0)",
+        "ICoreWebView2Settings9.put_IsNonClientRegionSupportEnabled(1)",
+        "ICoreWebView2.add_WindowCloseRequested(object)",
+        "ICoreWebView2.add_ContentLoading(object)",
+        "ICoreWebView2.add_NavigationCompleted(object)",
+        "ICoreWebView2Controller.put_IsVisible(1)",
+        "ICoreWebView2Controller.MoveFocus(0)",
+        bounds_line(client),
+        "ICoreWebView2.Navigate(\"http://quivo.localhost/\")",
+    };
+    std::vector<std::string> calls;
+    for (const auto& line : lines) {
+        if (line.starts_with("ICoreWebView2") && !line.starts_with("ICoreWebView2.get_Source") &&
+            line.find("NavigationStarting") == std::string::npos &&
+            line.find("NewWindowRequested") == std::string::npos &&
+            line.find("WebResourceRequested") == std::string::npos &&
+            line.find("WebMessageReceived") == std::string::npos &&
+            line.find("AddScriptToExecuteOnDocumentCreated") == std::string::npos &&
+            !line.starts_with("ICoreWebView2Environment.CreateWebResourceResponse") &&
+            !line.starts_with("ICoreWebView2_22.") && !line.starts_with("ICoreWebView2_2.")) {
+            calls.push_back(line);
+        }
+    }
+    check_sequence(calls, creation,
+                   "creation: controller with options, drop handling, colour scheme, the settings "
+                   "in order, handlers, visible, focus, bounds " +
+                       std::to_string(client.right) + " x " + std::to_string(client.bottom) +
+                       ", then the first address");
+    check(log.find("ICoreWebView2Settings2.") < 0 && log.find("ICoreWebView2Settings3.") < 0,
+          "no user agent and no accelerator-key setting is touched");
+    check(log.wait_for("ICoreWebView2.get_Source()"),
+          "page loads are reported with the web view's address");
+
+    const HWND host = host_window_of(window);
+    check(host != nullptr, "the host window is a child of the main window");
+    RECT host_rect{};
+    GetClientRect(host, &host_rect);
+    check(host_rect.right == client.right && host_rect.bottom == client.bottom,
+          "the host window covers the client area");
+    const auto host_style = static_cast<DWORD>(GetWindowLongPtrW(host, GWL_STYLE));
+    check((host_style & (WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE)) ==
+              (WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE),
+          "the host window is a visible child that clips its children");
+    check(std::filesystem::exists(profile_folder()), "the profile folder exists after the start");
+
+    // Resizing: bounds and host follow the client area.
+    int mark = log.size();
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + 120,
+                 outer.bottom - outer.top + 70, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetClientRect(window, &client);
+    check(log.wait_for(bounds_line(client), mark, 5000),
+          "resizing sets the bounds to the new client area " + std::to_string(client.right) +
+              " x " + std::to_string(client.bottom));
+    GetClientRect(host, &host_rect);
+    check(host_rect.right == client.right && host_rect.bottom == client.bottom,
+          "the host window follows the new size");
+
+    // Minimising keeps the bounds; restoring sets them again.
+    mark = log.size();
+    ShowWindow(window, SW_MINIMIZE);
+    check(wait_until([&] { return IsIconic(window) != FALSE; }, 5000), "the window is minimised");
+    Sleep(500);
+    check(log.find("ICoreWebView2Controller.put_Bounds(", mark) < 0,
+          "minimising leaves the bounds as they were");
+    mark = log.size();
+    ShowWindow(window, SW_RESTORE);
+    check(log.wait_for(bounds_line(client), mark, 5000),
+          "restoring sets the bounds to the same client area");
+
+    // Moving tells the runtime; focus goes into the web view.
+    mark = log.size();
+    GetWindowRect(window, &outer);
+    SetWindowPos(window, nullptr, outer.left + 30, outer.top + 20, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    check(log.wait_for("ICoreWebView2Controller.NotifyParentWindowPositionChanged()", mark, 5000),
+          "moving the window notifies the runtime");
+    mark = log.size();
+    SendMessageW(window, WM_SETFOCUS, 0, 0);
+    check(log.wait_for("ICoreWebView2Controller.MoveFocus(0)", mark, 5000),
+          "focus on the main window moves into the web view");
+    mark = log.size();
+    SendMessageW(window, WM_ENTERSIZEMOVE, 0, 0);
+    SendMessageW(window, WM_EXITSIZEMOVE, 0, 0);
+    check(log.wait_for("ICoreWebView2Controller.MoveFocus(0)", mark, 5000),
+          "starting to size or move the window moves focus into the web view");
+
+    // Files dropped on the runtime's window reach the shell's drop target, not the runtime.
+    mark = log.size();
+    check(play(child->id(), "drop 10,20 C:\\docs\\a.txt|C:\\docs\\b.txt"),
+          "the stand-in runtime takes a drop");
+    check(log.wait_for("answer drag enter=0 over=0 drop=0 effect=1", mark, 5000),
+          "the shell's drop target accepts the dropped files as a copy");
+
+    // A page's window.close() removes the web view only.
+    mark = log.size();
+    check(play(child->id(), "close"), "the stand-in runtime plays window.close()");
+    check(wait_until([&] { return host_window_of(window) == nullptr; }, 5000),
+          "window.close() destroys the host window");
+    Sleep(500);
+    check(child->running() && IsWindowVisible(window), "the main window stays open and empty");
+    check(log.find("ICoreWebView2Controller.Close()") < 0, "the controller is not closed yet");
+    close_and_expect_clean_exit(*child, window);
+    check(log.find("ICoreWebView2Controller.Close()", mark) >= 0,
+          "destroying the main window closes the controller");
+    return failures == 0 ? 0 : 1;
+}
+
+int failing_calls(const std::wstring& exe, const std::wstring& runtime) {
+    const std::vector<std::string> calls = {
+        "entry.CreateWebViewEnvironmentWithOptionsInternal",
+        "entry.CreateWebViewEnvironmentWithOptionsInternal:completion",
+        "ICoreWebView2Environment10.CreateCoreWebView2ControllerOptions",
+        "ICoreWebView2ControllerOptions.put_IsInPrivateModeEnabled",
+        "ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions",
+        "ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions:completion",
+        "ICoreWebView2Controller4.put_AllowExternalDrop",
+        "ICoreWebView2Controller.get_CoreWebView2",
+        "ICoreWebView2_13.get_Profile",
+        "ICoreWebView2Profile.put_PreferredColorScheme",
+        "ICoreWebView2.get_Settings",
+        "ICoreWebView2Settings.put_IsStatusBarEnabled",
+        "ICoreWebView2Settings.put_AreDefaultContextMenusEnabled",
+        "ICoreWebView2Settings.put_IsZoomControlEnabled",
+        "ICoreWebView2Settings.put_AreDevToolsEnabled",
+        "ICoreWebView2Settings.put_IsScriptEnabled",
+        "ICoreWebView2Settings4.put_IsGeneralAutofillEnabled",
+        "ICoreWebView2Settings5.put_IsPinchZoomEnabled",
+        "ICoreWebView2Settings6.put_IsSwipeNavigationEnabled",
+        "ICoreWebView2Settings9.put_IsNonClientRegionSupportEnabled",
+        "ICoreWebView2.add_WindowCloseRequested",
+        "ICoreWebView2.add_ContentLoading",
+        "ICoreWebView2.add_NavigationCompleted",
+        "ICoreWebView2Controller.put_IsVisible",
+        "ICoreWebView2Controller.MoveFocus",
+        "ICoreWebView2Controller.put_Bounds",
+        "ICoreWebView2.Navigate",
+    };
+    // Each call fails with a different code, so the report must carry the failing call's text.
+    // The runs go four at a time: every start of a process under Wine takes seconds.
+    const HRESULT codes[] = {E_FAIL, E_ACCESSDENIED, E_INVALIDARG, E_OUTOFMEMORY};
+    constexpr std::size_t kAtOnce = 4;
+    for (std::size_t first = 0; first < calls.size(); first += kAtOnce) {
+        struct Run {
+            std::string call;
+            HRESULT code;
+            std::string hex;
+            std::filesystem::path error_file;
+            std::optional<Child> child;
+        };
+        std::vector<Run> runs;
+        for (std::size_t i = first; i < std::min(calls.size(), first + kAtOnce); ++i) {
+            Run run{calls[i], codes[i % std::size(codes)], {}, temporary_path(L"qwe"), {}};
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(run.code));
+            run.hex = hex;
+            SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+            HANDLE standard_error =
+                CreateFileW(run.error_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            const std::string failure = run.call + "=" + run.hex;
+            run.child = Child::start(
+                exe,
+                {runtime_variable(runtime),
+                 L"QUIVO_TEST_RUNTIME_FAIL=" + std::wstring(failure.begin(), failure.end())},
+                standard_error);
+            CloseHandle(standard_error);
+            if (!run.child) {
+                return 1;
+            }
+            runs.push_back(std::move(run));
+        }
+        for (Run& run : runs) {
+            const auto exit_code = run.child->wait_for_exit(60000);
+            const bool window_left = !top_level_windows(run.child->id(), true).empty();
+            run.child.reset();
+            const std::string report = read_file(run.error_file);
+            DeleteFileW(run.error_file.c_str());
+            const std::string expected =
+                "Failed to setup app: runtime error: failed to create webview: WebView2 error: " +
+                system_text(run.code);
+            const bool reported = report.find(expected) != std::string::npos;
+            check(exit_code == 101u && !window_left && reported,
+                  run.call + " failing with " + run.hex + ": exit 101 (got " +
+                      exit_text(exit_code) + "), no window, report \"" + expected + "\"");
+            if (!reported) {
+                std::printf("  standard error: %s\n", report.c_str());
+            }
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+int older_runtime(const std::wstring& exe, const std::wstring& runtime) {
+    RuntimeLog log;
+    auto child = Child::start(
+        exe, {runtime_variable(runtime), log.variable(),
+              L"QUIVO_TEST_RUNTIME_OMIT=ICoreWebView2Environment10,ICoreWebView2Controller2,"
+              L"ICoreWebView2Controller3,ICoreWebView2Controller4,ICoreWebView2_13,"
+              L"ICoreWebView2Settings2,ICoreWebView2Settings3,ICoreWebView2Settings4,"
+              L"ICoreWebView2Settings5,ICoreWebView2Settings6,ICoreWebView2Settings7,"
+              L"ICoreWebView2Settings8,ICoreWebView2Settings9"});
+    if (!child) {
+        return 1;
+    }
+    const HWND window = start_and_wait(*child, log);
+    if (window == nullptr) {
+        return 1;
+    }
+    check(log.find("ICoreWebView2Environment.CreateCoreWebView2Controller(window, object)") >= 0,
+          "without options the plain controller call is used");
+    check(log.find("ICoreWebView2Environment10.") < 0, "no call through the missing environment");
+    check(log.find("ICoreWebView2Controller4.") < 0 && log.find("ICoreWebView2_13.") < 0 &&
+              log.find("ICoreWebView2Profile.") < 0,
+          "drop handling and colour scheme are skipped");
+    const auto settings = lines_starting(log.lines(), {"ICoreWebView2Settings"});
+    check_sequence(settings,
+                   {"ICoreWebView2Settings.put_IsStatusBarEnabled(0)",
+                    "ICoreWebView2Settings.put_AreDefaultContextMenusEnabled(1)",
+                    "ICoreWebView2Settings.put_IsZoomControlEnabled(0)",
+                    "ICoreWebView2Settings.put_AreDevToolsEnabled(0)",
+                    "ICoreWebView2Settings.put_IsScriptEnabled(1)"},
+                   "only the base settings are applied");
+    Sleep(300);
+    check(child->running() && IsWindowVisible(window), "the shell runs with the older runtime");
+    close_and_expect_clean_exit(*child, window);
+    return failures == 0 ? 0 : 1;
+}
+
+// Needs a prefix of its own: it changes the current user's app theme.
+int theme_change(const std::wstring& exe, const std::wstring& runtime) {
+    const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+    const auto set_light = [&](DWORD light) {
+        return RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme", REG_DWORD, &light,
+                               sizeof light) == ERROR_SUCCESS;
+    };
+    check(set_light(1), "the app theme is light");
+    RuntimeLog log;
+    auto child = Child::start(exe, {runtime_variable(runtime), log.variable()});
+    if (!child) {
+        return 1;
+    }
+    const HWND window = start_and_wait(*child, log);
+    if (window == nullptr) {
+        return 1;
+    }
+    check(log.find("ICoreWebView2Profile.put_PreferredColorScheme(1)") >= 0,
+          "a light system gives the page a light scheme");
+    int mark = log.size();
+    check(set_light(0), "the app theme becomes dark");
+    SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+    check(log.wait_for("ICoreWebView2Profile.put_PreferredColorScheme(2)", mark, 5000),
+          "the page's scheme becomes dark with the system");
+    mark = log.size();
+    check(set_light(1), "the app theme becomes light again");
+    SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+    check(log.wait_for("ICoreWebView2Profile.put_PreferredColorScheme(1)", mark, 5000),
+          "and light again");
+    close_and_expect_clean_exit(*child, window);
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    if (argc < 4) {
+        std::printf("usage: web_view_driver <scenario> <quivo.exe> <ok|close|runtime folder>\n");
+        return 2;
+    }
+    const std::wstring scenario = argv[1];
+    const std::wstring exe = windows_path(argv[2]);
+    const std::wstring third = argv[3];
+    if (scenario == L"no-runtime") {
+        return no_runtime(exe, third);
+    }
+    const std::wstring runtime = windows_path(third);
+    if (scenario == L"start-up") {
+        return start_up(exe, runtime);
+    }
+    if (scenario == L"failures") {
+        return failing_calls(exe, runtime);
+    }
+    if (scenario == L"older-runtime") {
+        return older_runtime(exe, runtime);
+    }
+    if (scenario == L"theme-change") {
+        return theme_change(exe, runtime);
+    }
+    std::printf("unknown scenario\n");
+    return 2;
+}
