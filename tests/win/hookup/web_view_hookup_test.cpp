@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wrl/client.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -252,6 +253,73 @@ TEST_F(WebViewHookupTest, UnreadableRequestGetsBadRequest) {
     expect_lines(
         {"answer resource \"http://echo.localhost/x\" status=400 reason=\"Bad Request\" "
          "headers=\"\" body=null"});
+}
+
+// An environment whose responses fail except for the 400 answer, as a runtime that refuses an
+// answer would.
+class RefusingEnvironment final : public ICoreWebView2Environment {
+  public:
+    explicit RefusingEnvironment(ComPtr<ICoreWebView2Environment> real) : real_(std::move(real)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(ICoreWebView2Environment)) {
+            *object = static_cast<ICoreWebView2Environment*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+        HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+        return real_->CreateCoreWebView2Controller(parent, handler);
+    }
+    HRESULT STDMETHODCALLTYPE
+    CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                              ICoreWebView2WebResourceResponse** response) override {
+        if (status != 400) {
+            return E_FAIL;
+        }
+        return real_->CreateWebResourceResponse(content, status, reason, headers, response);
+    }
+    HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override {
+        return real_->get_BrowserVersionString(version);
+    }
+    HRESULT STDMETHODCALLTYPE
+    add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler* handler,
+                                   EventRegistrationToken* token) override {
+        return real_->add_NewBrowserVersionAvailable(handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE
+    remove_NewBrowserVersionAvailable(EventRegistrationToken token) override {
+        return real_->remove_NewBrowserVersionAvailable(token);
+    }
+
+  private:
+    ~RefusingEnvironment() = default;
+    std::atomic<ULONG> references_{1};
+    ComPtr<ICoreWebView2Environment> real_;
+};
+
+TEST_F(WebViewHookupTest, AnswerTheRuntimeRefusesBecomesBadRequest) {
+    ASSERT_NO_FATAL_FAILURE(create_web_view());
+    ComPtr<ICoreWebView2Environment> refusing;
+    refusing.Attach(new RefusingEnvironment(environment_));
+    const win::Status installed =
+        win::install_web_view_hookup(*web_view_.Get(), refusing, shell_hookup());
+    ASSERT_TRUE(installed.ok()) << installed.error().describe();
+    ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/"), S_OK);
+    const std::string answer = "answer resource \"http://quivo.localhost/\"";
+    ASSERT_TRUE(pump_until([&] { return find_line(log(), answer) >= 0; }));
+    expect_lines({answer + " status=400 reason=\"Bad Request\" headers=\"\" body=null"});
 }
 
 TEST_F(WebViewHookupTest, OlderRuntimesGetThePlainFilters) {
