@@ -126,8 +126,10 @@ Result<ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
         if (!answer_body_fits(answer.body.size())) {
             return SystemError::message("an answer body of 4 GiB or more");
         }
-        content.Attach(
-            SHCreateMemStream(answer.body.data(), static_cast<UINT>(answer.body.size())));
+        // The new stream's one reference is handed over through the address: MinGW's
+        // ComPtr::Attach would add a second one and keep every answer's copy alive.
+        *content.ReleaseAndGetAddressOf() =
+            SHCreateMemStream(answer.body.data(), static_cast<UINT>(answer.body.size()));
         if (!content) {
             return SystemError::from_hresult(E_OUTOFMEMORY);
         }

@@ -14,6 +14,7 @@
 #include "core/embedded_content.h"
 #include "core/permission_table.h"
 #include "runtime_test_support.h"
+#include "win/web_resource_interception.h"
 #include "win/webview2/webview2_loader.h"
 #include "win/wide_text.h"
 
@@ -77,13 +78,13 @@ class WebViewHookupTest : public ::testing::Test {
     void create_web_view() {
         bool environment_ready = false;
         ComPtr<EnvironmentHandler> on_environment;
-        on_environment.Attach(
+        *on_environment.ReleaseAndGetAddressOf() =
             EnvironmentHandler::create([&](HRESULT code, ICoreWebView2Environment* created) {
                 EXPECT_EQ(code, S_OK);
                 environment_ = created;
                 environment_ready = true;
                 return S_OK;
-            }));
+            });
         ASSERT_EQ(CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr,
                                                            on_environment.Get()),
                   S_OK);
@@ -92,13 +93,13 @@ class WebViewHookupTest : public ::testing::Test {
 
         bool controller_ready = false;
         ComPtr<ControllerHandler> on_controller;
-        on_controller.Attach(
+        *on_controller.ReleaseAndGetAddressOf() =
             ControllerHandler::create([&](HRESULT code, ICoreWebView2Controller* created) {
                 EXPECT_EQ(code, S_OK);
                 controller_ = created;
                 controller_ready = true;
                 return S_OK;
-            }));
+            });
         ASSERT_EQ(environment_->CreateCoreWebView2Controller(host_, on_controller.Get()), S_OK);
         ASSERT_TRUE(pump_until([&] { return controller_ready; }));
         ASSERT_TRUE(controller_);
@@ -312,7 +313,7 @@ class RefusingEnvironment final : public ICoreWebView2Environment {
 TEST_F(WebViewHookupTest, AnswerTheRuntimeRefusesBecomesBadRequest) {
     ASSERT_NO_FATAL_FAILURE(create_web_view());
     ComPtr<ICoreWebView2Environment> refusing;
-    refusing.Attach(new RefusingEnvironment(environment_));
+    *refusing.ReleaseAndGetAddressOf() = new RefusingEnvironment(environment_);
     const win::Status installed =
         win::install_web_view_hookup(*web_view_.Get(), refusing, shell_hookup());
     ASSERT_TRUE(installed.ok()) << installed.error().describe();
@@ -320,6 +321,25 @@ TEST_F(WebViewHookupTest, AnswerTheRuntimeRefusesBecomesBadRequest) {
     const std::string answer = "answer resource \"http://quivo.localhost/\"";
     ASSERT_TRUE(pump_until([&] { return find_line(log(), answer) >= 0; }));
     expect_lines({answer + " status=400 reason=\"Bad Request\" headers=\"\" body=null"});
+}
+
+TEST_F(WebViewHookupTest, ResponseHoldsTheOnlyReferenceToItsBodyStream) {
+    ASSERT_NO_FATAL_FAILURE(create_web_view());
+    const std::string text = "body";
+    WebResourceAnswer answer{200, "OK", "content-type: text/plain\n", {text.begin(), text.end()}};
+    auto response = win::create_web_resource_response(*environment_.Get(), answer);
+    ASSERT_TRUE(response.ok()) << response.error().describe();
+    ComPtr<IStream> content;
+    ASSERT_EQ(response.value()->get_Content(&content), S_OK);
+    ASSERT_TRUE(content);
+    response.value().Reset();
+    EXPECT_EQ(content.Reset(), 0u) << "the stream outlives its response";
+
+    answer.body.clear();
+    auto empty = win::create_web_resource_response(*environment_.Get(), answer);
+    ASSERT_TRUE(empty.ok());
+    ASSERT_EQ(empty.value()->get_Content(&content), S_OK);
+    EXPECT_FALSE(content) << "an empty body is no stream";
 }
 
 TEST_F(WebViewHookupTest, OlderRuntimesGetThePlainFilters) {
