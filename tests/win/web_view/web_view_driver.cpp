@@ -577,18 +577,34 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
         bounds_line(client),
         "ICoreWebView2.Navigate(\"http://quivo.localhost/\")",
     };
+    // The shell's own creation calls up to the first navigation; the hookup's calls (filters and
+    // the handlers of its events) are checked only for being in place before that navigation.
+    const auto is_hookup_call = [](const std::string& line) {
+        for (const char* part : {"NavigationStarting", "NewWindowRequested", "WebResourceRequested",
+                                 "WebMessageReceived", "AddScriptToExecuteOnDocumentCreated"}) {
+            if (line.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return line.starts_with("ICoreWebView2_2.") || line.starts_with("ICoreWebView2_22.");
+    };
     std::vector<std::string> calls;
-    for (const auto& line : lines) {
-        if (line.starts_with("ICoreWebView2") && !line.starts_with("ICoreWebView2.get_Source") &&
-            line.find("NavigationStarting") == std::string::npos &&
-            line.find("NewWindowRequested") == std::string::npos &&
-            line.find("WebResourceRequested") == std::string::npos &&
-            line.find("WebMessageReceived") == std::string::npos &&
-            line.find("AddScriptToExecuteOnDocumentCreated") == std::string::npos &&
-            !line.starts_with("ICoreWebView2Environment.CreateWebResourceResponse") &&
-            !line.starts_with("ICoreWebView2_22.") && !line.starts_with("ICoreWebView2_2.")) {
+    int navigate_at = -1;
+    for (int i = 0; i < static_cast<int>(lines.size()) && navigate_at < 0; ++i) {
+        const std::string& line = lines[i];
+        if (line.starts_with("ICoreWebView2") && !is_hookup_call(line)) {
             calls.push_back(line);
         }
+        if (line.starts_with("ICoreWebView2.Navigate(")) {
+            navigate_at = i;
+        }
+    }
+    for (const char* hookup :
+         {"ICoreWebView2.add_WebResourceRequested(", "ICoreWebView2.add_NavigationStarting(",
+          "ICoreWebView2.add_NewWindowRequested("}) {
+        const int at = log.find(hookup);
+        check(at >= 0 && at < navigate_at,
+              std::string(hookup) + "...) is registered before the first navigation");
     }
     check_sequence(calls, creation,
                    "creation: controller with options, drop handling, colour scheme, the settings "
