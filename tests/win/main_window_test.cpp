@@ -341,3 +341,64 @@ TEST_F(MainWindowTest, RefusesAMalformedIcon) {
 
 }  // namespace
 }  // namespace quivo::win
+
+namespace quivo::win {
+namespace {
+
+// Changes the user's theme settings, so it runs only in a prefix of its own (the scenario script
+// sets QUIVO_OWN_PREFIX); elsewhere it is skipped.
+class SystemThemeTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        if (GetEnvironmentVariableW(L"QUIVO_OWN_PREFIX", nullptr, 0) == 0) {
+            GTEST_SKIP() << "changes the prefix's theme settings";
+        }
+        MainWindowTest::SetUp();
+        if (!surroundings_.dark_mode_supported) {
+            GTEST_SKIP() << "the prefix reports a system without dark mode";
+        }
+    }
+
+    static void set_apps_use_light_theme(DWORD value) {
+        ASSERT_EQ(
+            RegSetKeyValueW(HKEY_CURRENT_USER,
+                            L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                            L"AppsUseLightTheme", REG_DWORD, &value, sizeof value),
+            ERROR_SUCCESS);
+    }
+
+    static void announce_setting_change(HWND window) {
+        SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+    }
+};
+
+TEST_F(SystemThemeTest, FollowsTheSystemThemeWhileOpen) {
+    set_apps_use_light_theme(0);
+    auto window = create(main_entry());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->theme(), ColourTheme::dark);
+    std::vector<ColourTheme> themes;
+    window->subscribe([&themes](WindowEvent& event) {
+        if (auto* changed = std::get_if<WindowThemeChanged>(&event)) {
+            themes.push_back(changed->theme);
+        }
+    });
+
+    set_apps_use_light_theme(1);
+    announce_setting_change(window->handle());
+    EXPECT_EQ(window->theme(), ColourTheme::light);
+    announce_setting_change(window->handle());  // no change, no notification
+    set_apps_use_light_theme(0);
+    announce_setting_change(window->handle());
+    EXPECT_EQ(window->theme(), ColourTheme::dark);
+    EXPECT_EQ(themes, (std::vector<ColourTheme>{ColourTheme::light, ColourTheme::dark}));
+
+    // A window with a theme of its own does not follow the system.
+    window->set_theme(ColourTheme::dark);
+    set_apps_use_light_theme(1);
+    announce_setting_change(window->handle());
+    EXPECT_EQ(window->theme(), ColourTheme::dark);
+}
+
+}  // namespace
+}  // namespace quivo::win

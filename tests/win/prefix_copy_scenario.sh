@@ -4,11 +4,13 @@
 #   scale-150  LogPixels 144 on a large virtual display of its own: the window opens at 150 %.
 #   windows-7  the prefix reports Windows 7: the window opens and no dark-mode function is
 #              called (checked against the same trace under Windows 10, where they are).
+#   system-theme  the window tests that change the user's theme settings.
 # Usage: prefix_copy_scenario.sh <scenario> <shell_driver.exe> <quivo.exe> [driver options]
+#        prefix_copy_scenario.sh system-theme <win_unit_tests.exe>
 set -uo pipefail
 scenario=$1
 driver=$2
-exe=$3
+exe=${3:-}
 driver_options=("${@:4}")
 root=${QUIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$root/scripts/wine-env.sh"
@@ -81,6 +83,9 @@ windows-7)
         exit 1
     fi
     echo "ok  : no dark-mode call under Windows 7"
+    ;;
+system-theme)
+    QUIVO_OWN_PREFIX=1 timeout 180 wine "$driver" --gtest_filter='SystemThemeTest.*'
     ;;
 *)
     echo "unknown scenario $scenario"
