@@ -319,6 +319,8 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
     if (self == nullptr) {
         return DefWindowProcW(window, message, wparam, lparam);
     }
+    // Kept aside: the window object may be gone once its destroyed handler has run.
+    LoopControl* const loop = self->loop_;
     try {
         if (message == WM_NCDESTROY) {
             const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
@@ -335,12 +337,12 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
         }
         return self->handle(message, wparam, lparam);
     } catch (const std::exception& failure) {
-        if (self->loop_ != nullptr) {
-            self->loop_->raise_fatal({std::string("window message failed: ") + failure.what()});
+        if (loop != nullptr) {
+            loop->raise_fatal({std::string("window message failed: ") + failure.what()});
         }
     } catch (...) {
-        if (self->loop_ != nullptr) {
-            self->loop_->raise_fatal({"window message failed"});
+        if (loop != nullptr) {
+            loop->raise_fatal({"window message failed"});
         }
     }
     return 0;
