@@ -5,6 +5,7 @@
 //   shell_driver layout <exe> <scale> [--hold <ms>]   window, title, size, place, minimum, close
 //   shell_driver arguments <exe>                       arbitrary arguments change nothing
 //   shell_driver two-instances <exe>                   two independent processes and windows
+//   shell_driver other-ends <exe>                      system menu Close and WM_QUIT end with 0
 //   shell_driver startup-failure <exe>                 run without a display: report, exit 101
 //   shell_driver measure <exe> <plain.exe> <runs>      start-up time and peak memory ratios
 //
@@ -318,6 +319,37 @@ int two_instances(const Options& options) {
     return failures == 0 ? 0 : 1;
 }
 
+// The other ways a run ends: the system menu's Close (as Alt+F4 and the close button send it)
+// and a WM_QUIT posted to the main thread; both end with exit code 0.
+int other_ends(const Options& options) {
+    {
+        auto child = Child::start(options, L"");
+        const HWND window = child ? wait_for_window(*child, 30000) : nullptr;
+        check(window != nullptr, "system menu: a window appears");
+        if (window == nullptr) {
+            return 1;
+        }
+        Sleep(1000);  // past the web view's start
+        PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        const auto code = child->wait_for_exit(20000);
+        check(code == 0u, "system menu: Close ends the run with exit code 0");
+        check(!IsWindow(window), "system menu: the window is gone");
+    }
+    auto child = Child::start(options, L"");
+    const HWND window = child ? wait_for_window(*child, 30000) : nullptr;
+    check(window != nullptr, "quit message: a window appears");
+    if (window == nullptr) {
+        return 1;
+    }
+    Sleep(1000);
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    PostThreadMessageW(thread, WM_QUIT, 0, 0);
+    const auto code = child->wait_for_exit(20000);
+    check(code == 0u, "quit message: WM_QUIT ends the run with exit code 0 (got " +
+                          (code ? std::to_string(*code) : "none") + ")");
+    return failures == 0 ? 0 : 1;
+}
+
 // Run without a display (the script that starts the driver takes it away), the window cannot
 // be created: a real start-up failure.
 int startup_failure(const Options& options) {
@@ -450,6 +482,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (scenario == L"two-instances") {
         return two_instances(options);
+    }
+    if (scenario == L"other-ends") {
+        return other_ends(options);
     }
     if (scenario == L"startup-failure") {
         return startup_failure(options);
