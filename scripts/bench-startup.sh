@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up cost of quivo.exe against the least a Win32 program does to show one window, both run
 # alternately under the same Wine: median time from process creation to a visible window and
-# median peak working set, as ratios, plus the size of quivo.exe.
+# median peak working set, as ratios; the time until the web view's environment request reaches
+# the (stand-in) runtime, against the same baseline; and the size of quivo.exe.
 # Usage: scripts/bench-startup.sh [runs]   (QUIVO_WINDOWS_BUILD picks another build folder;
 # a relative path, below the project)
 set -euo pipefail
@@ -10,7 +11,8 @@ runs=${1:-9}
 build=${QUIVO_WINDOWS_BUILD:-build/windows}
 scripts/setup.sh
 cmake --preset windows -B "$build" >/dev/null
-cmake --build "$build" --target quivo shell_driver plain_window quivo_test_runtime_folder >/dev/null
+cmake --build "$build" --target quivo shell_driver plain_window quivo_test_runtime_folder \
+    web_view_driver >/dev/null
 source scripts/wine-env.sh
 quivo_start_display
 quivo_prepare_prefix
@@ -19,5 +21,8 @@ root=$(pwd)
 timeout 900 wine "$build/tests/win/shell_driver.exe" measure "$root/$build/src/win/quivo.exe" \
     "$root/$build/tests/win/plain_window.exe" "$runs" \
     --runtime-folder "$root/$build/tests/win/test-runtime"
+timeout 900 wine "$build/tests/win/web_view/web_view_driver.exe" measure \
+    "$root/$build/src/win/quivo.exe" "$root/$build/tests/win/test-runtime" \
+    "$root/$build/tests/win/plain_window.exe" "$runs"
 size=$(stat -c %s "$build/src/win/quivo.exe")
 echo "quivo.exe size: $size bytes ($((size / 1024)) KiB; goal <= 512 KiB)"
