@@ -4,9 +4,10 @@
 
 #include "core/browser_arguments.h"
 #include "win/com_handler.h"
+#include "win/completion_wait.h"
 #include "win/missing_runtime_dialog.h"
-#include "win/web_view_host_window.h"
 #include "win/web_view_hookup.h"
+#include "win/web_view_host_window.h"
 #include "win/webview2/environment_options.h"
 #include "win/webview2/webview2_loader.h"
 #include "win/wide_text.h"
@@ -35,22 +36,10 @@ struct Completion {
     ComPtr<T> value;
 };
 
-// Dispatches the thread's messages until `done` holds, so the thread's windows stay responsive
-// while the runtime starts. A WM_QUIT abandons the wait and is posted again for the event loop.
+// Waits for a completion; a failed wait ends the creation.
 Status wait_for_completion(const bool& done) {
-    while (!done) {
-        MSG message;
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == -1) {
-            return creation_error(SystemError::last_win32());
-        }
-        if (got == 0) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return creation_error(
-                SystemError::message("the event loop was told to quit while the runtime started"));
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    if (Status waited = dispatch_messages_until(done); !waited) {
+        return creation_error(waited.error());
     }
     return success();
 }

@@ -7,11 +7,13 @@
 #include <shlobj.h>
 
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "win/com_handler.h"
+#include "win/completion_wait.h"
 #include "win/file_drop_target.h"
 #include "win/missing_runtime_dialog.h"
 #include "win/profile_folder.h"
@@ -358,6 +360,69 @@ TEST(DraggedFiles, ABlockTheSourceKeepsGoesBackToIt) {
     EXPECT_EQ(*paths, (std::vector<std::string>{"C:\\a.txt", "D:\\b"}));
     EXPECT_EQ(kept.blocks_released, 1);
     EXPECT_FALSE(read_dragged_files(nullptr, false).has_value());
+}
+
+// A message-only window whose messages run a function, standing in for the runtime's posted
+// completions.
+class PostedWork {
+  public:
+    PostedWork() {
+        WNDCLASSEXW window_class{};
+        window_class.cbSize = sizeof window_class;
+        window_class.lpfnWndProc = [](HWND window, UINT message, WPARAM wparam,
+                                      LPARAM lparam) -> LRESULT {
+            if (message == WM_APP) {
+                (*reinterpret_cast<std::function<void()>*>(lparam))();
+                return 0;
+            }
+            return DefWindowProcW(window, message, wparam, lparam);
+        };
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.lpszClassName = L"QuivoTestPostedWork";
+        RegisterClassExW(&window_class);
+        window_ = CreateWindowExW(0, L"QuivoTestPostedWork", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ~PostedWork() { DestroyWindow(window_); }
+    void post(std::function<void()>& work) const {
+        PostMessageW(window_, WM_APP, 0, reinterpret_cast<LPARAM>(&work));
+    }
+
+  private:
+    HWND window_ = nullptr;
+};
+
+TEST(CompletionWait, DispatchesTheThreadsMessagesUntilTheCompletionArrives) {
+    PostedWork posted;
+    bool done = false;
+    int other_work = 0;
+    std::function<void()> unrelated = [&] { ++other_work; };
+    std::function<void()> completion = [&] { done = true; };
+    posted.post(unrelated);
+    posted.post(completion);
+    posted.post(unrelated);  // after the completion: left for the event loop
+    EXPECT_TRUE(dispatch_messages_until(done).ok());
+    EXPECT_TRUE(done);
+    EXPECT_EQ(other_work, 1);
+    MSG left{};
+    EXPECT_TRUE(PeekMessageW(&left, nullptr, WM_APP, WM_APP, PM_REMOVE));
+}
+
+TEST(CompletionWait, QuitAbandonsTheWaitAndStaysQueuedForTheEventLoop) {
+    bool done = false;
+    PostQuitMessage(7);
+    const Status waited = dispatch_messages_until(done);
+    ASSERT_FALSE(waited.ok());
+    EXPECT_FALSE(waited.error().text().empty());
+    MSG quit{};
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(quit.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(quit.wParam, 7u);
+}
+
+TEST(CompletionWait, AnArrivedCompletionNeedsNoMessage) {
+    const bool done = true;
+    EXPECT_TRUE(dispatch_messages_until(done).ok());
 }
 
 }  // namespace
