@@ -161,7 +161,12 @@ FileDropRegistration::FileDropRegistration(HWND host, FileDragHandler handler) {
             auto* r = reinterpret_cast<Registering*>(parameter);
             // A window the runtime already registered keeps its own target.
             if (SUCCEEDED(RegisterDragDrop(window, r->target))) {
-                r->windows->push_back(window);
+                try {
+                    r->windows->push_back(window);
+                } catch (...) {
+                    RevokeDragDrop(window);  // nothing may leave a system callback
+                    return FALSE;
+                }
             }
             return TRUE;
         },
