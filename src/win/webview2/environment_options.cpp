@@ -49,7 +49,9 @@ EnvironmentOptions::~EnvironmentOptions() = default;
 
 Microsoft::WRL::ComPtr<EnvironmentOptions> EnvironmentOptions::create() {
     Microsoft::WRL::ComPtr<EnvironmentOptions> options;
-    options.Attach(new (std::nothrow) EnvironmentOptions());
+    // MinGW's ComPtr::Attach takes a reference of its own; the new object's first reference is
+    // handed over through the address instead, so the last Release frees it.
+    *options.ReleaseAndGetAddressOf() = new (std::nothrow) EnvironmentOptions();
     return options;
 }
 
