@@ -137,6 +137,14 @@ class ExecutableImage(unittest.TestCase):
                        "supportedOS"):
             self.assertNotIn(absent, text)
 
+    def test_imports_task_dialog_and_subclassing_from_comctl32(self):
+        # Version 6 of the common controls, chosen by the manifest, is where these live.
+        imported = {entry.dll.lower(): {i.name for i in entry.imports}
+                    for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
+        self.assertIn(b"comctl32.dll", imported)
+        self.assertTrue({b"TaskDialogIndirect", b"SetWindowSubclass", b"DefSubclassProc",
+                         b"RemoveWindowSubclass"} <= imported[b"comctl32.dll"])
+
 
 if __name__ == "__main__":
     EXE_PATH, ICO_PATH = sys.argv[1], sys.argv[2]
