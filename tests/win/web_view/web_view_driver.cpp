@@ -3,7 +3,7 @@
 // the user and the system would (resizing, minimising, moving, focusing, page events). Each
 // scenario prints what it checked and returns 0 only when every check held.
 //
-//   web_view_driver no-runtime <quivo.exe> ok|close     the missing-runtime dialog, exit 101
+//   web_view_driver no-runtime <quivo.exe> ok|close|both the missing-runtime dialog, exit 101
 //   web_view_driver start-up <quivo.exe> <runtime>      creation order, values, window following
 //   web_view_driver failures <quivo.exe> <runtime>      each required call failing ends start-up
 //   web_view_driver older-runtime <quivo.exe> <runtime> optional interfaces missing
@@ -917,13 +917,19 @@ int measure(const std::wstring& exe, const std::wstring& runtime, const std::wst
 int wmain(int argc, wchar_t** argv) {
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     if (argc < 4) {
-        std::printf("usage: web_view_driver <scenario> <quivo.exe> <ok|close|runtime folder>\n");
+        std::printf(
+            "usage: web_view_driver <scenario> <quivo.exe> <ok|close|both|runtime folder>\n");
         return 2;
     }
     const std::wstring scenario = argv[1];
     const std::wstring exe = windows_path(argv[2]);
     const std::wstring third = argv[3];
     if (scenario == L"no-runtime") {
+        if (third == L"both") {
+            const int ok = no_runtime(exe, L"ok");
+            const int closed = no_runtime(exe, L"close");
+            return ok == 0 && closed == 0 ? 0 : 1;
+        }
         return no_runtime(exe, third);
     }
     const std::wstring runtime = windows_path(third);
