@@ -117,6 +117,9 @@ Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings
     if (Status got = creation_status(controller_->get_CoreWebView2(&web_view_)); !got) {
         return got;
     }
+    if (!web_view_) {
+        return creation_status(E_POINTER);
+    }
     if (Status scheme = apply_colour_scheme(window_.theme()); !scheme) {
         return scheme;
     }
