@@ -395,6 +395,36 @@ std::vector<std::wstring> dialog_buttons(HWND dialog) {
     return buttons;
 }
 
+// Clicks across the dialog's link control until the browser was asked to open the download
+// page. Only where links open in a recording browser (QUIVO_OPENED_LINKS names its record).
+void click_download_link(HWND dialog) {
+    wchar_t record[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"QUIVO_OPENED_LINKS", record, MAX_PATH) == 0) {
+        std::printf("links open in no recording browser here: the link is not clicked\n");
+        return;
+    }
+    const HWND link = FindWindowExW(dialog, nullptr, L"SysLink", nullptr);
+    check(link != nullptr, "the dialog's text is a link control");
+    if (link == nullptr) {
+        return;
+    }
+    const std::string address = "https://developer.microsoft.com/microsoft-edge/webview2/";
+    const auto opened = [&] { return read_file(record).find(address) != std::string::npos; };
+    RECT area{};
+    GetClientRect(link, &area);
+    for (LONG y = 2; y < area.bottom && !opened(); y += 4) {
+        for (LONG x = 2; x < area.right; x += 12) {
+            const LPARAM at = MAKELPARAM(x, y);
+            PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageW(link, WM_LBUTTONUP, 0, at);
+        }
+        wait_until(opened, 300);
+    }
+    check(wait_until(opened, 5000), "clicking the link opens " + address + " in the browser");
+    Sleep(300);
+    check(IsWindow(dialog) && IsWindowVisible(dialog), "the dialog stays open after the click");
+}
+
 int no_runtime(const std::wstring& exe, const std::wstring& dismiss) {
     const std::filesystem::path profile = profile_folder();
     std::error_code ignored;
@@ -447,6 +477,9 @@ int no_runtime(const std::wstring& exe, const std::wstring& dismiss) {
               "one button, OK (found " + std::to_string(buttons.size()) + ")");
         Sleep(300);
         check(child->running(), "the process waits for the user while the dialog is open");
+        if (dismiss == L"ok") {
+            click_download_link(dialog);
+        }
 
         if (dismiss == L"close") {
             // The close button and Alt+F4 arrive as WM_CLOSE. (Esc becomes IDCANCEL, which
