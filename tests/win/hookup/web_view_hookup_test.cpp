@@ -119,10 +119,19 @@ class WebViewHookupTest : public ::testing::Test {
 
     std::vector<std::string> log() const { return read_lines(log_path_); }
 
+    static std::string joined(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line + "\n";
+        }
+        return text;
+    }
+
     void expect_lines(const std::vector<std::string>& expected) {
         const std::vector<std::string> lines = log();
         for (const std::string& line : expected) {
-            EXPECT_TRUE(contains_line(lines, line)) << line;
+            EXPECT_TRUE(contains_line(lines, line)) << line << "\nin the runtime's log:\n"
+                                                    << joined(lines);
         }
     }
 
