@@ -651,6 +651,11 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
           "no user agent and no accelerator-key setting is touched");
     check(log.wait_for("ICoreWebView2.get_Source()"),
           "page loads are reported with the web view's address");
+    check(log.wait_for("answer resource \"http://quivo.localhost/\" status=200 reason=\"OK\" "
+                       "headers=\"access-control-allow-origin: http://quivo.localhost\\n"
+                       "content-type: text/html\\n\" body=\"<!doctype html>"),
+          "the first request is answered from the embedded table: 200 OK, the two headers and "
+          "the landing page");
 
     const HWND host = host_window_of(window);
     check(host != nullptr, "the host window is a child of the main window");
