@@ -4,28 +4,20 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "core/content_handler.h"
 #include "core/embedded_content.h"
-#include "core/embedded_file_table.h"
 #include "core/shell_schemes.h"
+#include "figure_reporter.h"
+#include "landing_page.h"
 
 namespace {
 
 using namespace quivo;
-
-const EmbeddedFile& landing_page_file() {
-    const EmbeddedFile* file = embedded_content().find("/index.html");
-    if (file == nullptr) {
-        std::fprintf(stderr, "the embedded table has no /index.html\n");
-        std::abort();
-    }
-    return *file;
-}
+using bench::FigureReporter;
+using bench::landing_page_file;
 
 // The request as the web view's runtime raises it for the first page.
 HttpRequest first_page_request() {
@@ -76,35 +68,6 @@ void BM_AnswerPath(benchmark::State& state) {
 }
 BENCHMARK(BM_AnswerPath);
 
-// Keeps each benchmark's CPU time per iteration (steadier than wall time on a shared machine) to
-// print the ratio after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    // With repetitions the median stands for the benchmark, otherwise its one run.
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single =
-                run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_.contains(name);
-            if (median || single) {
-                nanoseconds_[name] =
-                    run.GetAdjustedCPUTime() * (run.time_unit == benchmark::kMicrosecond ? 1e3 : 1);
-            }
-            if (median) {
-                medians_.insert(name);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    const std::map<std::string, double>& nanoseconds() const { return nanoseconds_; }
-
-  private:
-    std::map<std::string, double> nanoseconds_;
-    std::set<std::string> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,20 +80,19 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, {interleave.data(), repetitions.data()});
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
+    FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto& times = reporter.nanoseconds();
-    const auto bare = times.find("BM_BareDecode");
-    if (bare == times.end() || bare->second <= 0) {
+    const double bare = reporter.nanoseconds("BM_BareDecode");
+    if (bare <= 0) {
         return 0;
     }
     const auto ratio_line = [&](const char* name, const char* text, const char* goal) {
-        const auto found = times.find(name);
-        if (found != times.end()) {
-            std::printf("landing page: %s / bare Brotli decode = %.3fx%s\n", text,
-                        found->second / bare->second, goal);
+        const double measured = reporter.nanoseconds(name);
+        if (measured > 0) {
+            std::printf("landing page: %s / bare Brotli decode = %.3fx%s\n", text, measured / bare,
+                        goal);
         }
     };
     ratio_line("BM_AnswerPath", "whole answer path", " (goal <= 1.15x)");

@@ -18,19 +18,14 @@
 #include "core/content_handler.h"
 #include "core/embedded_content.h"
 #include "core/embedded_file_table.h"
+#include "figure_reporter.h"
+#include "landing_page.h"
 
 namespace {
 
 using namespace quivo;
-
-const EmbeddedFile& landing_page_file() {
-    const EmbeddedFile* file = embedded_content().find("/index.html");
-    if (file == nullptr) {
-        std::fprintf(stderr, "the embedded table has no /index.html\n");
-        std::abort();
-    }
-    return *file;
-}
+using bench::FigureReporter;
+using bench::landing_page_file;
 
 // The baseline: libbrotli's one-call decoder into a buffer of the known size, nothing else.
 void BM_LibbrotliDecodeAlone(benchmark::State& state) {
@@ -137,31 +132,6 @@ void BM_TableLookup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TableLookup)->Arg(10)->Arg(1000)->Arg(10000);
-
-// Keeps the CPU time per iteration of each run (the median when repeated), by full name.
-class FigureReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
-                nanoseconds_[run.run_name.str()] =
-                    run.GetAdjustedCPUTime() *
-                    benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                    benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double nanoseconds(const std::string& name) const {
-        const auto found = nanoseconds_.find(name);
-        return found == nanoseconds_.end() ? 0 : found->second;
-    }
-
-  private:
-    std::map<std::string, double> nanoseconds_;
-};
 
 void print_table_figures(const FigureReporter& reporter, const char* benchmark) {
     const double small = reporter.nanoseconds(std::string(benchmark) + "/10");
