@@ -25,7 +25,11 @@ if [ -z "$had_display" ]; then
     shot=build/screenshots/quivo-window.png
     import -display "$DISPLAY" -window root "$shot" 2>/dev/null && echo "screenshot of the window: $(pwd)/$shot"
     echo "quivo.exe runs on virtual display $DISPLAY (pid $pid); press Ctrl+C to stop"
-    wait "$pid"
+    echo "(Wine has no WebView2 runtime: the shell shows its missing-runtime dialog, and ends"
+    echo " with exit code 101 when it is closed)"
+    status=0
+    wait "$pid" || status=$?
+    echo "quivo.exe ended with exit code $status"
 else
     exec wine "$exe"
 fi
