@@ -1,5 +1,6 @@
 #include "win/web_view.h"
 
+#include <memory>
 #include <string>
 
 #include "core/browser_arguments.h"
@@ -35,6 +36,17 @@ struct Completion {
     HRESULT result = E_PENDING;
     ComPtr<T> value;
 };
+
+// A completion handler that records what the runtime delivers in `completion`.
+template <class Handler, class T>
+ComPtr<Handler> recording_handler(const std::shared_ptr<Completion<T>>& completion) {
+    return ComHandler<Handler, HRESULT, T*>::create([completion](HRESULT result, T* value) {
+        completion->result = result;
+        completion->value = value;
+        completion->done = true;
+        return S_OK;
+    });
+}
 
 // Waits for a completion; a failed wait ends the creation.
 Status wait_for_completion(const bool& done) {
@@ -210,15 +222,7 @@ Status WebView::create_environment(const WebViewSettings& settings) {
 
     auto completion = std::make_shared<Completion<ICoreWebView2Environment>>();
     auto handler =
-        ComHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
-                   ICoreWebView2Environment*>::create([completion](HRESULT result,
-                                                                   ICoreWebView2Environment*
-                                                                       environment) {
-            completion->result = result;
-            completion->value = environment;
-            completion->done = true;
-            return S_OK;
-        });
+        recording_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(completion);
     if (!handler) {
         return creation_status(E_OUTOFMEMORY);
     }
@@ -244,15 +248,7 @@ Status WebView::create_environment(const WebViewSettings& settings) {
 Status WebView::create_controller(const WebViewSettings& settings) {
     auto completion = std::make_shared<Completion<ICoreWebView2Controller>>();
     auto handler =
-        ComHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
-                   ICoreWebView2Controller*>::create([completion](HRESULT result,
-                                                                  ICoreWebView2Controller*
-                                                                      controller) {
-            completion->result = result;
-            completion->value = controller;
-            completion->done = true;
-            return S_OK;
-        });
+        recording_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(completion);
     if (!handler) {
         return creation_status(E_OUTOFMEMORY);
     }
