@@ -77,8 +77,7 @@ class WebViewHookupTest : public ::testing::Test {
 
     void create_web_view() {
         bool environment_ready = false;
-        ComPtr<EnvironmentHandler> on_environment;
-        *on_environment.ReleaseAndGetAddressOf() =
+        auto on_environment =
             EnvironmentHandler::create([&](HRESULT code, ICoreWebView2Environment* created) {
                 EXPECT_EQ(code, S_OK);
                 environment_ = created;
@@ -92,8 +91,7 @@ class WebViewHookupTest : public ::testing::Test {
         ASSERT_TRUE(environment_);
 
         bool controller_ready = false;
-        ComPtr<ControllerHandler> on_controller;
-        *on_controller.ReleaseAndGetAddressOf() =
+        auto on_controller =
             ControllerHandler::create([&](HRESULT code, ICoreWebView2Controller* created) {
                 EXPECT_EQ(code, S_OK);
                 controller_ = created;

@@ -4,13 +4,13 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "win/com_handler.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::test {
@@ -59,38 +59,10 @@ std::string utf8(const std::wstring& text);
 // A text as the stand-in runtime's log shows it: in double quotes, with C escapes.
 std::string quoted(const std::wstring& text);
 
-// A handler object whose Invoke runs a function: Handler<ICoreWebView2XHandler, Args...>.
+// A handler object whose Invoke runs a function: Handler<ICoreWebView2XHandler, Args...>, the
+// same handler objects the shell hands the runtime.
 template <class Interface, class... Args>
-class Handler final : public Interface {
-  public:
-    static Handler* create(std::function<HRESULT(Args...)> body) {
-        return new Handler(std::move(body));
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (iid == __uuidof(IUnknown) || iid == __uuidof(Interface)) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return body_(args...); }
-
-  private:
-    explicit Handler(std::function<HRESULT(Args...)> body) : body_(std::move(body)) {}
-    std::atomic<ULONG> references_{1};
-    std::function<HRESULT(Args...)> body_;
-};
+using Handler = win::ComHandler<Interface, Args...>;
 
 using EnvironmentHandler = Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
                                    HRESULT, ICoreWebView2Environment*>;

@@ -54,14 +54,13 @@ class StandInRuntimeTest : public ::testing::Test {
     // Environment, then a controller through ICoreWebView2Environment10 when offered.
     void create_web_view() {
         bool environment_ready = false;
-        ComPtr<EnvironmentHandler> on_environment;
-        on_environment.Attach(
+        auto on_environment =
             EnvironmentHandler::create([&](HRESULT code, ICoreWebView2Environment* created) {
                 EXPECT_EQ(code, S_OK);
                 environment_ = created;
                 environment_ready = true;
                 return S_OK;
-            }));
+            });
         ASSERT_EQ(CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr,
                                                            on_environment.Get()),
                   S_OK);
@@ -69,14 +68,13 @@ class StandInRuntimeTest : public ::testing::Test {
         ASSERT_TRUE(environment_);
 
         bool controller_ready = false;
-        ComPtr<ControllerHandler> on_controller;
-        on_controller.Attach(
+        auto on_controller =
             ControllerHandler::create([&](HRESULT code, ICoreWebView2Controller* created) {
                 controller_result_ = code;
                 controller_ = created;
                 controller_ready = true;
                 return S_OK;
-            }));
+            });
         ComPtr<ICoreWebView2Environment10> environment10;
         if (SUCCEEDED(environment_.As(&environment10))) {
             ComPtr<ICoreWebView2ControllerOptions> options;
@@ -212,14 +210,13 @@ TEST_F(StandInRuntimeTest, PlaysPageEventsAndRecordsTheHostsAnswers) {
     std::vector<Pending> pending;
     using ResourceHandler = Handler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
                                     ICoreWebView2WebResourceRequestedEventArgs*>;
-    ComPtr<ResourceHandler> on_resource;
-    on_resource.Attach(ResourceHandler::create(
+    auto on_resource = ResourceHandler::create(
         [&](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
             Pending request{args, nullptr};
             EXPECT_EQ(args->GetDeferral(&request.deferral), S_OK);
             pending.push_back(request);
             return S_OK;
-        }));
+        });
     auto answer_pending = [&] {
         for (auto& request : pending) {
             static const char body[] = "<p>hi</p>";
@@ -242,31 +239,28 @@ TEST_F(StandInRuntimeTest, PlaysPageEventsAndRecordsTheHostsAnswers) {
 
     using StartingHandler = Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
                                     ICoreWebView2NavigationStartingEventArgs*>;
-    ComPtr<StartingHandler> on_starting;
-    on_starting.Attach(
+    auto on_starting =
         StartingHandler::create([](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
             LPWSTR uri = nullptr;
             args->get_Uri(&uri);
             bool refuse = std::wstring(uri).find(L"refused") != std::wstring::npos;
             CoTaskMemFree(uri);
             return refuse ? args->put_Cancel(TRUE) : S_OK;
-        }));
+        });
     ASSERT_EQ(web_view_->add_NavigationStarting(on_starting.Get(), &token), S_OK);
 
     using NewWindowHandler = Handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
                                      ICoreWebView2NewWindowRequestedEventArgs*>;
-    ComPtr<NewWindowHandler> on_new_window;
-    on_new_window.Attach(NewWindowHandler::create(
+    auto on_new_window = NewWindowHandler::create(
         [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
             return args->put_Handled(TRUE);
-        }));
+        });
     ASSERT_EQ(web_view_->add_NewWindowRequested(on_new_window.Get(), &token), S_OK);
 
     std::wstring message;
     using MessageHandler = Handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
                                    ICoreWebView2WebMessageReceivedEventArgs*>;
-    ComPtr<MessageHandler> on_message;
-    on_message.Attach(
+    auto on_message =
         MessageHandler::create([&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
             LPWSTR text = nullptr;
             if (SUCCEEDED(args->TryGetWebMessageAsString(&text))) {
@@ -274,17 +268,16 @@ TEST_F(StandInRuntimeTest, PlaysPageEventsAndRecordsTheHostsAnswers) {
             }
             CoTaskMemFree(text);
             return S_OK;
-        }));
+        });
     ASSERT_EQ(web_view_->add_WebMessageReceived(on_message.Get(), &token), S_OK);
 
     bool close_requested = false;
     using CloseHandler =
         Handler<ICoreWebView2WindowCloseRequestedEventHandler, ICoreWebView2*, IUnknown*>;
-    ComPtr<CloseHandler> on_close;
-    on_close.Attach(CloseHandler::create([&](ICoreWebView2*, IUnknown*) {
+    auto on_close = CloseHandler::create([&](ICoreWebView2*, IUnknown*) {
         close_requested = true;
         return S_OK;
-    }));
+    });
     ASSERT_EQ(web_view_->add_WindowCloseRequested(on_close.Get(), &token), S_OK);
 
     ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/"), S_OK);

@@ -52,14 +52,13 @@ class LoaderTest : public ::testing::Test {
     HRESULT create_environment(PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
                                ComPtr<ICoreWebView2Environment>& environment, HRESULT& completion) {
         bool invoked = false;
-        ComPtr<EnvironmentHandler> handler;
-        handler.Attach(
+        auto handler =
             EnvironmentHandler::create([&](HRESULT code, ICoreWebView2Environment* created) {
                 invoked = true;
                 completion = code;
                 environment = created;
                 return S_OK;
-            }));
+            });
         HRESULT result = CreateCoreWebView2EnvironmentWithOptions(nullptr, user_data_folder,
                                                                   options, handler.Get());
         EXPECT_FALSE(invoked) << "completion comes later, from the message loop";
@@ -114,9 +113,8 @@ TEST_F(LoaderTest, NothingFoundIsReportedAsFileNotFound) {
 
 TEST_F(LoaderTest, CreationNeedsASingleThreadedApartment) {
     ScopedVariable variable(kBrowserFolder, runtime_folder_.wstring());
-    ComPtr<EnvironmentHandler> handler;
-    handler.Attach(
-        EnvironmentHandler::create([](HRESULT, ICoreWebView2Environment*) { return S_OK; }));
+    auto handler =
+        EnvironmentHandler::create([](HRESULT, ICoreWebView2Environment*) { return S_OK; });
     auto create_on_thread = [&](std::optional<DWORD> apartment) {
         HRESULT result = S_OK;
         std::thread thread([&] {

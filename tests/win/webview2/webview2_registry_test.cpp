@@ -135,12 +135,11 @@ TEST_F(InstalledRuntimeTest, EnvironmentIsCreatedFromTheInstalledRuntime) {
     ScopedVariable logged(L"QUIVO_TEST_RUNTIME_LOG", log.wstring());
     bool invoked = false;
     HRESULT completion = E_FAIL;
-    ComPtr<EnvironmentHandler> handler;
-    handler.Attach(EnvironmentHandler::create([&](HRESULT code, ICoreWebView2Environment*) {
+    auto handler = EnvironmentHandler::create([&](HRESULT code, ICoreWebView2Environment*) {
         invoked = true;
         completion = code;
         return S_OK;
-    }));
+    });
     ASSERT_EQ(CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr, handler.Get()),
               S_OK);
     ASSERT_TRUE(pump_until([&] { return invoked; }));
