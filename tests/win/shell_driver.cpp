@@ -27,30 +27,11 @@
 #include <utility>
 #include <vector>
 
+#include "driver_support.h"
+
 namespace {
 
-int failures = 0;
-
-void check(bool holds, const std::string& what) {
-    std::printf("%s: %s\n", holds ? "ok  " : "FAIL", what.c_str());
-    std::fflush(stdout);
-    if (!holds) {
-        ++failures;
-    }
-}
-
-std::string narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) {
-        out += c < 128 ? static_cast<char>(c) : '?';
-    }
-    return out;
-}
-
-// Wine takes a Unix path through its Z: drive.
-std::wstring windows_path(std::wstring path) {
-    return path.starts_with(L"/") ? L"Z:" + path : path;
-}
+using namespace quivo::driver;
 
 struct Options {
     std::wstring exe;
@@ -58,110 +39,21 @@ struct Options {
     DWORD hold_ms = 0;
 };
 
-// A child process started by the driver; killed if a scenario leaves it running.
-class Child {
-  public:
-    Child() = default;
-    Child(Child&& other) noexcept : info_(std::exchange(other.info_, {})) {}
-    ~Child() {
-        if (info_.hProcess != nullptr) {
-            if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(info_.hProcess, 99);
-            }
-            CloseHandle(info_.hProcess);
-            CloseHandle(info_.hThread);
-        }
+// Starts the shell with `arguments`, passing the runtime folder when one is given.
+std::optional<Child> start_shell(const Options& options, const std::wstring& arguments,
+                                 std::optional<HANDLE> standard_error = std::nullopt) {
+    std::vector<std::wstring> changes;
+    if (options.runtime_folder) {
+        changes.push_back(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=" + *options.runtime_folder);
     }
+    return Child::start(options.exe, changes, standard_error, arguments);
+}
 
-    static std::optional<Child> start(const Options& options, const std::wstring& arguments,
-                                      const std::vector<std::wstring>& environment_changes = {},
-                                      std::optional<HANDLE> standard_error = std::nullopt) {
-        std::wstring command = L"\"" + options.exe + L"\"";
-        if (!arguments.empty()) {
-            command += L" " + arguments;
-        }
-        std::vector<std::wstring> changes = environment_changes;
-        if (options.runtime_folder) {
-            changes.push_back(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=" + *options.runtime_folder);
-        }
-        std::wstring block = environment_block(changes);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        BOOL inherit = FALSE;
-        if (standard_error) {
-            // Only the given stream; a null one leaves the child without any.
-            startup.dwFlags = STARTF_USESTDHANDLES;
-            startup.hStdError = *standard_error;
-            inherit = *standard_error != nullptr;
-        }
-        Child child;
-        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, inherit,
-                            CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &startup,
-                            &child.info_)) {
-            std::printf("cannot start %s: error %lu\n", narrow(options.exe).c_str(),
-                        GetLastError());
-            return std::nullopt;
-        }
-        return child;
-    }
-
-    DWORD id() const { return info_.dwProcessId; }
-    HANDLE process() const { return info_.hProcess; }
-
-    // The exit code once the process has ended within the time, or nothing.
-    std::optional<DWORD> wait_for_exit(DWORD milliseconds) const {
-        if (WaitForSingleObject(info_.hProcess, milliseconds) != WAIT_OBJECT_0) {
-            return std::nullopt;
-        }
-        DWORD code = 0;
-        GetExitCodeProcess(info_.hProcess, &code);
-        return code;
-    }
-
-  private:
-    // The driver's own environment with NAME=value entries replaced or added.
-    static std::wstring environment_block(const std::vector<std::wstring>& changes) {
-        std::vector<std::wstring> entries;
-        wchar_t* current = GetEnvironmentStringsW();
-        for (const wchar_t* entry = current; *entry != L'\0'; entry += wcslen(entry) + 1) {
-            entries.emplace_back(entry);
-        }
-        FreeEnvironmentStringsW(current);
-        for (const auto& change : changes) {
-            const auto name = change.substr(0, change.find(L'=') + 1);
-            std::erase_if(entries, [&](const std::wstring& e) { return e.starts_with(name); });
-            entries.push_back(change);
-        }
-        std::wstring block;
-        for (const auto& entry : entries) {
-            block += entry;
-            block += L'\0';
-        }
-        block += L'\0';
-        return block;
-    }
-
-    PROCESS_INFORMATION info_{};
-};
-
+// The process's visible windows that no other window owns.
 std::vector<HWND> visible_top_level_windows(DWORD process_id) {
-    struct Search {
-        DWORD process_id;
-        std::vector<HWND> found;
-    } search{process_id, {}};
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(parameter);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == s->process_id && IsWindowVisible(window) &&
-                GetWindow(window, GW_OWNER) == nullptr) {
-                s->found.push_back(window);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::vector<HWND> windows = top_level_windows(process_id, true);
+    std::erase_if(windows, [](HWND window) { return GetWindow(window, GW_OWNER) != nullptr; });
+    return windows;
 }
 
 HWND wait_for_window(const Child& child, DWORD milliseconds) {
@@ -177,12 +69,6 @@ HWND wait_for_window(const Child& child, DWORD milliseconds) {
         }
     }
     return nullptr;
-}
-
-std::wstring window_text(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
 }
 
 std::string describe(const RECT& r) {
@@ -213,7 +99,7 @@ void check_main_window(const Child& child, HWND window, double scale, const std:
     check(windows.size() == 1,
           which + ": exactly one top-level window (found " + std::to_string(windows.size()) + ")");
     check(window_text(window) == L"Quivo",
-          which + ": title \"Quivo\" (got \"" + narrow(window_text(window)) + "\")");
+          which + ": title \"Quivo\" (got \"" + utf8(window_text(window)) + "\")");
 
     RECT client{};
     GetClientRect(window, &client);
@@ -263,7 +149,7 @@ void check_main_window(const Child& child, HWND window, double scale, const std:
 }
 
 int layout(const Options& options, double scale) {
-    auto child = Child::start(options, L"");
+    auto child = start_shell(options, L"");
     if (!child) {
         return 1;
     }
@@ -279,11 +165,11 @@ int layout(const Options& options, double scale) {
         Sleep(options.hold_ms);
     }
     close_and_expect_clean_exit(*child, window, "close");
-    return failures == 0 ? 0 : 1;
+    return failed_checks() == 0 ? 0 : 1;
 }
 
 int arguments(const Options& options) {
-    auto child = Child::start(options, L"--help -v /? --url=https://example.invalid \"two words\"");
+    auto child = start_shell(options, L"--help -v /? --url=https://example.invalid \"two words\"");
     if (!child) {
         return 1;
     }
@@ -294,12 +180,12 @@ int arguments(const Options& options) {
     }
     check_main_window(*child, window, 1.0, "with arguments");
     close_and_expect_clean_exit(*child, window, "with arguments");
-    return failures == 0 ? 0 : 1;
+    return failed_checks() == 0 ? 0 : 1;
 }
 
 int two_instances(const Options& options) {
-    auto first = Child::start(options, L"");
-    auto second = Child::start(options, L"");
+    auto first = start_shell(options, L"");
+    auto second = start_shell(options, L"");
     if (!first || !second) {
         return 1;
     }
@@ -316,14 +202,14 @@ int two_instances(const Options& options) {
     check(!second->wait_for_exit(0).has_value(), "the second keeps running");
     check(IsWindowVisible(second_window) != FALSE, "the second window is still shown");
     close_and_expect_clean_exit(*second, second_window, "second");
-    return failures == 0 ? 0 : 1;
+    return failed_checks() == 0 ? 0 : 1;
 }
 
 // The other ways a run ends: the system menu's Close (as Alt+F4 and the close button send it)
 // and a WM_QUIT posted to the main thread; both end with exit code 0.
 int other_ends(const Options& options) {
     {
-        auto child = Child::start(options, L"");
+        auto child = start_shell(options, L"");
         const HWND window = child ? wait_for_window(*child, 30000) : nullptr;
         check(window != nullptr, "system menu: a window appears");
         if (window == nullptr) {
@@ -335,7 +221,7 @@ int other_ends(const Options& options) {
         check(code == 0u, "system menu: Close ends the run with exit code 0");
         check(!IsWindow(window), "system menu: the window is gone");
     }
-    auto child = Child::start(options, L"");
+    auto child = start_shell(options, L"");
     const HWND window = child ? wait_for_window(*child, 30000) : nullptr;
     check(window != nullptr, "quit message: a window appears");
     if (window == nullptr) {
@@ -347,7 +233,7 @@ int other_ends(const Options& options) {
     const auto code = child->wait_for_exit(20000);
     check(code == 0u, "quit message: WM_QUIT ends the run with exit code 0 (got " +
                           (code ? std::to_string(*code) : "none") + ")");
-    return failures == 0 ? 0 : 1;
+    return failed_checks() == 0 ? 0 : 1;
 }
 
 // Run without a display (the script that starts the driver takes it away), the window cannot
@@ -361,7 +247,7 @@ int startup_failure(const Options& options) {
     HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     {
-        auto child = Child::start(options, L"", {}, file);
+        auto child = start_shell(options, L"", file);
         if (!child) {
             return 1;
         }
@@ -381,13 +267,13 @@ int startup_failure(const Options& options) {
           "the report names the thread and the source location");
     DeleteFileW(path);
 
-    auto silent = Child::start(options, L"", {}, HANDLE{nullptr});
+    auto silent = start_shell(options, L"", HANDLE{nullptr});
     if (!silent) {
         return 1;
     }
     const auto code = silent->wait_for_exit(30000);
     check(code == 101u, "without standard error the failure still ends with 101");
-    return failures == 0 ? 0 : 1;
+    return failed_checks() == 0 ? 0 : 1;
 }
 
 struct StartupMeasurement {
@@ -397,7 +283,7 @@ struct StartupMeasurement {
 
 std::optional<StartupMeasurement> measure_once(const Options& options) {
     const auto started = std::chrono::steady_clock::now();
-    auto child = Child::start(options, L"");
+    auto child = start_shell(options, L"");
     if (!child) {
         return std::nullopt;
     }

@@ -33,34 +33,11 @@
 #include <utility>
 #include <vector>
 
+#include "driver_support.h"
+
 namespace {
 
-int failures = 0;
-
-void check(bool holds, const std::string& what) {
-    std::printf("%s: %s\n", holds ? "ok  " : "FAIL", what.c_str());
-    std::fflush(stdout);
-    if (!holds) {
-        ++failures;
-    }
-}
-
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
-}
-
-// Wine takes a Unix path through its Z: drive.
-std::wstring windows_path(std::wstring path) {
-    return path.starts_with(L"/") ? L"Z:" + path : path;
-}
+using namespace quivo::driver;
 
 // A string as the stand-in runtime writes it into its log.
 std::string quoted(const std::string& text) {
@@ -126,128 +103,14 @@ std::string user_language() {
     return utf8(name);
 }
 
-// A child process started by the driver; killed if a scenario leaves it running.
-class Child {
-  public:
-    Child() = default;
-    Child(Child&& other) noexcept : info_(std::exchange(other.info_, {})) {}
-    Child& operator=(Child&& other) noexcept {
-        std::swap(info_, other.info_);
-        return *this;
-    }
-    ~Child() {
-        if (info_.hProcess != nullptr) {
-            if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(info_.hProcess, 99);
-                WaitForSingleObject(info_.hProcess, 5000);
-            }
-            CloseHandle(info_.hProcess);
-            CloseHandle(info_.hThread);
-        }
-    }
-
-    // Starts `exe` with the driver's environment changed by NAME=value entries (NAME= removes).
-    static std::optional<Child> start(const std::wstring& exe,
-                                      const std::vector<std::wstring>& changes,
-                                      HANDLE standard_error = nullptr) {
-        std::wstring command = L"\"" + exe + L"\"";
-        std::wstring block = environment_block(changes);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        BOOL inherit = FALSE;
-        if (standard_error != nullptr) {
-            startup.dwFlags = STARTF_USESTDHANDLES;
-            startup.hStdError = standard_error;
-            inherit = TRUE;
-        }
-        Child child;
-        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, inherit,
-                            CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &startup,
-                            &child.info_)) {
-            std::printf("cannot start %s: error %lu\n", utf8(exe).c_str(), GetLastError());
-            return std::nullopt;
-        }
-        return child;
-    }
-
-    DWORD id() const { return info_.dwProcessId; }
-    DWORD thread_id() const { return info_.dwThreadId; }
-    HANDLE process() const { return info_.hProcess; }
-    bool running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
-
-    std::optional<DWORD> wait_for_exit(DWORD milliseconds) const {
-        if (WaitForSingleObject(info_.hProcess, milliseconds) != WAIT_OBJECT_0) {
-            return std::nullopt;
-        }
-        DWORD code = 0;
-        GetExitCodeProcess(info_.hProcess, &code);
-        return code;
-    }
-
-  private:
-    static std::wstring environment_block(const std::vector<std::wstring>& changes) {
-        std::vector<std::wstring> entries;
-        wchar_t* current = GetEnvironmentStringsW();
-        for (const wchar_t* entry = current; *entry != L'\0'; entry += wcslen(entry) + 1) {
-            entries.emplace_back(entry);
-        }
-        FreeEnvironmentStringsW(current);
-        for (const auto& change : changes) {
-            const auto name = change.substr(0, change.find(L'=') + 1);
-            std::erase_if(entries, [&](const std::wstring& e) {
-                return _wcsnicmp(e.c_str(), name.c_str(), name.size()) == 0;
-            });
-            if (change.size() > name.size()) {
-                entries.push_back(change);
-            }
-        }
-        std::wstring block;
-        for (const auto& entry : entries) {
-            block += entry;
-            block += L'\0';
-        }
-        block += L'\0';
-        return block;
-    }
-
-    PROCESS_INFORMATION info_{};
-};
-
 std::string exit_text(const std::optional<DWORD>& code) {
     return code ? std::to_string(*code) : std::string("none");
-}
-
-std::vector<HWND> top_level_windows(DWORD process_id, bool visible_only) {
-    struct Search {
-        DWORD process_id;
-        bool visible_only;
-        std::vector<HWND> found;
-    } search{process_id, visible_only, {}};
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(parameter);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == s->process_id && (!s->visible_only || IsWindowVisible(window))) {
-                s->found.push_back(window);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 std::wstring class_name(HWND window) {
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
     return name;
-}
-
-std::wstring window_text(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    return text;
 }
 
 // Polls `found` every 20 ms until it yields a window or the time is up.
@@ -503,7 +366,7 @@ int no_runtime(const std::wstring& exe, const std::wstring& dismiss) {
     check(!std::filesystem::exists(profile), "no profile folder was created");
     DeleteFileW(error_file.c_str());
     std::filesystem::remove_all(empty_runtime, ignored);
-    return failures == 0 ? 0 : 1;
+    return failed_checks() == 0 ? 0 : 1;
 }
 
 // Lines of the log that start with one of `prefixes`, in log order.
@@ -730,7 +593,7 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
     close_and_expect_clean_exit(*child, window);
     check(log.find("ICoreWebView2Controller.Close()", mark) >= 0,
           "destroying the main window closes the controller");
-    return failures == 0 ? 0 : 1;
+    return failed_checks() == 0 ? 0 : 1;
 }
 
 int failing_calls(const std::wstring& exe, const std::wstring& runtime) {
@@ -815,7 +678,7 @@ int failing_calls(const std::wstring& exe, const std::wstring& runtime) {
             }
         }
     }
-    return failures == 0 ? 0 : 1;
+    return failed_checks() == 0 ? 0 : 1;
 }
 
 // All optional interfaces missing at once, as in the oldest runtime the shell starts with.
@@ -899,7 +762,7 @@ void each_optional_interface_missing(const std::wstring& exe, const std::wstring
 int older_runtime(const std::wstring& exe, const std::wstring& runtime) {
     oldest_runtime(exe, runtime);
     each_optional_interface_missing(exe, runtime);
-    return failures == 0 ? 0 : 1;
+    return failed_checks() == 0 ? 0 : 1;
 }
 
 // Needs a prefix of its own: it changes the current user's app theme.
@@ -932,7 +795,7 @@ int theme_change(const std::wstring& exe, const std::wstring& runtime) {
     check(log.wait_for("ICoreWebView2Profile.put_PreferredColorScheme(1)", mark, 5000),
           "and light again");
     close_and_expect_clean_exit(*child, window);
-    return failures == 0 ? 0 : 1;
+    return failed_checks() == 0 ? 0 : 1;
 }
 
 double milliseconds_since(std::chrono::steady_clock::time_point start) {
