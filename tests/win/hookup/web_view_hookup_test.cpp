@@ -23,22 +23,6 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-constexpr wchar_t kHostClass[] = L"QuivoHookupTestHost";
-
-HWND create_host_window() {
-    static const ATOM registered = [] {
-        WNDCLASSEXW window_class{};
-        window_class.cbSize = sizeof window_class;
-        window_class.lpfnWndProc = DefWindowProcW;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.lpszClassName = kHostClass;
-        return RegisterClassExW(&window_class);
-    }();
-    (void)registered;
-    return CreateWindowExW(0, kHostClass, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
-                           nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
 std::string landing_page() {
     std::ifstream file(QUIVO_SOURCE_DIR "/desktop-shell/index.html", std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
@@ -50,25 +34,8 @@ std::shared_ptr<const win::WebViewHookup> shell_hookup() {
     return win::shell_web_view_hookup(context, context.config.windows.front(), kGroupsSetUpByShell);
 }
 
-class WebViewHookupTest : public ::testing::Test {
+class WebViewHookupTest : public StandInRuntimeFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
-        lay_out_runtime(folder_.path() / L"runtime");
-        host_ = create_host_window();
-        ASSERT_TRUE(host_);
-    }
-    void TearDown() override {
-        if (controller_) {
-            controller_->Close();
-        }
-        controller_.Reset();
-        web_view_.Reset();
-        environment_.Reset();
-        DestroyWindow(host_);
-        OleUninitialize();
-    }
-
     // Plays `lines` after the first navigation, to the local origin's root.
     void script(const std::string& lines) {
         std::ofstream(script_path_) << lines;
@@ -76,19 +43,7 @@ class WebViewHookupTest : public ::testing::Test {
     }
 
     void create_web_view() {
-        bool environment_ready = false;
-        auto on_environment =
-            EnvironmentHandler::create([&](HRESULT code, ICoreWebView2Environment* created) {
-                EXPECT_EQ(code, S_OK);
-                environment_ = created;
-                environment_ready = true;
-                return S_OK;
-            });
-        ASSERT_EQ(CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr,
-                                                           on_environment.Get()),
-                  S_OK);
-        ASSERT_TRUE(pump_until([&] { return environment_ready; }));
-        ASSERT_TRUE(environment_);
+        ASSERT_NO_FATAL_FAILURE(create_environment());
 
         bool controller_ready = false;
         auto on_controller =
@@ -115,8 +70,6 @@ class WebViewHookupTest : public ::testing::Test {
         ASSERT_TRUE(pump_until([&] { return find_line(log(), last) >= 0; })) << last;
     }
 
-    std::vector<std::string> log() const { return read_lines(log_path_); }
-
     static std::string joined(const std::vector<std::string>& lines) {
         std::string text;
         for (const std::string& line : lines) {
@@ -133,20 +86,8 @@ class WebViewHookupTest : public ::testing::Test {
         }
     }
 
-    TemporaryFolder folder_;
-    std::filesystem::path log_path_ = folder_.path() / L"runtime.log";
     std::filesystem::path script_path_ = folder_.path() / L"events.txt";
-    ScopedVariable fixed_{L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",
-                          (folder_.path() / L"runtime").wstring()};
-    ScopedVariable logged_{L"QUIVO_TEST_RUNTIME_LOG", log_path_.wstring()};
-    ScopedVariable no_omissions_{L"QUIVO_TEST_RUNTIME_OMIT", std::nullopt};
-    ScopedVariable no_failures_{L"QUIVO_TEST_RUNTIME_FAIL", std::nullopt};
-    ScopedVariable no_script_{L"QUIVO_TEST_RUNTIME_SCRIPT", std::nullopt};
     std::optional<ScopedVariable> scripted_;
-    HWND host_ = nullptr;
-    ComPtr<ICoreWebView2Environment> environment_;
-    ComPtr<ICoreWebView2Controller> controller_;
-    ComPtr<ICoreWebView2> web_view_;
 };
 
 const std::string kLandingHeaders =

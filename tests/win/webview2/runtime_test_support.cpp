@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "win/webview2/webview2_loader.h"
+
 namespace quivo::test {
 
 std::filesystem::path program_folder() {
@@ -119,6 +121,55 @@ std::string quoted(const std::wstring& text) {
         }
     }
     return result + "\"";
+}
+
+HWND create_host_window() {
+    static constexpr wchar_t kHostClass[] = L"QuivoRuntimeTestHost";
+    static const ATOM registered = [] {
+        WNDCLASSEXW window_class{};
+        window_class.cbSize = sizeof window_class;
+        window_class.lpfnWndProc = DefWindowProcW;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.lpszClassName = kHostClass;
+        return RegisterClassExW(&window_class);
+    }();
+    (void)registered;
+    return CreateWindowExW(0, kHostClass, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void StandInRuntimeFixture::SetUp() {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    lay_out_runtime(folder_.path() / L"runtime");
+    host_ = create_host_window();
+    ASSERT_TRUE(host_);
+}
+
+void StandInRuntimeFixture::TearDown() {
+    if (controller_) {
+        controller_->Close();
+    }
+    controller_.Reset();
+    web_view_.Reset();
+    environment_.Reset();
+    DestroyWindow(host_);
+    OleUninitialize();
+}
+
+void StandInRuntimeFixture::create_environment() {
+    bool environment_ready = false;
+    auto on_environment =
+        EnvironmentHandler::create([&](HRESULT code, ICoreWebView2Environment* created) {
+            EXPECT_EQ(code, S_OK);
+            environment_ = created;
+            environment_ready = true;
+            return S_OK;
+        });
+    ASSERT_EQ(
+        CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr, on_environment.Get()),
+        S_OK);
+    ASSERT_TRUE(pump_until([&] { return environment_ready; }));
+    ASSERT_TRUE(environment_);
 }
 
 }  // namespace quivo::test

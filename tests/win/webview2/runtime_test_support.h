@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+#include <wrl/client.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -64,9 +67,39 @@ std::string quoted(const std::wstring& text);
 template <class Interface, class... Args>
 using Handler = win::ComHandler<Interface, Args...>;
 
+// A plain top-level window for a web view to live in.
+HWND create_host_window();
+
 using EnvironmentHandler = Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
                                    HRESULT, ICoreWebView2Environment*>;
 using ControllerHandler = Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
                                   HRESULT, ICoreWebView2Controller*>;
+
+// A host window over a runtime folder of the stand-in runtime that logs to `log_path_`, with no
+// interface left out, no call failing and no page events played. Whatever the test creates is
+// closed and released in TearDown.
+class StandInRuntimeFixture : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the environment through the loader and waits for the runtime to deliver it.
+    void create_environment();
+
+    std::vector<std::string> log() const { return read_lines(log_path_); }
+
+    TemporaryFolder folder_;
+    std::filesystem::path log_path_ = folder_.path() / L"runtime.log";
+    ScopedVariable fixed_{L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",
+                          (folder_.path() / L"runtime").wstring()};
+    ScopedVariable logged_{L"QUIVO_TEST_RUNTIME_LOG", log_path_.wstring()};
+    ScopedVariable no_omissions_{L"QUIVO_TEST_RUNTIME_OMIT", std::nullopt};
+    ScopedVariable no_failures_{L"QUIVO_TEST_RUNTIME_FAIL", std::nullopt};
+    ScopedVariable no_script_{L"QUIVO_TEST_RUNTIME_SCRIPT", std::nullopt};
+    HWND host_ = nullptr;
+    Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
+    Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
+    Microsoft::WRL::ComPtr<ICoreWebView2> web_view_;
+};
 
 }  // namespace quivo::test

@@ -16,56 +16,11 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-constexpr wchar_t kHostClass[] = L"QuivoStandInRuntimeTestHost";
-
-HWND create_host_window() {
-    static const ATOM registered = [] {
-        WNDCLASSEXW window_class{};
-        window_class.cbSize = sizeof window_class;
-        window_class.lpfnWndProc = DefWindowProcW;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.lpszClassName = kHostClass;
-        return RegisterClassExW(&window_class);
-    }();
-    (void)registered;
-    return CreateWindowExW(0, kHostClass, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
-                           nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
-class StandInRuntimeTest : public ::testing::Test {
+class StandInRuntimeTest : public StandInRuntimeFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
-        lay_out_runtime(folder_.path() / L"runtime");
-        host_ = create_host_window();
-        ASSERT_TRUE(host_);
-    }
-    void TearDown() override {
-        if (controller_) {
-            controller_->Close();
-        }
-        controller_.Reset();
-        web_view_.Reset();
-        environment_.Reset();
-        DestroyWindow(host_);
-        OleUninitialize();
-    }
-
     // Environment, then a controller through ICoreWebView2Environment10 when offered.
     void create_web_view() {
-        bool environment_ready = false;
-        auto on_environment =
-            EnvironmentHandler::create([&](HRESULT code, ICoreWebView2Environment* created) {
-                EXPECT_EQ(code, S_OK);
-                environment_ = created;
-                environment_ready = true;
-                return S_OK;
-            });
-        ASSERT_EQ(CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr,
-                                                           on_environment.Get()),
-                  S_OK);
-        ASSERT_TRUE(pump_until([&] { return environment_ready; }));
-        ASSERT_TRUE(environment_);
+        ASSERT_NO_FATAL_FAILURE(create_environment());
 
         bool controller_ready = false;
         auto on_controller =
@@ -93,26 +48,12 @@ class StandInRuntimeTest : public ::testing::Test {
         }
     }
 
-    std::vector<std::string> log() const { return read_lines(log_path_); }
-
     // Pumps until the log holds a line starting with `prefix`.
     bool wait_for(const std::string& prefix) {
         return pump_until([&] { return find_line(log(), prefix) >= 0; });
     }
 
-    TemporaryFolder folder_;
-    std::filesystem::path log_path_ = folder_.path() / L"runtime.log";
-    ScopedVariable fixed_{L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",
-                          (folder_.path() / L"runtime").wstring()};
-    ScopedVariable logged_{L"QUIVO_TEST_RUNTIME_LOG", log_path_.wstring()};
-    ScopedVariable no_omissions_{L"QUIVO_TEST_RUNTIME_OMIT", std::nullopt};
-    ScopedVariable no_failures_{L"QUIVO_TEST_RUNTIME_FAIL", std::nullopt};
-    ScopedVariable no_script_{L"QUIVO_TEST_RUNTIME_SCRIPT", std::nullopt};
-    HWND host_ = nullptr;
-    ComPtr<ICoreWebView2Environment> environment_;
     HRESULT controller_result_ = E_PENDING;
-    ComPtr<ICoreWebView2Controller> controller_;
-    ComPtr<ICoreWebView2> web_view_;
 };
 
 TEST_F(StandInRuntimeTest, RecordsCallsInOrderAndHostsAViewWindow) {
