@@ -56,6 +56,24 @@ Status wait_for_completion(const bool& done) {
     return success();
 }
 
+// Waits for the runtime to deliver `what` and takes it into `value`; a failed wait, a failure
+// result or nothing delivered ends the creation.
+template <class T>
+Status take_delivered(Completion<T>& completion, ComPtr<T>& value, const char* what) {
+    if (Status waited = wait_for_completion(completion.done); !waited) {
+        return waited;
+    }
+    if (Status delivered = creation_status(completion.result); !delivered) {
+        return delivered;
+    }
+    if (!completion.value) {
+        return creation_error(
+            SystemError::message(std::string("the runtime delivered no ") + what));
+    }
+    value = std::move(completion.value);
+    return success();
+}
+
 // The user's display language as a locale name ("ru-RU"); none when the system cannot say.
 std::optional<std::wstring> user_interface_language() {
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
@@ -232,17 +250,7 @@ Status WebView::create_environment(const WebViewSettings& settings) {
         !started) {
         return started;
     }
-    if (Status waited = wait_for_completion(completion->done); !waited) {
-        return waited;
-    }
-    if (Status delivered = creation_status(completion->result); !delivered) {
-        return delivered;
-    }
-    if (!completion->value) {
-        return creation_error(SystemError::message("the runtime delivered no environment"));
-    }
-    environment_ = std::move(completion->value);
-    return success();
+    return take_delivered(*completion, environment_, "environment");
 }
 
 Status WebView::create_controller(const WebViewSettings& settings) {
@@ -292,16 +300,9 @@ Status WebView::create_controller(const WebViewSettings& settings) {
         return started;
     }
 
-    if (Status waited = wait_for_completion(completion->done); !waited) {
-        return waited;
+    if (Status taken = take_delivered(*completion, controller_, "controller"); !taken) {
+        return taken;
     }
-    if (Status delivered = creation_status(completion->result); !delivered) {
-        return delivered;
-    }
-    if (!completion->value) {
-        return creation_error(SystemError::message("the runtime delivered no controller"));
-    }
-    controller_ = std::move(completion->value);
 
     if (settings.drag_drop_handler) {
         // Dropped files go to the shell, not to the runtime, which would open them as pages.
