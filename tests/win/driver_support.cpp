@@ -49,18 +49,6 @@ int failed_checks() {
     return failures;
 }
 
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
-}
-
 std::wstring windows_path(std::wstring path) {
     return path.starts_with(L"/") ? L"Z:" + path : path;
 }
@@ -103,7 +91,7 @@ std::optional<Child> Child::start(const std::wstring& exe, const std::vector<std
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, inherit,
                         CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &startup,
                         &child.info_)) {
-        std::printf("cannot start %s: error %lu\n", utf8(exe).c_str(), GetLastError());
+        std::printf("cannot start %s: error %lu\n", to_utf8(exe).c_str(), GetLastError());
         return std::nullopt;
     }
     return child;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "win/wide_text.h"
+
 namespace quivo::driver {
 
 // Prints `what` as held or failed; failures are counted for the driver's exit code.
@@ -15,7 +17,7 @@ void check(bool holds, const std::string& what);
 // How many checks have failed so far.
 int failed_checks();
 
-std::string utf8(const std::wstring& text);
+using win::to_utf8;
 
 // Wine takes a Unix path through its Z: drive.
 std::wstring windows_path(std::wstring path);

@@ -99,7 +99,7 @@ void check_main_window(const Child& child, HWND window, double scale, const std:
     check(windows.size() == 1,
           which + ": exactly one top-level window (found " + std::to_string(windows.size()) + ")");
     check(window_text(window) == L"Quivo",
-          which + ": title \"Quivo\" (got \"" + utf8(window_text(window)) + "\")");
+          which + ": title \"Quivo\" (got \"" + to_utf8(window_text(window)) + "\")");
 
     RECT client{};
     GetClientRect(window, &client);

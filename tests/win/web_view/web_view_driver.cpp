@@ -84,7 +84,7 @@ std::string system_text(HRESULT code) {
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
         text.pop_back();
     }
-    return utf8(text);
+    return to_utf8(text);
 }
 
 std::wstring profile_folder() {
@@ -100,7 +100,7 @@ std::string user_language() {
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
     LCIDToLocaleName(GetUserDefaultUILanguage(), name, LOCALE_NAME_MAX_LENGTH,
                      LOCALE_ALLOW_NEUTRAL_NAMES);
-    return utf8(name);
+    return to_utf8(name);
 }
 
 std::string exit_text(const std::optional<DWORD>& code) {
@@ -324,7 +324,7 @@ int no_runtime(const std::wstring& exe, const std::wstring& dismiss) {
         }
         check(GetWindow(dialog, GW_OWNER) == nullptr, "the dialog has no owner window");
         const std::wstring texts = dialog_texts(dialog);
-        std::printf("dialog texts:\n%s", utf8(texts).c_str());
+        std::printf("dialog texts:\n%s", to_utf8(texts).c_str());
         check(texts.find(L"Could not find the WebView2 Runtime.") != std::wstring::npos,
               "the dialog says the runtime was not found");
         check(texts.find(L"Make sure it is installed or download it from ") != std::wstring::npos,
@@ -353,7 +353,7 @@ int no_runtime(const std::wstring& exe, const std::wstring& dismiss) {
             PostMessageW(ok, BM_CLICK, 0, 0);
         }
         const auto code = child->wait_for_exit(30000);
-        check(code == 101u, "the process ends with exit code 101 after " + utf8(dismiss) +
+        check(code == 101u, "the process ends with exit code 101 after " + to_utf8(dismiss) +
                                 " (got " + exit_text(code) + ")");
         check(top_level_windows(child->id(), true).empty(), "no window remains");
     }
@@ -428,8 +428,8 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
 
     // The environment: profile folder and options.
     check(log.find("entry.CreateWebViewEnvironmentWithOptionsInternal(1, 1, " +
-                   quoted(utf8(profile_folder())) + ", object, object)") >= 0,
-          "the environment gets the profile folder " + utf8(profile_folder()));
+                   quoted(to_utf8(profile_folder())) + ", object, object)") >= 0,
+          "the environment gets the profile folder " + to_utf8(profile_folder()));
     check_sequence(
         lines_starting(lines, {"option "}),
         {"option AdditionalBrowserArguments "

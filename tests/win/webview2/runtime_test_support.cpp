@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "win/webview2/webview2_loader.h"
+#include "win/wide_text.h"
 
 namespace quivo::test {
 
@@ -91,21 +92,9 @@ bool pump_until(const std::function<bool()>& done, DWORD milliseconds) {
     return true;
 }
 
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) {
-        return {};
-    }
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                   0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size,
-                        nullptr, nullptr);
-    return result;
-}
-
 std::string quoted(const std::wstring& text) {
     std::string result = "\"";
-    for (char c : utf8(text)) {
+    for (char c : win::to_utf8(text)) {
         switch (c) {
             case '"':
                 result += "\\\"";

@@ -58,7 +58,6 @@ int find_line(const std::vector<std::string>& lines, const std::string& prefix);
 // Dispatches the thread's messages until `done` holds or `milliseconds` pass.
 bool pump_until(const std::function<bool()>& done, DWORD milliseconds = 10000);
 
-std::string utf8(const std::wstring& text);
 // A text as the stand-in runtime's log shows it: in double quotes, with C escapes.
 std::string quoted(const std::wstring& text);
 
