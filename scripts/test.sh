@@ -42,7 +42,7 @@ step "build native" cmake --build --preset native
 run_ctest native
 
 source scripts/wine-env.sh
-quivo_start_display
+step "start the virtual display" quivo_start_display
 quivo_prepare_prefix
 step "configure windows" cmake --preset windows >/dev/null
 step "build windows" cmake --build --preset windows

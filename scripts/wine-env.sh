@@ -7,14 +7,34 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export QUIVO_DISPLAY_NUMBER=${QUIVO_DISPLAY_NUMBER:-91}
 export DISPLAY=${QUIVO_DISPLAY:-:$QUIVO_DISPLAY_NUMBER}
 
+# True when an X server answers on $DISPLAY. A socket file alone proves nothing: a machine
+# started from a saved disk can keep the socket and lock of a server that no longer runs.
+quivo_display_answers() {
+    xdpyinfo -display "$DISPLAY" >/dev/null 2>&1
+}
+
 quivo_start_display() {
-    if [ ! -S "/tmp/.X11-unix/X${DISPLAY#:}" ]; then
-        (Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &)
-        for _ in $(seq 50); do
-            [ -S "/tmp/.X11-unix/X${DISPLAY#:}" ] && break
-            sleep 0.1
-        done
+    quivo_display_answers && return 0
+    local number=${DISPLAY#:}
+    number=${number%%.*}
+    local lock=/tmp/.X$number-lock
+    if [ -e "$lock" ]; then
+        local owner
+        owner=$(tr -d ' ' <"$lock" 2>/dev/null)
+        # Left by a server that is gone: Xvfb refuses the number until both files are removed.
+        if [ -z "$owner" ] || ! kill -0 "$owner" 2>/dev/null; then
+            rm -f "$lock" "/tmp/.X11-unix/X$number"
+        fi
     fi
+    local log=${TMPDIR:-/tmp}/quivo-xvfb-$number.log
+    (Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$log" 2>&1 &)
+    for _ in $(seq 100); do
+        quivo_display_answers && return 0
+        sleep 0.1
+    done
+    echo "no X server answers on $DISPLAY; Xvfb printed:" >&2
+    cat "$log" >&2
+    return 1
 }
 
 quivo_prepare_prefix() {

@@ -41,11 +41,11 @@ start_large_display() {
     done
     Xvfb ":$number" -screen 0 3200x2000x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 50); do
-        [ -S "/tmp/.X11-unix/X$number" ] && break
+    export DISPLAY=":$number"
+    for _ in $(seq 100); do
+        quivo_display_answers && break
         sleep 0.1
     done
-    export DISPLAY=":$number"
 }
 
 # Calls into the dark-mode exports and the caption attribute, as Wine's relay trace shows them.
