@@ -13,25 +13,54 @@ quivo_display_answers() {
     xdpyinfo -display "$DISPLAY" >/dev/null 2>&1
 }
 
+# Removes the lock and socket of display $1 when the server that made them is gone (its process
+# no longer exists, or the number now belongs to another program): Xvfb refuses the number
+# until both are removed.
+quivo_clear_dead_display() {
+    local lock=/tmp/.X$1-lock owner
+    [ -e "$lock" ] || return 0
+    owner=$(tr -d ' ' <"$lock" 2>/dev/null)
+    case $(cat "/proc/$owner/comm" 2>/dev/null) in
+    Xvfb | Xorg | X) ;;
+    *) rm -f "$lock" "/tmp/.X11-unix/X$1" ;;
+    esac
+}
+
+# Waits up to 10 s for a server on $DISPLAY, or until the server process $1 has ended.
+quivo_wait_for_display() {
+    for _ in $(seq 100); do
+        quivo_display_answers && return 0
+        kill -0 "$1" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
 quivo_start_display() {
     quivo_display_answers && return 0
     local number=${DISPLAY#:}
     number=${number%%.*}
-    local lock=/tmp/.X$number-lock
-    if [ -e "$lock" ]; then
-        local owner
-        owner=$(tr -d ' ' <"$lock" 2>/dev/null)
-        # Left by a server that is gone: Xvfb refuses the number until both files are removed.
-        if [ -z "$owner" ] || ! kill -0 "$owner" 2>/dev/null; then
-            rm -f "$lock" "/tmp/.X11-unix/X$number"
-        fi
-    fi
-    local log=${TMPDIR:-/tmp}/quivo-xvfb-$number.log
-    (Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$log" 2>&1 &)
+    quivo_clear_dead_display "$number"
+    local log=${TMPDIR:-/tmp}/quivo-xvfb.log
+    local server
+    server=$(Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$log" 2>&1 & echo $!)
+    quivo_wait_for_display "$server" && return 0
+    # The number stays taken: let Xvfb pick a free one, and hand it to every program started
+    # from here on.
+    local picked=${TMPDIR:-/tmp}/quivo-xvfb-display.$$
+    rm -f "$picked"
+    server=$(Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$picked" >>"$log" 2>&1 &
+        echo $!)
     for _ in $(seq 100); do
-        quivo_display_answers && return 0
+        [ -s "$picked" ] && break
         sleep 0.1
     done
+    if [ -s "$picked" ]; then
+        export QUIVO_DISPLAY=:$(tr -d '[:space:]' <"$picked")
+        export DISPLAY=$QUIVO_DISPLAY
+        rm -f "$picked"
+        quivo_wait_for_display "$server" && return 0
+    fi
     echo "no X server answers on $DISPLAY; Xvfb printed:" >&2
     cat "$log" >&2
     return 1
