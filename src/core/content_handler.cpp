@@ -43,15 +43,17 @@ ContentHandler::ContentHandler(const EmbeddedFileTable& files, ContentSettings s
       page_origin_(local_origin(settings_.content_scheme, settings_.secure_form)),
       address_prefix_(settings_.content_scheme + "://localhost") {}
 
-std::string ContentHandler::request_path(std::string_view address) const {
-    const std::size_t cut = address.find_first_of("?#");
-    if (cut != std::string_view::npos) {
-        address = address.substr(0, cut);
+std::string_view ContentHandler::request_path(std::string_view address) const {
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        if (address[i] == '?' || address[i] == '#') {
+            address = address.substr(0, i);
+            break;
+        }
     }
     if (!address.starts_with(address_prefix_)) {
         return {};
     }
-    return std::string(address.substr(address_prefix_.size()));
+    return address.substr(address_prefix_.size());
 }
 
 Resolution ContentHandler::resolve(std::string_view raw_path) const {
@@ -70,9 +72,14 @@ Resolution ContentHandler::resolve(std::string_view raw_path) const {
     // The candidates in order; each is only built when the one before it missed.
     constexpr std::array<std::string_view, 3> kSuffixes{"", ".html", "/index.html"};
     constexpr std::size_t kCandidates = 4;
+    std::string candidate;
     for (std::size_t i = 0; i < kCandidates; ++i) {
-        const std::string key = i < kSuffixes.size() ? file_key(path + std::string(kSuffixes[i]))
-                                                     : file_key("index.html");
+        if (i < kSuffixes.size()) {
+            candidate.assign(path).append(kSuffixes[i]);
+        } else {
+            candidate.assign("index.html");
+        }
+        const std::string key = file_key(candidate);
         std::optional<std::vector<std::uint8_t>> bytes = files_.lookup(key);
         if (!bytes) {
             if (i + 1 < kCandidates && diagnostics_) {

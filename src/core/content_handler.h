@@ -53,8 +53,9 @@ class ContentHandler {
     // Answers one request; only its address is consulted.
     HttpAnswer answer(const HttpRequest& request) const;
 
-    // The path the handler serves for `address` ("<scheme>://localhost/path?query#fragment").
-    std::string request_path(std::string_view address) const;
+    // The path the handler serves for `address` ("<scheme>://localhost/path?query#fragment"):
+    // a part of `address`, or empty.
+    std::string_view request_path(std::string_view address) const;
 
     // Finds the file for a request path, trying the path itself, then ".html", "/index.html"
     // and finally the landing page.

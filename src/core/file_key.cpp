@@ -6,17 +6,17 @@ std::string file_key(std::string_view path) {
     std::string key;
     key.reserve(path.size() + 1);
     std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find_first_of("/\\", start);
-        if (end == std::string_view::npos) {
-            end = path.size();
+    // One pass, the end of the path closing the last component like a separator.
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/' && path[i] != '\\') {
+            continue;
         }
-        const std::string_view component = path.substr(start, end - start);
+        const std::string_view component = path.substr(start, i - start);
         if (!component.empty() && component != ".") {
             key += '/';
             key += component;
         }
-        start = end + 1;
+        start = i + 1;
     }
     if (key.empty()) {
         key.push_back('/');

@@ -39,7 +39,11 @@ std::string percent_decode(std::string_view text) {
 }
 
 std::string percent_decode_utf8(std::string_view text) {
-    return repair_utf8(percent_decode(text));
+    std::string decoded = percent_decode(text);
+    if (is_valid_utf8(decoded)) {
+        return decoded;  // the usual case: no second copy
+    }
+    return repair_utf8(decoded);
 }
 
 }  // namespace quivo

@@ -1,5 +1,6 @@
 #include "core/scheme_router.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -36,43 +37,51 @@ std::string scheme_filter_pattern(std::string_view word, bool secure_form) {
 
 namespace {
 
-// Replaces every occurrence of `prefix` ("http://N.") in `address` by "N://".
-std::string replace_scheme_prefix(std::string_view address, std::string_view prefix,
-                                  std::string_view word) {
-    std::string rewritten;
-    rewritten.reserve(address.size());
-    std::size_t from = 0;
-    for (auto at = address.find(prefix); at != std::string_view::npos;
-         at = address.find(prefix, from)) {
-        rewritten.append(address.substr(from, at - from));
-        rewritten.append(word);
-        rewritten.append("://");
-        from = at + prefix.size();
+// Replaces every occurrence of `prefix` ("http://N.") in `address` by "N://", in place: the
+// replacement is shorter than the prefix, so the text only moves towards its start and the
+// request's own buffer holds the result.
+void replace_scheme_prefix(std::string& address, std::string_view prefix, std::string_view word) {
+    constexpr std::string_view kSeparator = "://";
+    std::size_t next = address.find(prefix);
+    if (next == std::string::npos) {
+        return;
     }
-    rewritten.append(address.substr(from));
-    return rewritten;
+    char* const text = address.data();
+    char* out = text + next;
+    while (next != std::string::npos) {
+        out = std::copy(word.begin(), word.end(), out);
+        out = std::copy(kSeparator.begin(), kSeparator.end(), out);
+        const std::size_t from = next + prefix.size();
+        next = address.find(prefix, from);
+        const std::size_t end = next == std::string::npos ? address.size() : next;
+        // Forwards, to a place before the source: the overlap is harmless.
+        out = std::copy(text + from, text + end, out);
+    }
+    address.resize(static_cast<std::size_t>(out - text));
 }
 
-Parsed<HttpRequest> build_request(HttpRequest intercepted, std::string_view prefix,
-                                  std::string_view word) {
-    std::string address = replace_scheme_prefix(intercepted.address, prefix, word);
-    if (!is_valid_uri(address)) {
-        return Parsed<HttpRequest>::failure("not a valid URI: " + address);
-    }
-    intercepted.address = std::move(address);
-    return intercepted;
+// Turns the intercepted request into scheme N's request where it stands: true when its rewritten
+// address is a valid URI.
+bool rewrite_request(HttpRequest& request, std::string_view prefix, std::string_view word) {
+    replace_scheme_prefix(request.address, prefix, word);
+    return is_valid_uri(request.address);
 }
 
 }  // namespace
 
 std::string rewrite_scheme_address(std::string_view address, std::string_view word,
                                    bool secure_form) {
-    return replace_scheme_prefix(address, scheme_address_prefix(word, secure_form), word);
+    std::string rewritten(address);
+    replace_scheme_prefix(rewritten, scheme_address_prefix(word, secure_form), word);
+    return rewritten;
 }
 
 Parsed<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_view word,
                                          bool secure_form) {
-    return build_request(std::move(intercepted), scheme_address_prefix(word, secure_form), word);
+    if (!rewrite_request(intercepted, scheme_address_prefix(word, secure_form), word)) {
+        return Parsed<HttpRequest>::failure("not a valid URI: " + intercepted.address);
+    }
+    return intercepted;
 }
 
 void SchemeRouter::add(std::string word, SchemeHandler handler) {
@@ -107,11 +116,10 @@ const SchemeRouter::Scheme* SchemeRouter::scheme_for(std::string_view address) c
 }
 
 WebResourceAnswer SchemeRouter::answer(const Scheme& scheme, HttpRequest intercepted) const {
-    Parsed<HttpRequest> request = build_request(std::move(intercepted), scheme.prefix, scheme.word);
-    if (!request) {
+    if (!rewrite_request(intercepted, scheme.prefix, scheme.word)) {
         return bad_request_answer();
     }
-    Parsed<WebResourceAnswer> converted = to_web_resource_answer(scheme.handler(*request));
+    Parsed<WebResourceAnswer> converted = to_web_resource_answer(scheme.handler(intercepted));
     if (!converted) {
         return bad_request_answer();
     }

@@ -1,5 +1,6 @@
 #include "core/url.h"
 
+#include <array>
 #include <vector>
 
 namespace quivo {
@@ -14,38 +15,66 @@ bool is_digit(char c) {
 bool is_hex_digit(char c) {
     return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-bool is_unreserved(char c) {
-    return is_alpha(c) || is_digit(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-bool is_sub_delim(char c) {
-    return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
-}
-
 char to_lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Characters a component allows beyond unreserved ones, sub-delims and percent triplets.
-constexpr std::string_view kUserinfoExtra = ":";
-constexpr std::string_view kRegNameExtra = "";
-constexpr std::string_view kPathExtra = ":@/";
-constexpr std::string_view kQueryExtra = ":@/?";
+// What each character may be in a component, one bit per class: unreserved characters and
+// sub-delims are allowed in every component, the others only where a component names them.
+// A table, because every intercepted request's address is checked character by character.
+enum UriCharClass : std::uint8_t {
+    kUnreservedOrSubDelim = 1,
+    kColon = 2,
+    kAt = 4,
+    kSlash = 8,
+    kQuestionMark = 16,
+};
 
-// Empty when `text` is made only of allowed characters and well-formed percent triplets;
-// otherwise why not.
-std::string check_characters(std::string_view text, std::string_view extra,
+constexpr std::array<std::uint8_t, 256> kUriCharClasses = [] {
+    std::array<std::uint8_t, 256> table{};
+    const auto mark = [&](std::string_view chars, std::uint8_t bit) {
+        for (const char c : chars) {
+            table[static_cast<unsigned char>(c)] |= bit;
+        }
+    };
+    for (char c = 'a'; c <= 'z'; ++c) {
+        table[static_cast<unsigned char>(c)] = kUnreservedOrSubDelim;
+        table[static_cast<unsigned char>(c - 'a' + 'A')] = kUnreservedOrSubDelim;
+    }
+    for (char c = '0'; c <= '9'; ++c) {
+        table[static_cast<unsigned char>(c)] = kUnreservedOrSubDelim;
+    }
+    mark("-._~", kUnreservedOrSubDelim);
+    mark("!$&'()*+,;=", kUnreservedOrSubDelim);
+    mark(":", kColon);
+    mark("@", kAt);
+    mark("/", kSlash);
+    mark("?", kQuestionMark);
+    return table;
+}();
+
+// The characters each component allows beyond percent triplets.
+constexpr std::uint8_t kUserinfoChars = kUnreservedOrSubDelim | kColon;
+constexpr std::uint8_t kRegNameChars = kUnreservedOrSubDelim;
+constexpr std::uint8_t kPathChars = kUnreservedOrSubDelim | kColon | kAt | kSlash;
+constexpr std::uint8_t kQueryChars = kPathChars | kQuestionMark;
+
+// Empty when `text` is made only of the character classes `allowed` and well-formed percent
+// triplets; otherwise why not.
+std::string check_characters(std::string_view text, std::uint8_t allowed,
                              std::string_view component) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '%') {
-            if (i + 2 >= text.size() || !is_hex_digit(text[i + 1]) || !is_hex_digit(text[i + 2])) {
-                return "malformed percent-encoding in the " + std::string(component);
-            }
-            i += 2;
-        } else if (!is_unreserved(c) && !is_sub_delim(c) &&
-                   extra.find(c) == std::string_view::npos) {
+        if ((kUriCharClasses[static_cast<unsigned char>(c)] & allowed) != 0) {
+            continue;
+        }
+        if (c != '%') {
             return "character not allowed in the " + std::string(component);
         }
+        if (i + 2 >= text.size() || !is_hex_digit(text[i + 1]) || !is_hex_digit(text[i + 2])) {
+            return "malformed percent-encoding in the " + std::string(component);
+        }
+        i += 2;
     }
     return {};
 }
@@ -149,7 +178,8 @@ bool valid_ip_future(std::string_view text) {
     }
     for (std::size_t i = dot + 1; i < text.size(); ++i) {
         const char c = text[i];
-        if (!is_unreserved(c) && !is_sub_delim(c) && c != ':') {
+        if ((kUriCharClasses[static_cast<unsigned char>(c)] & (kUnreservedOrSubDelim | kColon)) ==
+            0) {
             return false;
         }
     }
@@ -172,16 +202,18 @@ std::string lower_host(std::string_view host) {
     return lowered;
 }
 
-Parsed<UrlAuthority> parse_authority(std::string_view text) {
-    using Result = Parsed<UrlAuthority>;
-    UrlAuthority authority;
+// Checks an authority against its grammar: empty when it is well-formed, otherwise why not. Its
+// parts go into `authority` when one is given; a mere check builds nothing.
+std::string read_authority(std::string_view text, UrlAuthority* authority) {
     if (const auto at = text.find('@'); at != std::string_view::npos) {
         const auto userinfo = text.substr(0, at);
-        if (auto why = check_characters(userinfo, kUserinfoExtra, "user information");
+        if (auto why = check_characters(userinfo, kUserinfoChars, "user information");
             !why.empty()) {
-            return Result::failure(why);
+            return why;
         }
-        authority.userinfo = std::string(userinfo);
+        if (authority != nullptr) {
+            authority->userinfo = std::string(userinfo);
+        }
         text.remove_prefix(at + 1);
     }
 
@@ -190,105 +222,126 @@ Parsed<UrlAuthority> parse_authority(std::string_view text) {
     if (!text.empty() && text[0] == '[') {
         const auto close = text.find(']');
         if (close == std::string_view::npos) {
-            return Result::failure("IP literal without a closing \"]\"");
+            return "IP literal without a closing \"]\"";
         }
         const auto literal = text.substr(1, close - 1);
         if (!valid_ipv6(literal) && !valid_ip_future(literal)) {
-            return Result::failure("malformed IP literal");
+            return "malformed IP literal";
         }
         host = text.substr(0, close + 1);
         after_host = text.substr(close + 1);
         if (!after_host.empty() && after_host[0] != ':') {
-            return Result::failure("unexpected text after the IP literal");
+            return "unexpected text after the IP literal";
         }
     } else {
         const auto colon = text.find(':');
         host = text.substr(0, colon);
         after_host = colon == std::string_view::npos ? std::string_view{} : text.substr(colon);
-        if (auto why = check_characters(host, kRegNameExtra, "host"); !why.empty()) {
-            return Result::failure(why);
+        if (auto why = check_characters(host, kRegNameChars, "host"); !why.empty()) {
+            return why;
         }
     }
-    authority.host = lower_host(host);
 
+    std::optional<std::uint16_t> port;
     if (!after_host.empty()) {
-        const auto port = after_host.substr(1);
+        const auto digits = after_host.substr(1);
         std::uint32_t value = 0;
-        for (char c : port) {
+        for (char c : digits) {
             if (!is_digit(c)) {
-                return Result::failure("port is not a number");
+                return "port is not a number";
             }
             value = value * 10 + static_cast<std::uint32_t>(c - '0');
             if (value > 65535) {
-                return Result::failure("port out of range");
+                return "port out of range";
             }
         }
-        if (!port.empty()) {
-            authority.port = static_cast<std::uint16_t>(value);
+        if (!digits.empty()) {
+            port = static_cast<std::uint16_t>(value);
         }
     }
-    return authority;
+    if (authority != nullptr) {
+        authority->host = lower_host(host);
+        authority->port = port;
+    }
+    return {};
 }
 
-Parsed<Url> parse_uri_reference(std::string_view text, bool scheme_required) {
-    using Result = Parsed<Url>;
-    const auto fail = [&](const std::string& why) {
-        return Result::failure("invalid URI \"" + std::string(text) + "\": " + why);
-    };
-    Url url;
+// Checks a URI (or, unless `scheme_required`, a relative reference) against the grammar: empty
+// when it is well-formed, otherwise why not. Its components go into `url` when one is given; a
+// mere check builds nothing, so that checking an address costs no allocation.
+std::string read_uri_reference(std::string_view text, bool scheme_required, Url* url) {
     std::string_view rest = text;
 
     // The split of RFC 3986 appendix B, each part then checked against its grammar.
+    bool has_scheme = false;
     const auto scheme_end = rest.find_first_of(":/?#");
     if (scheme_end != std::string_view::npos && scheme_end > 0 && rest[scheme_end] == ':') {
         const auto scheme = rest.substr(0, scheme_end);
         if (!valid_scheme(scheme)) {
-            return fail("malformed scheme");
+            return "malformed scheme";
         }
-        url.scheme.emplace();
-        for (char c : scheme) {
-            url.scheme->push_back(to_lower(c));
+        has_scheme = true;
+        if (url != nullptr) {
+            url->scheme.emplace();
+            for (char c : scheme) {
+                url->scheme->push_back(to_lower(c));
+            }
         }
         rest.remove_prefix(scheme_end + 1);
     } else if (scheme_required) {
-        return fail("no scheme");
+        return "no scheme";
     }
 
     if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
         const auto fragment = rest.substr(hash + 1);
-        if (auto why = check_characters(fragment, kQueryExtra, "fragment"); !why.empty()) {
-            return fail(why);
+        if (auto why = check_characters(fragment, kQueryChars, "fragment"); !why.empty()) {
+            return why;
         }
-        url.fragment = std::string(fragment);
+        if (url != nullptr) {
+            url->fragment = std::string(fragment);
+        }
         rest = rest.substr(0, hash);
     }
     if (const auto question = rest.find('?'); question != std::string_view::npos) {
         const auto query = rest.substr(question + 1);
-        if (auto why = check_characters(query, kQueryExtra, "query"); !why.empty()) {
-            return fail(why);
+        if (auto why = check_characters(query, kQueryChars, "query"); !why.empty()) {
+            return why;
         }
-        url.query = std::string(query);
+        if (url != nullptr) {
+            url->query = std::string(query);
+        }
         rest = rest.substr(0, question);
     }
+    bool has_authority = false;
     if (rest.starts_with("//")) {
         rest.remove_prefix(2);
         const auto slash = rest.find('/');
-        auto authority = parse_authority(rest.substr(0, slash));
-        if (!authority) {
-            return fail(authority.error());
+        UrlAuthority* authority = url != nullptr ? &url->authority.emplace() : nullptr;
+        if (auto why = read_authority(rest.substr(0, slash), authority); !why.empty()) {
+            return why;
         }
-        url.authority = std::move(authority).value();
+        has_authority = true;
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
     }
-    if (auto why = check_characters(rest, kPathExtra, "path"); !why.empty()) {
-        return fail(why);
+    if (auto why = check_characters(rest, kPathChars, "path"); !why.empty()) {
+        return why;
     }
     // A relative path's first segment must not look like a scheme.
-    if (!url.scheme && !url.authority &&
+    if (!has_scheme && !has_authority &&
         rest.substr(0, rest.find('/')).find(':') != std::string_view::npos) {
-        return fail("colon in the first segment of a relative path");
+        return "colon in the first segment of a relative path";
     }
-    url.path = std::string(rest);
+    if (url != nullptr) {
+        url->path = std::string(rest);
+    }
+    return {};
+}
+
+Parsed<Url> parse_uri_reference(std::string_view text, bool scheme_required) {
+    Url url;
+    if (auto why = read_uri_reference(text, scheme_required, &url); !why.empty()) {
+        return Parsed<Url>::failure("invalid URI \"" + std::string(text) + "\": " + why);
+    }
     return url;
 }
 
@@ -315,7 +368,7 @@ Parsed<Url> Url::parse_reference(std::string_view text) {
 }
 
 bool is_valid_uri(std::string_view text) {
-    return Url::parse(text).ok();
+    return read_uri_reference(text, true, nullptr).empty();
 }
 
 std::string remove_dot_segments(std::string_view path) {

@@ -60,20 +60,22 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
     std::size_t at = 0;
     while (at < bytes.size()) {
         // ASCII runs are the common case: 256 bytes at a time, in a loop of fixed length that
-        // compilers turn into vector instructions.
-        if (bytes.size() - at >= 256) {
+        // compilers turn into vector instructions, then the rest of the run byte by byte.
+        while (bytes.size() - at >= 256) {
             unsigned char high_bits = 0;
             for (std::size_t i = 0; i < 256; ++i) {
                 high_bits |= static_cast<unsigned char>(bytes[at + i]);
             }
-            if ((high_bits & 0x80) == 0) {
-                at += 256;
-                continue;
+            if ((high_bits & 0x80) != 0) {
+                break;
             }
+            at += 256;
         }
-        if (static_cast<std::uint8_t>(bytes[at]) < 0x80) {
+        while (at < bytes.size() && static_cast<std::uint8_t>(bytes[at]) < 0x80) {
             ++at;
-            continue;
+        }
+        if (at == bytes.size()) {
+            break;
         }
         std::size_t consumed = 0;
         const std::size_t length = valid_sequence(bytes, at, consumed);

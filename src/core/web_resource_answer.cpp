@@ -1,5 +1,6 @@
 #include "core/web_resource_answer.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -9,33 +10,33 @@ namespace quivo {
 
 namespace {
 
-constexpr char to_ascii_lower(char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// The characters of an HTTP token (RFC 9110 section 5.6.2), as a table: names are checked for
+// The characters of an HTTP token (RFC 9110 section 5.6.2), each mapped to its lower-case form
+// and every other character to 0: one look-up both checks and lowers a name, which happens for
 // every header of every answer.
-constexpr std::array<bool, 256> kTokenChars = [] {
-    std::array<bool, 256> table{};
+constexpr std::array<char, 256> kLowerTokenChars = [] {
+    std::array<char, 256> table{};
     for (char c = '0'; c <= '9'; ++c) {
-        table[static_cast<unsigned char>(c)] = true;
+        table[static_cast<unsigned char>(c)] = c;
     }
     for (char c = 'a'; c <= 'z'; ++c) {
-        table[static_cast<unsigned char>(c)] = true;
-        table[static_cast<unsigned char>(c - 'a' + 'A')] = true;
+        table[static_cast<unsigned char>(c)] = c;
+        table[static_cast<unsigned char>(c - 'a' + 'A')] = c;
     }
     for (const char c : std::string_view("!#$%&'*+-.^_`|~")) {
-        table[static_cast<unsigned char>(c)] = true;
+        table[static_cast<unsigned char>(c)] = c;
     }
     return table;
 }();
+
+constexpr bool is_header_value_char(unsigned char byte) noexcept {
+    return byte == '\t' || (byte >= 0x20 && byte <= 0x7E);
+}
 
 }  // namespace
 
 bool is_header_value_safe(std::string_view value) noexcept {
     for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte != '\t' && (byte < 0x20 || byte > 0x7E)) {
+        if (!is_header_value_char(static_cast<unsigned char>(c))) {
             return false;
         }
     }
@@ -47,7 +48,7 @@ bool is_header_name_safe(std::string_view name) noexcept {
         return false;
     }
     for (const char c : name) {
-        if (!kTokenChars[static_cast<unsigned char>(c)]) {
+        if (kLowerTokenChars[static_cast<unsigned char>(c)] == 0) {
             return false;
         }
     }
@@ -55,25 +56,35 @@ bool is_header_name_safe(std::string_view name) noexcept {
 }
 
 std::string header_block(const HeaderList& headers) {
+    constexpr std::string_view kSeparator = ": ";
     std::size_t length = 0;
     for (const auto& [name, value] : headers) {
-        length += name.size() + value.size() + 3;
+        length += name.size() + kSeparator.size() + value.size() + 1;
     }
-    std::string block;
-    block.reserve(length);
+    // Written in place, then cut to what was kept.
+    std::string block(length, '\0');
+    char* const start = block.data();
+    char* out = start;
     for (const auto& [name, value] : headers) {
-        if (!is_header_name_safe(name) || !is_header_value_safe(value)) {
+        if (name.empty() || !is_header_value_safe(value)) {
             continue;
         }
-        const std::size_t name_start = block.size();
-        block.append(name);
-        for (std::size_t i = name_start; i < block.size(); ++i) {
-            block[i] = to_ascii_lower(block[i]);
+        char* const line = out;
+        bool token = true;
+        for (const char c : name) {
+            const char lower = kLowerTokenChars[static_cast<unsigned char>(c)];
+            token = token && lower != 0;
+            *out++ = lower;
         }
-        block.append(": ");
-        block.append(value);
-        block.push_back('\n');
+        if (!token) {
+            out = line;
+            continue;
+        }
+        out = std::copy(kSeparator.begin(), kSeparator.end(), out);
+        out = std::copy(value.begin(), value.end(), out);
+        *out++ = '\n';
     }
+    block.resize(static_cast<std::size_t>(out - start));
     return block;
 }
 

@@ -105,7 +105,8 @@ TEST(PermissionTable, TheShellSetsUpEveryGroupButTheTray) {
               (std::vector<std::string_view>{"path", "event", "window", "webview", "app", "image",
                                              "resources", "menu"}));
     std::set<std::string> groups_with_rows;
-    for (const auto& row : table_for("main").rows()) {
+    const auto table = table_for("main");
+    for (const auto& row : table.rows()) {
         groups_with_rows.insert(row.group);
     }
     EXPECT_EQ(groups_with_rows, std::set<std::string>(kBridgeGroups.begin(), kBridgeGroups.end()));

@@ -31,6 +31,7 @@ TEST(SchemeAddress, RewritesEveryOccurrenceOfTheSchemePrefix) {
         {"http://quivo.other.test/x", "quivo://other.test/x"},
         {"http://quivo.localhost/?next=http://quivo.localhost/b#http://quivo.x",
          "quivo://localhost/?next=quivo://localhost/b#quivo://x"},
+        {"http://quivo.http://quivo.x", "quivo://quivo://x"},
         // Neither the secure form nor a longer word is this scheme's.
         {"https://quivo.localhost/", "https://quivo.localhost/"},
         {"http://quivox.localhost/", "http://quivox.localhost/"},
