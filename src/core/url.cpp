@@ -266,6 +266,17 @@ std::string read_authority(std::string_view text, UrlAuthority* authority) {
     return {};
 }
 
+// Where the first ":", "/", "?" or "#" is, or npos: the end of a scheme when it is a ":".
+std::size_t find_scheme_end(std::string_view text) noexcept {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ':' || c == '/' || c == '?' || c == '#') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // Checks a URI (or, unless `scheme_required`, a relative reference) against the grammar: empty
 // when it is well-formed, otherwise why not. Its components go into `url` when one is given; a
 // mere check builds nothing, so that checking an address costs no allocation.
@@ -274,7 +285,7 @@ std::string read_uri_reference(std::string_view text, bool scheme_required, Url*
 
     // The split of RFC 3986 appendix B, each part then checked against its grammar.
     bool has_scheme = false;
-    const auto scheme_end = rest.find_first_of(":/?#");
+    const auto scheme_end = find_scheme_end(rest);
     if (scheme_end != std::string_view::npos && scheme_end > 0 && rest[scheme_end] == ':') {
         const auto scheme = rest.substr(0, scheme_end);
         if (!valid_scheme(scheme)) {

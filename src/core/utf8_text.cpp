@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace quivo {
 namespace {
@@ -60,7 +61,8 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
     std::size_t at = 0;
     while (at < bytes.size()) {
         // ASCII runs are the common case: 256 bytes at a time, in a loop of fixed length that
-        // compilers turn into vector instructions, then the rest of the run byte by byte.
+        // compilers turn into vector instructions, then the rest of the run eight bytes at a
+        // time and byte by byte.
         while (bytes.size() - at >= 256) {
             unsigned char high_bits = 0;
             for (std::size_t i = 0; i < 256; ++i) {
@@ -70,6 +72,14 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
                 break;
             }
             at += 256;
+        }
+        while (bytes.size() - at >= sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at, sizeof word);
+            if ((word & 0x8080'8080'8080'8080u) != 0) {
+                break;
+            }
+            at += sizeof word;
         }
         while (at < bytes.size() && static_cast<std::uint8_t>(bytes[at]) < 0x80) {
             ++at;

@@ -32,6 +32,22 @@ constexpr bool is_header_value_char(unsigned char byte) noexcept {
     return byte == '\t' || (byte >= 0x20 && byte <= 0x7E);
 }
 
+// Writes `name` in lower case at `out` and returns the end of what it wrote, or null when the
+// name is empty or not a token: one look-up per character both checks and lowers.
+char* copy_lower_case_name(std::string_view name, char* out) noexcept {
+    if (name.empty()) {
+        return nullptr;
+    }
+    for (const char c : name) {
+        const char lower = kLowerTokenChars[static_cast<unsigned char>(c)];
+        if (lower == 0) {
+            return nullptr;
+        }
+        *out++ = lower;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool is_header_value_safe(std::string_view value) noexcept {
@@ -66,20 +82,14 @@ std::string header_block(const HeaderList& headers) {
     char* const start = block.data();
     char* out = start;
     for (const auto& [name, value] : headers) {
-        if (name.empty() || !is_header_value_safe(value)) {
+        if (!is_header_value_safe(value)) {
             continue;
         }
-        char* const line = out;
-        bool token = true;
-        for (const char c : name) {
-            const char lower = kLowerTokenChars[static_cast<unsigned char>(c)];
-            token = token && lower != 0;
-            *out++ = lower;
-        }
-        if (!token) {
-            out = line;
+        char* const line_end = copy_lower_case_name(name, out);
+        if (line_end == nullptr) {
             continue;
         }
+        out = line_end;
         out = std::copy(kSeparator.begin(), kSeparator.end(), out);
         out = std::copy(value.begin(), value.end(), out);
         *out++ = '\n';
