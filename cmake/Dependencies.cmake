@@ -16,6 +16,10 @@ if(NOT CMAKE_CROSSCOMPILING)
     pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
     add_library(httplib::httplib ALIAS PkgConfig::HTTPLIB)
 else()
+    # Each function and datum in a section of its own, so that the linker's --gc-sections keeps
+    # only what quivo.exe reaches, from our code and from Brotli's alike.
+    add_compile_options(-ffunction-sections -fdata-sections)
+
     set(QUIVO_BROTLI_SOURCE ${CMAKE_SOURCE_DIR}/.deps/brotli CACHE PATH "Brotli sources")
     if(NOT EXISTS ${QUIVO_BROTLI_SOURCE}/CMakeLists.txt)
         message(FATAL_ERROR "Brotli sources missing in ${QUIVO_BROTLI_SOURCE}: run scripts/setup.sh")

@@ -1,6 +1,6 @@
 #include "win/system_error.h"
 
-#include <cstdio>
+#include <cstdint>
 
 #include "win/wide_text.h"
 
@@ -8,9 +8,14 @@ namespace quivo::win {
 
 namespace {
 
+// "0x" and eight upper-case hex digits. Written out by hand: the printf family would link the
+// C library's whole formatter, floating point included, for this one use.
 std::string hex_code(HRESULT code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(code));
+    const auto bits = static_cast<std::uint32_t>(code);
+    std::string text = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        text += "0123456789ABCDEF"[(bits >> shift) & 0xFu];
+    }
     return text;
 }
 
