@@ -17,22 +17,8 @@ namespace {
 
 using namespace quivo;
 using bench::FigureReporter;
+using bench::first_page_request;
 using bench::landing_page_file;
-
-// The request as the web view's runtime raises it for the first page.
-HttpRequest first_page_request() {
-    return HttpRequest{"GET",
-                       "http://quivo.localhost/",
-                       {{"Accept",
-                         "text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,"
-                         "image/webp,image/apng,*/*;q=0.8"},
-                        {"Upgrade-Insecure-Requests", "1"},
-                        {"User-Agent",
-                         "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, "
-                         "like Gecko) Chrome/120.0.0.0 Safari/537.36 Edg/120.0.0.0"},
-                        {"sec-ch-ua-platform", "\"Windows\""}},
-                       {}};
-}
 
 void BM_BareDecode(benchmark::State& state) {
     const EmbeddedFile& file = landing_page_file();

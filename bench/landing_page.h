@@ -1,4 +1,5 @@
-// The landing page the benchmarks measure, as stored in the embedded table.
+// The landing page the benchmarks measure, as stored in the embedded table, and the request the
+// web view's runtime raises for it.
 #pragma once
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 #include "core/embedded_content.h"
 #include "core/embedded_file_table.h"
+#include "core/http_exchange.h"
 
 namespace quivo::bench {
 
@@ -17,6 +19,21 @@ inline const EmbeddedFile& landing_page_file() {
         std::abort();
     }
     return *file;
+}
+
+// The request as the web view's runtime raises it for the first page.
+inline HttpRequest first_page_request() {
+    return HttpRequest{"GET",
+                       "http://quivo.localhost/",
+                       {{"Accept",
+                         "text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,"
+                         "image/webp,image/apng,*/*;q=0.8"},
+                        {"Upgrade-Insecure-Requests", "1"},
+                        {"User-Agent",
+                         "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, "
+                         "like Gecko) Chrome/120.0.0.0 Safari/537.36 Edg/120.0.0.0"},
+                        {"sec-ch-ua-platform", "\"Windows\""}},
+                       {}};
 }
 
 }  // namespace quivo::bench
