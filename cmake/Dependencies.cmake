@@ -27,8 +27,14 @@ else()
     set(BROTLI_DISABLE_TESTS ON CACHE BOOL "" FORCE)
     set(BUILD_SHARED_LIBS OFF CACHE BOOL "" FORCE)
     add_subdirectory(${QUIVO_BROTLI_SOURCE} ${CMAKE_BINARY_DIR}/_deps/brotli EXCLUDE_FROM_ALL)
+    # The decoder's built-in dictionary is not compiled in: the executables carry it packed and
+    # unpack it before their first decoder (quivo_brotli_dictionary, src/win/CMakeLists.txt).
+    target_compile_definitions(brotlicommon-static PRIVATE BROTLI_EXTERNAL_DICTIONARY_DATA)
     add_library(quivo_brotlidec INTERFACE)
-    target_link_libraries(quivo_brotlidec INTERFACE brotlidec-static brotlicommon-static)
+    target_link_libraries(quivo_brotlidec INTERFACE quivo_brotli_dictionary brotlidec-static
+                                                    brotlicommon-static)
+    target_link_options(quivo_brotlidec INTERFACE -Wl,--wrap=BrotliDecoderCreateInstance
+                                                  -Wl,--wrap=BrotliDecoderDecompress)
     target_include_directories(quivo_brotlidec INTERFACE ${QUIVO_BROTLI_SOURCE}/c/include)
 
     # nlohmann-json is header only; expose just its folder, not all of /usr/include.

@@ -16,10 +16,15 @@ else()
         BINARY_DIR ${host_dir}
         CMAKE_ARGS -G Ninja -DCMAKE_BUILD_TYPE=Release
                    -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_C_COMPILER=cc -DCMAKE_CXX_COMPILER=c++
+                   -DQUIVO_BROTLI_SOURCE=${QUIVO_BROTLI_SOURCE}
         BUILD_ALWAYS ON
         INSTALL_COMMAND ""
-        BUILD_BYPRODUCTS ${host_dir}/embed_content ${host_dir}/icon_pixels)
+        BUILD_BYPRODUCTS ${host_dir}/embed_content ${host_dir}/icon_pixels
+                         ${host_dir}/pack_brotli_dictionary)
     set(QUIVO_EMBED_CONTENT ${host_dir}/embed_content)
     set(QUIVO_ICON_PIXELS ${host_dir}/icon_pixels)
-    set(QUIVO_HOST_TOOLS quivo_host_tools ${host_dir}/embed_content ${host_dir}/icon_pixels)
+    # Only here: the native build decodes with the system's Brotli, dictionary included.
+    set(QUIVO_PACK_BROTLI_DICTIONARY ${host_dir}/pack_brotli_dictionary)
+    set(QUIVO_HOST_TOOLS quivo_host_tools ${host_dir}/embed_content ${host_dir}/icon_pixels
+                         ${host_dir}/pack_brotli_dictionary)
 endif()
