@@ -94,13 +94,10 @@ HRESULT put_bad_request(ICoreWebView2Environment& environment,
 
 }  // namespace
 
-Result<HttpRequest> read_web_resource_request(ICoreWebView2WebResourceRequest& request) {
+Result<HttpRequest> read_web_resource_request(ICoreWebView2WebResourceRequest& request,
+                                              std::string address) {
     HttpRequest read;
-    auto address = read_runtime_text([&](LPWSTR* text) { return request.get_Uri(text); });
-    if (!address) {
-        return address.error();
-    }
-    read.address = std::move(address).value();
+    read.address = std::move(address);
     auto method = read_runtime_text([&](LPWSTR* text) { return request.get_Method(text); });
     if (!method) {
         return method.error();
@@ -162,7 +159,7 @@ HRESULT answer_web_resource_request(const SchemeRouter& schemes,
     if (scheme == nullptr) {
         return S_OK;
     }
-    auto read = read_web_resource_request(*request.Get());
+    auto read = read_web_resource_request(*request.Get(), std::move(address).value());
     if (!read) {
         return put_bad_request(environment, args);
     }

@@ -7,6 +7,7 @@
 #include <wrl/client.h>
 
 #include <memory>
+#include <string>
 
 #include "core/scheme_router.h"
 #include "core/web_resource_answer.h"
@@ -16,8 +17,10 @@
 namespace quivo::win {
 
 // Our request as the web view raised it: method, headers in the runtime's order, the whole
-// body, and the address not yet rewritten. Fails when any part cannot be read.
-Result<HttpRequest> read_web_resource_request(ICoreWebView2WebResourceRequest& request);
+// body, and `address`, the request's address as the caller already read it to find its scheme,
+// not yet rewritten. Fails when any part cannot be read.
+Result<HttpRequest> read_web_resource_request(ICoreWebView2WebResourceRequest& request,
+                                              std::string address);
 
 // The runtime's response for `answer`: the body as a memory stream (none when empty), the
 // reason phrase and the header block as they are.
