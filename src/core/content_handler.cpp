@@ -1,5 +1,6 @@
 #include "core/content_handler.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/file_key.h"
@@ -44,12 +45,8 @@ ContentHandler::ContentHandler(const EmbeddedFileTable& files, ContentSettings s
       address_prefix_(settings_.content_scheme + "://localhost") {}
 
 std::string_view ContentHandler::request_path(std::string_view address) const {
-    for (std::size_t i = 0; i < address.size(); ++i) {
-        if (address[i] == '?' || address[i] == '#') {
-            address = address.substr(0, i);
-            break;
-        }
-    }
+    // Two searches for one character each: a search for either of two costs a look-up per byte.
+    address = address.substr(0, std::min(address.find('?'), address.find('#')));
     if (!address.starts_with(address_prefix_)) {
         return {};
     }

@@ -77,6 +77,9 @@ TEST(ContentHandler, AnswersRequestsWithFallbacks) {
         {"quivo://localhost/guide/", "<div>guide</div>", "text/html"},
         {"quivo://localhost/app.js", "console.log(1);", "text/javascript"},
         {"quivo://localhost/data.json?v=2", "{\"a\":1}", "application/json"},
+        // Whichever of "?" and "#" comes first ends the path.
+        {"quivo://localhost/data.json#x?app.js", "{\"a\":1}", "application/json"},
+        {"quivo://localhost/data.json?v#app.js", "{\"a\":1}", "application/json"},
         {"quivo://localhost/logo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
          "image/svg+xml"},
         {"quivo://localhost/notes.txt", "just notes", "text/plain"},
