@@ -7,26 +7,58 @@
 // never linked.
 #include <windows.h>
 
+#include <algorithm>
 #include <exception>
-#include <string>
+#include <string_view>
 
 #include "win/fatal_error.h"
+
+namespace {
+
+// The report is put together without allocating: the exception may be a failed allocation.
+class FixedLine {
+  public:
+    void append(std::string_view text) {
+        const std::size_t room = sizeof text_ - length_;
+        const std::size_t taken = std::min(room, text.size());
+        std::copy_n(text.data(), taken, text_ + length_);
+        length_ += taken;
+    }
+    std::string_view text() const { return {text_, length_}; }
+
+  private:
+    char text_[512] = {};
+    std::size_t length_ = 0;
+};
+
+void write_to_standard_error(std::string_view text) {
+    const HANDLE stream = GetStdHandle(STD_ERROR_HANDLE);
+    if (stream == nullptr || stream == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(stream, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+}  // namespace
 
 namespace __gnu_cxx {
 
 void __verbose_terminate_handler() {
-    std::string report = "quivo: terminate called";
+    FixedLine report;
+    report.append("quivo: terminate called");
     if (const std::exception_ptr current = std::current_exception()) {
         try {
             std::rethrow_exception(current);
         } catch (const std::exception& failure) {
-            report += " after an uncaught exception: ";
-            report += failure.what();
+            report.append(" after an uncaught exception: ");
+            report.append(failure.what());
         } catch (...) {
-            report += " after an uncaught exception";
+            report.append(" after an uncaught exception");
         }
     }
-    quivo::win::write_standard_error_line(report);
+    write_to_standard_error(report.text());
+    write_to_standard_error("\n");
     ExitProcess(quivo::win::kFatalExitCode);
 }
 
