@@ -159,7 +159,9 @@ FileDropRegistration::FileDropRegistration(HWND host, FileDragHandler handler) {
         host,
         [](HWND window, LPARAM parameter) -> BOOL {
             auto* r = reinterpret_cast<Registering*>(parameter);
-            // A window the runtime already registered keeps its own target.
+            // The runtime keeps a target of its own on its windows, which would refuse files
+            // now that its external drops are off: ours takes its place.
+            RevokeDragDrop(window);
             if (SUCCEEDED(RegisterDragDrop(window, r->target))) {
                 try {
                     r->windows->push_back(window);

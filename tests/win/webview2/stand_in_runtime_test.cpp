@@ -306,6 +306,9 @@ TEST_F(StandInRuntimeTest, DropsFilesOnTheTargetRegisteredForTheViewWindow) {
         std::vector<std::wstring> files;
         POINTL at{};
     } target;
+    // Like the real runtime's, the view's window comes with a target of its own.
+    EXPECT_EQ(RegisterDragDrop(view, &target), DRAGDROP_E_ALREADYREGISTERED);
+    ASSERT_EQ(RevokeDragDrop(view), S_OK);
     ASSERT_EQ(RegisterDragDrop(view, &target), S_OK);
 
     auto send = [](const std::string& line) {

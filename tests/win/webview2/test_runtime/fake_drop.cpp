@@ -80,7 +80,43 @@ class FileListData final : public ComObject<IDataObject> {
     std::vector<std::wstring> paths_;
 };
 
+// The target the runtime keeps on its own window: it takes nothing.
+class RuntimeDropTarget final : public ComObject<IDropTarget> {
+  public:
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+        return refuse(effect);
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+        return refuse(effect);
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+        return refuse(effect);
+    }
+
+  protected:
+    std::vector<InterfaceEntry> interfaces() const override {
+        return {InterfaceEntry{IID_IDropTarget, "IDropTarget"}};
+    }
+
+  private:
+    static HRESULT refuse(DWORD* effect) {
+        Runtime::get().log("event drag reached-runtime");
+        if (effect != nullptr) {
+            *effect = DROPEFFECT_NONE;
+        }
+        return S_OK;
+    }
+};
+
 }  // namespace
+
+void FakeWebView::register_own_drop_target(HWND view_window) {
+    OleInitialize(nullptr);  // a second call only counts
+    Ref<RuntimeDropTarget> target(new RuntimeDropTarget());
+    const HRESULT registered = RegisterDragDrop(view_window, target.get());
+    Runtime::get().log("event view-drop-target " + log_value(registered));
+}
 
 void FakeWebView::file_drag(POINT point, const std::vector<std::wstring>& paths, bool leave) {
     auto& runtime = Runtime::get();

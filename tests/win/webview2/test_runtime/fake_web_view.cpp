@@ -49,8 +49,12 @@ HWND create_view_window(HWND parent) {
     (void)registered;
     RECT client{};
     GetClientRect(parent, &client);
-    return CreateWindowExW(0, kViewWindowClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                           client.bottom, parent, nullptr, library_instance(), nullptr);
+    HWND view = CreateWindowExW(0, kViewWindowClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                                client.bottom, parent, nullptr, library_instance(), nullptr);
+    if (view != nullptr) {
+        FakeWebView::register_own_drop_target(view);
+    }
+    return view;
 }
 
 }  // namespace

@@ -95,6 +95,9 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     // Files dragged onto the view at (x, y) of its window, then dropped or, with `leave`, taken
     // away again; played on the drop target the host registered on the view's window.
     void file_drag(POINT point, const std::vector<std::wstring>& paths, bool leave);
+    // Like the real runtime, the view's window takes drags itself until its host replaces the
+    // target: drags that reach this one are logged as "event drag reached-runtime" and refused.
+    static void register_own_drop_target(HWND view_window);
     // The host has let go of the controller.
     void closed() { closed_ = true; }
     void set_view_window(HWND window) { view_window_ = window; }
