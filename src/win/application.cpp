@@ -128,7 +128,10 @@ Status Application::create_window(const WindowEntry& entry) {
     }
     std::unique_ptr<MainWindow> window = std::move(created).value();
     const Status hosted = window->host_web_view(web_view_factory_);
-    if (window->handle() == nullptr) {
+    // Without a runtime nothing was started: that failure stands even when the user closed the
+    // window behind the missing-runtime dialog.
+    const bool runtime_missing = !runtime_available_.value_or(true);
+    if (window->handle() == nullptr && !(runtime_missing && !hosted)) {
         // The user closed the window while its web view was starting (the creation pumps
         // messages): a normal end, not a failed start.
         if (windows_.empty()) {

@@ -3,7 +3,8 @@
 // the user and the system would (resizing, minimising, moving, focusing, page events). Each
 // scenario prints what it checked and returns 0 only when every check held.
 //
-//   web_view_driver no-runtime <quivo.exe> ok|close|both the missing-runtime dialog, exit 101
+//   web_view_driver no-runtime <quivo.exe> ok|close|window-first|all
+//       the missing-runtime dialog, exit 101 (window-first: the main window is closed behind it)
 //   web_view_driver start-up <quivo.exe> <runtime>      creation order, values, window following
 //   web_view_driver failures <quivo.exe> <runtime>      each required call failing ends start-up
 //   web_view_driver older-runtime <quivo.exe> <runtime> optional interfaces missing
@@ -342,6 +343,21 @@ int no_runtime(const std::wstring& exe, const std::wstring& dismiss) {
         check(child->running(), "the process waits for the user while the dialog is open");
         if (dismiss == L"ok") {
             click_download_link(dialog);
+        }
+        if (dismiss == L"window-first") {
+            // The dialog has no owner, so the main window can still be closed behind it; the
+            // missing runtime stays a failed start all the same.
+            HWND main_window = nullptr;
+            for (HWND window : top_level_windows(child->id(), true)) {
+                if (window_text(window) == L"Quivo") {
+                    main_window = window;
+                }
+            }
+            check(main_window != nullptr, "the main window stands behind the dialog");
+            PostMessageW(main_window, WM_CLOSE, 0, 0);
+            check(wait_until([&] { return !IsWindow(main_window); }, 5000),
+                  "the main window closes while the dialog is open");
+            check(IsWindow(dialog), "the dialog stays open");
         }
 
         if (dismiss == L"close") {
@@ -874,10 +890,11 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring exe = windows_path(argv[2]);
     const std::wstring third = argv[3];
     if (scenario == L"no-runtime") {
-        if (third == L"both") {
+        if (third == L"all") {
             const int ok = no_runtime(exe, L"ok");
             const int closed = no_runtime(exe, L"close");
-            return ok == 0 && closed == 0 ? 0 : 1;
+            const int window_first = no_runtime(exe, L"window-first");
+            return ok == 0 && closed == 0 && window_first == 0 ? 0 : 1;
         }
         return no_runtime(exe, third);
     }
