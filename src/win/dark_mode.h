@@ -12,9 +12,11 @@ struct DarkModeExports {
     // Ordinal 135: set-preferred-app-mode from build 18362 on, allow-dark-mode-for-app before.
     // Both take one integer-sized argument (the mode 1 = allow dark, or TRUE).
     int(WINAPI* app_mode)(int) = nullptr;
-    void(WINAPI* refresh_colour_policy)() = nullptr;       // ordinal 104
-    BOOL(WINAPI* allow_for_window)(HWND, BOOL) = nullptr;  // ordinal 133
-    BOOL(WINAPI* should_apps_use_dark)() = nullptr;        // ordinal 132
+    void(WINAPI* refresh_colour_policy)() = nullptr;  // ordinal 104
+    // These two take and give a one-byte bool: reading a BOOL would take the undefined upper
+    // bytes of the return register along.
+    bool(WINAPI* allow_for_window)(HWND, bool) = nullptr;  // ordinal 133
+    bool(WINAPI* should_apps_use_dark)() = nullptr;        // ordinal 132
 };
 
 // The exports as uxtheme.dll has them.

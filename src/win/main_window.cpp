@@ -185,7 +185,7 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
 
     const DarkModeExports& dark_mode = system_dark_mode_exports();
     if (self->dark_mode_supported_ && dark_mode.allow_for_window != nullptr) {
-        dark_mode.allow_for_window(window, TRUE);
+        dark_mode.allow_for_window(window, true);
     }
     constexpr int kDigitizerReady = 0x80;  // NID_READY
     if ((GetSystemMetrics(SM_DIGITIZER) & kDigitizerReady) != 0 &&
