@@ -65,7 +65,12 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     WebViewSettings settings = web_view_settings(
         *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
         web_view_profile_folder(to_wide(context_.config.identifier)), sinks);
-    settings.hookup = shell_web_view_hookup(context_, *entry, page_bridge_.groups);
+    // Texts that documents post through the runtime's host message channel: the page bridge's
+    // message transport will answer calls here. No page of this build posts any (the landing
+    // page makes no calls and the bridge's scripts are not injected), so they end here.
+    const PostedMessageHandler drop_posted_message = [](const PostedMessage&) {};
+    settings.hookup =
+        shell_web_view_hookup(context_, *entry, page_bridge_.groups, drop_posted_message);
     auto created =
         WebView::create(window, settings, {runtime_available_.value_or(false), version_});
     if (!created) {

@@ -13,7 +13,7 @@ namespace quivo::win {
 
 std::shared_ptr<const WebViewHookup> shell_web_view_hookup(
     const ShellContext& context, const WindowEntry& entry,
-    std::span<const std::string_view> bridge_groups) {
+    std::span<const std::string_view> bridge_groups, PostedMessageHandler posted_messages) {
     std::vector<NavigationDecision::GroupHook> groups;
     groups.reserve(bridge_groups.size());
     for (const std::string_view group : bridge_groups) {
@@ -23,7 +23,7 @@ std::shared_ptr<const WebViewHookup> shell_web_view_hookup(
         shell_scheme_router(
             ContentHandler(*context.files, shell_content_settings(context.config, entry)),
             entry.use_https_scheme),
-        NavigationDecision(std::nullopt, std::move(groups))});
+        NavigationDecision(std::nullopt, std::move(groups)), std::move(posted_messages)});
 }
 
 Status install_web_view_hookup(ICoreWebView2& web_view,
@@ -38,8 +38,16 @@ Status install_web_view_hookup(ICoreWebView2& web_view,
         !intercepted) {
         return intercepted;
     }
-    return install_navigation_hooks(
-        web_view, std::shared_ptr<const NavigationDecision>(hookup, &hookup->navigation));
+    if (Status hooked = install_navigation_hooks(
+            web_view, std::shared_ptr<const NavigationDecision>(hookup, &hookup->navigation));
+        !hooked) {
+        return hooked;
+    }
+    if (!hookup->messages) {
+        return success();
+    }
+    return install_web_message_reception(
+        web_view, std::shared_ptr<const PostedMessageHandler>(hookup, &hookup->messages));
 }
 
 }  // namespace quivo::win

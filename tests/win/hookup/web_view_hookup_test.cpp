@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/embedded_content.h"
@@ -28,10 +29,13 @@ std::string landing_page() {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// The shell's hookup for the window "main", as quivo.exe builds it.
-std::shared_ptr<const win::WebViewHookup> shell_hookup() {
+// The shell's hookup for the window "main", as quivo.exe builds it, with `posted_messages` for
+// the messages its documents post.
+std::shared_ptr<const win::WebViewHookup> shell_hookup(win::PostedMessageHandler posted_messages =
+                                                           [](const win::PostedMessage&) {}) {
     static const ShellContext context = build_shell_context(embedded_content());
-    return win::shell_web_view_hookup(context, context.config.windows.front(), kGroupsSetUpByShell);
+    return win::shell_web_view_hookup(context, context.config.windows.front(), kGroupsSetUpByShell,
+                                      std::move(posted_messages));
 }
 
 class WebViewHookupTest : public StandInRuntimeFixture {
@@ -152,7 +156,7 @@ std::shared_ptr<const win::WebViewHookup> echo_hookup(NavigationDecision navigat
         return answer;
     });
     return std::make_shared<const win::WebViewHookup>(
-        win::WebViewHookup{std::move(schemes), std::move(navigation)});
+        win::WebViewHookup{std::move(schemes), std::move(navigation), {}});
 }
 
 TEST_F(WebViewHookupTest, HandsTheWholeRequestToTheHandlerWithTheAddressRewritten) {
@@ -192,6 +196,80 @@ TEST_F(WebViewHookupTest, CancelsANavigationOnlyWhenADecisionDenies) {
     });
     EXPECT_EQ(asked, (std::vector<std::string>{"http://quivo.localhost/", "https://refused.test/",
                                                "https://fine.test/"}));
+}
+
+using Posted = std::pair<std::string, std::string>;
+
+// A message handler that keeps the source and text of every message it gets.
+win::PostedMessageHandler recording(std::vector<Posted>& received) {
+    return [&received](const win::PostedMessage& message) {
+        received.emplace_back(message.source, message.text);
+    };
+}
+
+TEST_F(WebViewHookupTest, HandsPostedMessagesToTheMessageHandler) {
+    std::vector<Posted> received;
+    script(
+        "message http://quivo.localhost/ \"call\"\n"
+        "message http://quivo.localhost/a?b=1 \"line\\nnext \xc3\xbc\"\n"
+        "message https://quivo.korvanex.io/quivo {\"cmd\":\"x\",\"n\":[1,2]}\n"
+        "message https://elsewhere.test/ 42\n"
+        "message http://quivo.localhost/ \"\"\n");
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(recording(received)), "event web-message"));
+    ASSERT_TRUE(pump_until([&] { return received.size() >= 5; }));
+    EXPECT_EQ(received, (std::vector<Posted>{
+                            {"http://quivo.localhost/", "call"},
+                            {"http://quivo.localhost/a?b=1", "line\nnext \xc3\xbc"},
+                            {"https://quivo.korvanex.io/quivo", "{\"cmd\":\"x\",\"n\":[1,2]}"},
+                            {"https://elsewhere.test/", "42"},
+                            {"http://quivo.localhost/", ""},
+                        }));
+    const std::vector<std::string> lines = log();
+    const int registered = find_line(lines, "ICoreWebView2.add_WebMessageReceived(");
+    ASSERT_GE(registered, 0);
+    EXPECT_LT(registered, find_line(lines, "ICoreWebView2.Navigate("));
+}
+
+// A call of the runtime's message arguments that fails, and the messages that still arrive.
+struct MessageReadFailure {
+    const wchar_t* failing;
+    std::vector<Posted> kept;
+};
+
+void PrintTo(const MessageReadFailure& failure, std::ostream* out) {
+    *out << win::to_utf8(failure.failing);
+}
+
+class UnreadableMessageTest : public WebViewHookupTest,
+                              public ::testing::WithParamInterface<MessageReadFailure> {};
+
+TEST_P(UnreadableMessageTest, IsDroppedAndLaterEventsStillArrive) {
+    ScopedVariable fail(L"QUIVO_TEST_RUNTIME_FAIL", GetParam().failing);
+    std::vector<Posted> received;
+    script(
+        "message https://a.test/ \"text\"\n"
+        "message https://b.test/ [true]\n"
+        "navigate https://end.test/\n");
+    ASSERT_NO_FATAL_FAILURE(
+        run(shell_hookup(recording(received)), "answer navigation-starting \"https://end.test/\""));
+    EXPECT_EQ(received, GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailingReads, UnreadableMessageTest,
+    ::testing::Values(
+        MessageReadFailure{L"ICoreWebView2WebMessageReceivedEventArgs.get_Source=0x80004005", {}},
+        // Only a message that is not a string falls back to its JSON form.
+        MessageReadFailure{
+            L"ICoreWebView2WebMessageReceivedEventArgs.TryGetWebMessageAsString=0x80004005", {}},
+        MessageReadFailure{
+            L"ICoreWebView2WebMessageReceivedEventArgs.get_WebMessageAsJson=0x8007000e",
+            {{"https://a.test/", "text"}}}));
+
+TEST_F(WebViewHookupTest, WithoutAMessageHandlerMessagesAreNotListenedTo) {
+    script("message http://echo.localhost/ \"unheard\"\n");
+    ASSERT_NO_FATAL_FAILURE(run(echo_hookup({}), "event web-message"));
+    EXPECT_LT(find_line(log(), "ICoreWebView2.add_WebMessageReceived("), 0);
 }
 
 TEST_F(WebViewHookupTest, UnreadableRequestGetsBadRequest) {

@@ -516,7 +516,7 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
     }
     for (const char* hookup :
          {"ICoreWebView2.add_WebResourceRequested(", "ICoreWebView2.add_NavigationStarting(",
-          "ICoreWebView2.add_NewWindowRequested("}) {
+          "ICoreWebView2.add_NewWindowRequested(", "ICoreWebView2.add_WebMessageReceived("}) {
         const int at = log.find(hookup);
         check(at >= 0 && at < navigate_at,
               std::string(hookup) + "...) is registered before the first navigation");

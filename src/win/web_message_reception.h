@@ -1,0 +1,32 @@
+// Texts that documents post to the shell through the runtime's host message channel
+// (`window.chrome.webview.postMessage`): read from each WebMessageReceived event and handed to
+// the shell's message handler. A message that cannot be read is dropped.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "win/system_error.h"
+#include "win/webview2/webview2_interfaces.h"
+
+namespace quivo::win {
+
+// One posted message, as UTF-8.
+struct PostedMessage {
+    // The address of the document that posted it.
+    std::string source;
+    // The posted string itself; for anything other than a string, its JSON form.
+    std::string text;
+};
+
+using PostedMessageHandler = std::function<void(const PostedMessage&)>;
+
+// Reads the message of one WebMessageReceived event.
+Result<PostedMessage> read_posted_message(ICoreWebView2WebMessageReceivedEventArgs& args);
+
+// Adds the WebMessageReceived handler; it keeps `handler` for as long as the runtime keeps it.
+Status install_web_message_reception(ICoreWebView2& web_view,
+                                     std::shared_ptr<const PostedMessageHandler> handler);
+
+}  // namespace quivo::win
