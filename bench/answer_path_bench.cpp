@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/content_handler.h"
-#include "core/embedded_content.h"
-#include "core/shell_schemes.h"
+#include "core/content/content_handler.h"
+#include "core/content/embedded_content.h"
+#include "core/hookup/shell_schemes.h"
 #include "figure_reporter.h"
 #include "landing_page.h"
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "core/content_handler.h"
-#include "core/embedded_content.h"
-#include "core/shell_schemes.h"
+#include "core/content/content_handler.h"
+#include "core/content/embedded_content.h"
+#include "core/hookup/shell_schemes.h"
 #include "landing_page.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "core/content_handler.h"
-#include "core/embedded_content.h"
-#include "core/embedded_file_table.h"
+#include "core/content/content_handler.h"
+#include "core/content/embedded_content.h"
+#include "core/content/embedded_file_table.h"
 #include "figure_reporter.h"
 #include "landing_page.h"
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/embedded_content.h"
-#include "core/embedded_file_table.h"
-#include "core/http_exchange.h"
+#include "core/content/embedded_content.h"
+#include "core/content/embedded_file_table.h"
+#include "core/content/http_exchange.h"
 
 namespace quivo::bench {
 

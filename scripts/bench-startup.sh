@@ -18,11 +18,11 @@ quivo_start_display
 quivo_prepare_prefix
 root=$(pwd)
 # The stand-in web view runtime of the tests keeps the shell's window open without a real one.
-timeout 900 wine "$build/tests/win/shell_driver.exe" measure "$root/$build/src/win/quivo.exe" \
-    "$root/$build/tests/win/plain_window.exe" "$runs" \
+timeout 900 wine "$build/tests/win/app/shell_driver.exe" measure "$root/$build/src/win/quivo.exe" \
+    "$root/$build/tests/win/app/plain_window.exe" "$runs" \
     --runtime-folder "$root/$build/tests/win/test-runtime"
 timeout 900 wine "$build/tests/win/web_view/web_view_driver.exe" measure \
     "$root/$build/src/win/quivo.exe" "$root/$build/tests/win/test-runtime" \
-    "$root/$build/tests/win/plain_window.exe" "$runs"
+    "$root/$build/tests/win/app/plain_window.exe" "$runs"
 size=$(stat -c %s "$build/src/win/quivo.exe")
 echo "quivo.exe size: $size bytes ($((size / 1024)) KiB; goal <= 512 KiB)"

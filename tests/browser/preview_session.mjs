@@ -17,9 +17,9 @@ export const artifactDir =
 
 // The remote application's address, as the shell's identity declares it.
 export const remoteAddress = (() => {
-    const identity = fs.readFileSync(path.join(repoRoot, 'src/core/product_identity.h'), 'utf8');
+    const identity = fs.readFileSync(path.join(repoRoot, 'src/core/config/product_identity.h'), 'utf8');
     const match = identity.match(/kRemoteAppAddress = "([^"]+)"/);
-    if (!match) throw new Error('kRemoteAppAddress not found in src/core/product_identity.h');
+    if (!match) throw new Error('kRemoteAppAddress not found in src/core/config/product_identity.h');
     return match[1];
 })();
 

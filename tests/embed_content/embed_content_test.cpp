@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "content_collection.h"
-#include "core/embedded_file_table.h"
+#include "core/content/embedded_file_table.h"
 #include "table_source.h"
 
 namespace quivo::embedding {

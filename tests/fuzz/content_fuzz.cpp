@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/content_handler.h"
-#include "core/embedded_file_table.h"
-#include "core/file_key.h"
-#include "core/media_type.h"
-#include "core/percent_decoding.h"
-#include "core/utf8_text.h"
+#include "core/content/content_handler.h"
+#include "core/content/embedded_file_table.h"
+#include "core/content/file_key.h"
+#include "core/content/media_type.h"
+#include "core/base/percent_decoding.h"
+#include "core/base/utf8_text.h"
 
 namespace {
 

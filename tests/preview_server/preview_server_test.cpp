@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "core/content_handler.h"
-#include "core/embedded_content.h"
+#include "core/content/content_handler.h"
+#include "core/content/embedded_content.h"
 #include "preview_server.h"
 
 namespace quivo {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "core/file_key.h"
+#include "core/content/file_key.h"
 
 namespace quivo::embedding {
 namespace {

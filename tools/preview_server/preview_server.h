@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/http_exchange.h"
+#include "core/content/http_exchange.h"
 
 namespace httplib {
 class Server;

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/content_handler.h"
-#include "core/embedded_content.h"
-#include "core/product_identity.h"
+#include "core/content/content_handler.h"
+#include "core/content/embedded_content.h"
+#include "core/config/product_identity.h"
 #include "preview_server.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/glob_pattern.h"
+#include "core/base/glob_pattern.h"
 
 namespace quivo {
 
@@ -19,9 +19,9 @@ bool GlobPattern::Token::matches(unsigned char c) const {
     return in_set != negated;
 }
 
-Parsed<GlobPattern> GlobPattern::compile(std::string_view text) {
+Result<GlobPattern> GlobPattern::compile(std::string_view text) {
     const auto fail = [&](std::string_view why) {
-        return Parsed<GlobPattern>::failure("invalid pattern \"" + std::string(text) +
+        return Error::message("invalid pattern \"" + std::string(text) +
                                             "\": " + std::string(why));
     };
     GlobPattern pattern;

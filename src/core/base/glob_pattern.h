@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/parsed.h"
+#include "core/base/result.h"
 
 namespace quivo {
 
 class GlobPattern {
   public:
-    static Parsed<GlobPattern> compile(std::string_view text);
+    static Result<GlobPattern> compile(std::string_view text);
 
     bool matches(std::string_view label) const;
 

@@ -1,6 +1,6 @@
-#include "core/percent_decoding.h"
+#include "core/base/percent_decoding.h"
 
-#include "core/utf8_text.h"
+#include "core/base/utf8_text.h"
 
 namespace quivo {
 namespace {

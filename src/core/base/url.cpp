@@ -1,4 +1,4 @@
-#include "core/url.h"
+#include "core/base/url.h"
 
 #include <array>
 #include <vector>
@@ -348,10 +348,10 @@ std::string read_uri_reference(std::string_view text, bool scheme_required, Url*
     return {};
 }
 
-Parsed<Url> parse_uri_reference(std::string_view text, bool scheme_required) {
+Result<Url> parse_uri_reference(std::string_view text, bool scheme_required) {
     Url url;
     if (auto why = read_uri_reference(text, scheme_required, &url); !why.empty()) {
-        return Parsed<Url>::failure("invalid URI \"" + std::string(text) + "\": " + why);
+        return Error::message("invalid URI \"" + std::string(text) + "\": " + why);
     }
     return url;
 }
@@ -370,11 +370,11 @@ std::string merge_paths(const Url& base, std::string_view reference_path) {
 
 }  // namespace
 
-Parsed<Url> Url::parse(std::string_view text) {
+Result<Url> Url::parse(std::string_view text) {
     return parse_uri_reference(text, true);
 }
 
-Parsed<Url> Url::parse_reference(std::string_view text) {
+Result<Url> Url::parse_reference(std::string_view text) {
     return parse_uri_reference(text, false);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/parsed.h"
+#include "core/base/result.h"
 
 namespace quivo {
 
@@ -28,10 +28,10 @@ struct Url {
     std::optional<std::string> fragment;
 
     // An absolute URI, optionally with a fragment: the scheme is required.
-    static Parsed<Url> parse(std::string_view text);
+    static Result<Url> parse(std::string_view text);
 
     // A URI or a relative reference such as "index.html", "../a?b" or "//host/path".
-    static Parsed<Url> parse_reference(std::string_view text);
+    static Result<Url> parse_reference(std::string_view text);
 
     // The target of `reference` taken relative to this URI as its base.
     Url resolve(const Url& reference) const;

@@ -1,4 +1,4 @@
-#include "core/z85.h"
+#include "core/base/z85.h"
 
 namespace quivo {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/shell_config.h"
+#include "core/config/shell_config.h"
 
 namespace quivo {
 

@@ -1,4 +1,4 @@
-#include "core/icon_image.h"
+#include "core/config/icon_image.h"
 
 namespace quivo {
 

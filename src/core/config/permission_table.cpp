@@ -1,4 +1,4 @@
-#include "core/permission_table.h"
+#include "core/config/permission_table.h"
 
 #include <algorithm>
 #include <tuple>

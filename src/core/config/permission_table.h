@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/glob_pattern.h"
+#include "core/base/glob_pattern.h"
 
 namespace quivo {
 

@@ -1,4 +1,4 @@
-#include "core/semantic_version.h"
+#include "core/config/semantic_version.h"
 
 #include <limits>
 
@@ -65,9 +65,9 @@ bool valid_identifiers(std::string_view text, bool numeric_without_leading_zero)
 
 }  // namespace
 
-Parsed<SemanticVersion> SemanticVersion::parse(std::string_view text) {
+Result<SemanticVersion> SemanticVersion::parse(std::string_view text) {
     const auto fail = [&](std::string_view why) {
-        return Parsed<SemanticVersion>::failure("invalid version \"" + std::string(text) +
+        return Error::message("invalid version \"" + std::string(text) +
                                                 "\": " + std::string(why));
     };
     SemanticVersion version;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/parsed.h"
+#include "core/base/result.h"
 
 namespace quivo {
 
@@ -19,7 +19,7 @@ struct SemanticVersion {
     std::optional<std::string> pre_release;  // without the leading "-"
     std::optional<std::string> build;        // without the leading "+"
 
-    static Parsed<SemanticVersion> parse(std::string_view text);
+    static Result<SemanticVersion> parse(std::string_view text);
 
     std::string to_string() const;
 

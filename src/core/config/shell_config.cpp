@@ -1,18 +1,18 @@
-#include "core/shell_config.h"
+#include "core/config/shell_config.h"
 
 #include <stdexcept>
 
-#include "core/default_window_icon.h"
-#include "core/product_identity.h"
+#include "core/config/default_window_icon.h"
+#include "core/config/product_identity.h"
 
 namespace quivo {
 namespace {
 
 // The constants are fixed at build time, so a failure here is a broken build: it stops start-up.
 template <class T>
-T take_or_throw(Parsed<T> parsed) {
+T take_or_throw(Result<T> parsed) {
     if (!parsed) {
-        throw std::runtime_error("malformed compiled-in configuration: " + parsed.error());
+        throw std::runtime_error("malformed compiled-in configuration: " + parsed.error().text());
     }
     return std::move(parsed).value();
 }

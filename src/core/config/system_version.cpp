@@ -1,4 +1,4 @@
-#include "core/system_version.h"
+#include "core/config/system_version.h"
 
 namespace quivo {
 

@@ -1,4 +1,4 @@
-#include "core/window_geometry.h"
+#include "core/config/window_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/window_label.h"
+#include "core/config/window_label.h"
 
 #include <algorithm>
 

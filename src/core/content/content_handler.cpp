@@ -1,14 +1,14 @@
-#include "core/content_handler.h"
+#include "core/content/content_handler.h"
 
 #include <algorithm>
 #include <array>
 
-#include "core/file_key.h"
-#include "core/local_origin.h"
-#include "core/media_type.h"
-#include "core/percent_decoding.h"
-#include "core/shell_config.h"
-#include "core/utf8_text.h"
+#include "core/content/file_key.h"
+#include "core/content/local_origin.h"
+#include "core/content/media_type.h"
+#include "core/base/percent_decoding.h"
+#include "core/config/shell_config.h"
+#include "core/base/utf8_text.h"
 
 namespace quivo {
 namespace {

@@ -1,7 +1,7 @@
 // The table of the files below desktop-shell/, generated at build time by embed_content.
 #pragma once
 
-#include "core/embedded_file_table.h"
+#include "core/content/embedded_file_table.h"
 
 namespace quivo {
 

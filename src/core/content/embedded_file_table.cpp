@@ -1,4 +1,4 @@
-#include "core/embedded_file_table.h"
+#include "core/content/embedded_file_table.h"
 
 #include <brotli/decode.h>
 

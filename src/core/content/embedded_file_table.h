@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/perfect_hash_index.h"
+#include "core/content/perfect_hash_index.h"
 
 namespace quivo {
 

@@ -1,4 +1,4 @@
-#include "core/file_key.h"
+#include "core/content/file_key.h"
 
 namespace quivo {
 

@@ -1,4 +1,4 @@
-#include "core/local_origin.h"
+#include "core/content/local_origin.h"
 
 namespace quivo {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/media_type.h"
+#include "core/content/media_type.h"
 
 #include <array>
 

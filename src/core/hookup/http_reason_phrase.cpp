@@ -1,4 +1,4 @@
-#include "core/http_reason_phrase.h"
+#include "core/hookup/http_reason_phrase.h"
 
 #include <algorithm>
 #include <iterator>

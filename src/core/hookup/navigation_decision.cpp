@@ -1,4 +1,4 @@
-#include "core/navigation_decision.h"
+#include "core/hookup/navigation_decision.h"
 
 namespace quivo {
 

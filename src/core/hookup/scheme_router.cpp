@@ -1,10 +1,10 @@
-#include "core/scheme_router.h"
+#include "core/hookup/scheme_router.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
-#include "core/url.h"
+#include "core/base/url.h"
 
 namespace quivo {
 
@@ -76,10 +76,10 @@ std::string rewrite_scheme_address(std::string_view address, std::string_view wo
     return rewritten;
 }
 
-Parsed<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_view word,
+Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_view word,
                                          bool secure_form) {
     if (!rewrite_request(intercepted, scheme_address_prefix(word, secure_form), word)) {
-        return Parsed<HttpRequest>::failure("not a valid URI: " + intercepted.address);
+        return Error::message("not a valid URI: " + intercepted.address);
     }
     return intercepted;
 }
@@ -119,7 +119,7 @@ WebResourceAnswer SchemeRouter::answer(const Scheme& scheme, HttpRequest interce
     if (!rewrite_request(intercepted, scheme.prefix, scheme.word)) {
         return bad_request_answer();
     }
-    Parsed<WebResourceAnswer> converted = to_web_resource_answer(scheme.handler(intercepted));
+    Result<WebResourceAnswer> converted = to_web_resource_answer(scheme.handler(intercepted));
     if (!converted) {
         return bad_request_answer();
     }

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/http_exchange.h"
-#include "core/parsed.h"
-#include "core/web_resource_answer.h"
+#include "core/content/http_exchange.h"
+#include "core/base/result.h"
+#include "core/hookup/web_resource_answer.h"
 
 namespace quivo {
 
@@ -30,7 +30,7 @@ std::string rewrite_scheme_address(std::string_view address, std::string_view wo
 
 // The request N's handler sees: `intercepted` as the web view gave it, with the address
 // rewritten. Fails when the rewritten address is not a valid URI.
-Parsed<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_view word,
+Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_view word,
                                          bool secure_form);
 
 class SchemeRouter {

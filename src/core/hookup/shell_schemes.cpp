@@ -1,11 +1,11 @@
-#include "core/shell_schemes.h"
+#include "core/hookup/shell_schemes.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 
-#include "core/product_identity.h"
-#include "core/unavailable_bridge.h"
+#include "core/config/product_identity.h"
+#include "core/hookup/unavailable_bridge.h"
 
 namespace quivo {
 

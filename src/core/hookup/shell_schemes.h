@@ -2,9 +2,9 @@
 // handler, and the page bridge's call scheme. No other scheme is registered.
 #pragma once
 
-#include "core/content_handler.h"
-#include "core/scheme_router.h"
-#include "core/shell_config.h"
+#include "core/content/content_handler.h"
+#include "core/hookup/scheme_router.h"
+#include "core/config/shell_config.h"
 
 namespace quivo {
 

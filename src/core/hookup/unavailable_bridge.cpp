@@ -1,4 +1,4 @@
-#include "core/unavailable_bridge.h"
+#include "core/hookup/unavailable_bridge.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // honest refusal that any document can read, never a pretended success.
 #pragma once
 
-#include "core/http_exchange.h"
+#include "core/content/http_exchange.h"
 
 namespace quivo {
 

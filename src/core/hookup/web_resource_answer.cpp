@@ -1,10 +1,10 @@
-#include "core/web_resource_answer.h"
+#include "core/hookup/web_resource_answer.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "core/http_reason_phrase.h"
+#include "core/hookup/http_reason_phrase.h"
 
 namespace quivo {
 
@@ -102,9 +102,9 @@ WebResourceAnswer bad_request_answer() {
     return WebResourceAnswer{400, std::string(http_reason_phrase(400)), {}, {}};
 }
 
-Parsed<WebResourceAnswer> to_web_resource_answer(HttpAnswer answer) {
+Result<WebResourceAnswer> to_web_resource_answer(HttpAnswer answer) {
     if (!answer_body_fits(answer.body.size())) {
-        return Parsed<WebResourceAnswer>::failure("an answer body of " +
+        return Error::message("an answer body of " +
                                                   std::to_string(answer.body.size()) +
                                                   " bytes is too large for the web view");
     }

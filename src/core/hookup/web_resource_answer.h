@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/http_exchange.h"
-#include "core/parsed.h"
+#include "core/content/http_exchange.h"
+#include "core/base/result.h"
 
 namespace quivo {
 
@@ -46,6 +46,6 @@ WebResourceAnswer bad_request_answer();
 
 // Converts a handler's answer. Fails when its body is too large for the runtime; the caller then
 // sends bad_request_answer().
-Parsed<WebResourceAnswer> to_web_resource_answer(HttpAnswer answer);
+Result<WebResourceAnswer> to_web_resource_answer(HttpAnswer answer);
 
 }  // namespace quivo

@@ -1,16 +1,16 @@
-#include "win/application.h"
+#include "win/app/application.h"
 
 #include <windows.h>
 
-#include "core/local_origin.h"
-#include "core/product_identity.h"
-#include "win/dark_mode.h"
-#include "win/dpi_awareness.h"
-#include "win/fatal_error.h"
-#include "win/profile_folder.h"
-#include "win/web_view.h"
-#include "win/web_view_hookup.h"
-#include "win/wide_text.h"
+#include "core/content/local_origin.h"
+#include "core/config/product_identity.h"
+#include "win/window/dark_mode.h"
+#include "win/window/dpi_awareness.h"
+#include "win/base/fatal_error.h"
+#include "win/web_view/profile_folder.h"
+#include "win/web_view/web_view.h"
+#include "win/hookup/web_view_hookup.h"
+#include "win/base/wide_text.h"
 
 namespace quivo::win {
 
@@ -55,7 +55,7 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
         }
     }
     if (entry == nullptr) {
-        return SystemError::message("no window entry labelled " + window.label());
+        return Error::message("no window entry labelled " + window.label());
     }
     // Page loads and dragged files reach pages as page-bridge events; no page of this build
     // listens to them (the landing page subscribes to nothing and other origins may not), so
@@ -100,7 +100,7 @@ std::int32_t Application::run() {
         }
         if (got == -1) {
             report_fatal_error("main", {"error while running Quivo desktop shell: " +
-                                        SystemError::last_win32().describe()});
+                                        last_win32_error().describe()});
             return kFatalExitCode;
         }
         TranslateMessage(&message);

@@ -8,14 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "core/shell_config.h"
-#include "core/system_version.h"
-#include "win/loop_control.h"
-#include "win/main_window.h"
-#include "win/message_window.h"
-#include "win/page_bridge_setup.h"
-#include "win/system_error.h"
-#include "win/window_registry.h"
+#include "core/config/shell_config.h"
+#include "core/config/system_version.h"
+#include "win/app/loop_control.h"
+#include "win/window/main_window.h"
+#include "win/app/message_window.h"
+#include "win/hookup/page_bridge_setup.h"
+#include "win/base/system_error.h"
+#include "win/window/window_registry.h"
 
 namespace quivo::win {
 

@@ -1,10 +1,10 @@
-#include "win/bridge_key.h"
+#include "win/app/bridge_key.h"
 
 #include <array>
 #include <cstdint>
 
-#include "core/z85.h"
-#include "win/system_random.h"
+#include "core/base/z85.h"
+#include "win/base/system_random.h"
 
 namespace quivo::win {
 

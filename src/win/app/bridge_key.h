@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "win/system_error.h"
+#include "win/base/system_error.h"
 
 namespace quivo::win {
 

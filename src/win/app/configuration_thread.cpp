@@ -1,13 +1,13 @@
-#include "win/configuration_thread.h"
+#include "win/app/configuration_thread.h"
 
 #include <windows.h>
 
 #include <exception>
 #include <optional>
 
-#include "core/embedded_content.h"
-#include "win/fatal_error.h"
-#include "win/unique_handle.h"
+#include "core/content/embedded_content.h"
+#include "win/base/fatal_error.h"
+#include "win/base/unique_handle.h"
 
 namespace quivo::win {
 
@@ -24,7 +24,7 @@ Status run_on_thread_with_stack(std::size_t stack_bytes, std::function<void()> w
     const UniqueKernelHandle thread(CreateThread(nullptr, stack_bytes, &run_work, &work,
                                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
     if (!thread) {
-        return SystemError::last_win32();
+        return last_win32_error();
     }
     WaitForSingleObject(thread.get(), INFINITE);
     return success();

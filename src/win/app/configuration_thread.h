@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <functional>
 
-#include "core/shell_config.h"
-#include "win/system_error.h"
+#include "core/config/shell_config.h"
+#include "win/base/system_error.h"
 
 namespace quivo::win {
 

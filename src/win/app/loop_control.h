@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "win/fatal_error.h"
+#include "win/base/fatal_error.h"
 
 namespace quivo::win {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "win/application.h"
-#include "win/bridge_key.h"
-#include "win/configuration_thread.h"
-#include "win/fatal_error.h"
-#include "win/fixed_runtime_folder.h"
+#include "win/app/application.h"
+#include "win/app/bridge_key.h"
+#include "win/app/configuration_thread.h"
+#include "win/base/fatal_error.h"
+#include "win/web_view/fixed_runtime_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "win/message_window.h"
+#include "win/app/message_window.h"
 
 #include <exception>
 
@@ -22,7 +22,7 @@ Result<std::unique_ptr<MessageWindow>> MessageWindow::create(LoopControl& contro
     created->window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                        instance, nullptr);
     if (created->window_ == nullptr) {
-        return SystemError::last_win32().within("failed to create the message window");
+        return last_win32_error().within("failed to create the message window");
     }
     SetWindowLongPtrW(created->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created.get()));
     return created;

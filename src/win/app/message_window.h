@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "win/loop_control.h"
-#include "win/system_error.h"
+#include "win/app/loop_control.h"
+#include "win/base/system_error.h"
 
 namespace quivo::win {
 

@@ -1,4 +1,4 @@
-#include "win/taskbar_tab.h"
+#include "win/app/taskbar_tab.h"
 
 #include <shobjidl.h>
 #include <wrl/client.h>

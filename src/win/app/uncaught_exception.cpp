@@ -11,7 +11,7 @@
 #include <exception>
 #include <string_view>
 
-#include "win/fatal_error.h"
+#include "win/base/fatal_error.h"
 
 namespace {
 

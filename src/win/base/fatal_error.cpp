@@ -1,4 +1,4 @@
-#include "win/fatal_error.h"
+#include "win/base/fatal_error.h"
 
 #include <windows.h>
 

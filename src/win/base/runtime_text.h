@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "win/system_error.h"
-#include "win/wide_text.h"
+#include "win/base/system_error.h"
+#include "win/base/wide_text.h"
 
 namespace quivo::win {
 
@@ -28,7 +28,7 @@ Result<std::string> read_runtime_text(Getter&& get) {
     const HRESULT got = std::forward<Getter>(get)(&text);
     const RuntimeText owned(text);
     if (FAILED(got)) {
-        return SystemError::from_hresult(got);
+        return hresult_error(got);
     }
     return owned ? to_utf8(owned.get()) : std::string();
 }

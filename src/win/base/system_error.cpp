@@ -1,25 +1,8 @@
-#include "win/system_error.h"
+#include "win/base/system_error.h"
 
-#include <cstdint>
-
-#include "win/wide_text.h"
+#include "win/base/wide_text.h"
 
 namespace quivo::win {
-
-namespace {
-
-// "0x" and eight upper-case hex digits. Written out by hand: the printf family would link the
-// C library's whole formatter, floating point included, for this one use.
-std::string hex_code(HRESULT code) {
-    const auto bits = static_cast<std::uint32_t>(code);
-    std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) {
-        text += "0123456789ABCDEF"[(bits >> shift) & 0xFu];
-    }
-    return text;
-}
-
-}  // namespace
 
 std::string system_message_text(HRESULT code) {
     wchar_t* buffer = nullptr;
@@ -40,41 +23,23 @@ std::string system_message_text(HRESULT code) {
         text.pop_back();
     }
     if (text.empty()) {
-        text = "system error " + hex_code(code);
+        text = Error::with_code(code, "system error").describe();
     }
     return text;
 }
 
-SystemError SystemError::from_hresult(HRESULT code) {
-    return {code, system_message_text(code)};
+Error hresult_error(HRESULT code) {
+    return Error::with_code(code, system_message_text(code));
 }
 
-SystemError SystemError::from_win32(DWORD code) {
-    return from_hresult(HRESULT_FROM_WIN32(code));
+Error win32_error(DWORD code) {
+    return hresult_error(HRESULT_FROM_WIN32(code));
 }
 
-SystemError SystemError::last_win32() {
+Error last_win32_error() {
     const DWORD code = GetLastError();
     // A failing call that set no error still failed: report it as unspecified.
-    return from_hresult(code == ERROR_SUCCESS ? E_FAIL : HRESULT_FROM_WIN32(code));
-}
-
-SystemError SystemError::message(std::string text) {
-    return {S_OK, std::move(text)};
-}
-
-SystemError SystemError::within(std::string_view context) const {
-    std::string text{context};
-    text += ": ";
-    text += text_;
-    return {code_, std::move(text)};
-}
-
-std::string SystemError::describe() const {
-    if (code_ == S_OK) {
-        return text_;
-    }
-    return text_ + " (" + hex_code(code_) + ")";
+    return hresult_error(code == ERROR_SUCCESS ? E_FAIL : HRESULT_FROM_WIN32(code));
 }
 
 }  // namespace quivo::win

@@ -1,4 +1,4 @@
-#include "win/system_function.h"
+#include "win/base/system_function.h"
 
 namespace quivo::win {
 

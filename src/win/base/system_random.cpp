@@ -1,8 +1,8 @@
-#include "win/system_random.h"
+#include "win/base/system_random.h"
 
 #include <bcrypt.h>
 
-#include "win/system_function.h"
+#include "win/base/system_function.h"
 
 namespace quivo::win {
 
@@ -25,12 +25,12 @@ Status fill_with_system_random(std::span<std::uint8_t> bytes) {
     using GenRandomFunction = NTSTATUS(WINAPI*)(BCRYPT_ALG_HANDLE, PUCHAR, ULONG, ULONG);
     static const SystemFunction<GenRandomFunction> gen_random{L"bcrypt.dll", "BCryptGenRandom"};
     if (!gen_random) {
-        return SystemError::message("the system offers no random generator");
+        return Error::message("the system offers no random generator");
     }
     const NTSTATUS status = gen_random(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
                                        BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     if (status < 0) {
-        return SystemError::from_hresult(HRESULT_FROM_NT(status));
+        return hresult_error(HRESULT_FROM_NT(status));
     }
     return success();
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "win/system_error.h"
+#include "win/base/system_error.h"
 
 namespace quivo::win {
 

@@ -1,4 +1,4 @@
-#include "win/wide_text.h"
+#include "win/base/wide_text.h"
 
 #include <windows.h>
 

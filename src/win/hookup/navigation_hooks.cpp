@@ -1,9 +1,9 @@
-#include "win/navigation_hooks.h"
+#include "win/hookup/navigation_hooks.h"
 
 #include <wrl/client.h>
 
-#include "win/com_handler.h"
-#include "win/runtime_text.h"
+#include "win/base/com_handler.h"
+#include "win/base/runtime_text.h"
 
 namespace quivo::win {
 
@@ -38,7 +38,7 @@ Status install_navigation_hooks(ICoreWebView2& web_view,
             return args ? decide_new_window(*args) : E_INVALIDARG;
         });
     if (!starting || !new_window) {
-        return SystemError::from_hresult(E_OUTOFMEMORY);
+        return hresult_error(E_OUTOFMEMORY);
     }
     EventRegistrationToken token{};
     if (Status added = check_hresult(web_view.add_NavigationStarting(starting.Get(), &token));

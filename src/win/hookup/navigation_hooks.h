@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "core/navigation_decision.h"
-#include "win/system_error.h"
+#include "core/hookup/navigation_decision.h"
+#include "win/base/system_error.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {

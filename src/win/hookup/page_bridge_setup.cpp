@@ -1,4 +1,4 @@
-#include "win/page_bridge_setup.h"
+#include "win/hookup/page_bridge_setup.h"
 
 namespace quivo::win {
 

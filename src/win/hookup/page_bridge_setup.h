@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/permission_table.h"
-#include "core/shell_config.h"
-#include "win/system_error.h"
+#include "core/config/permission_table.h"
+#include "core/config/shell_config.h"
+#include "win/base/system_error.h"
 
 namespace quivo::win {
 

@@ -1,9 +1,9 @@
-#include "win/web_message_reception.h"
+#include "win/hookup/web_message_reception.h"
 
 #include <utility>
 
-#include "win/com_handler.h"
-#include "win/runtime_text.h"
+#include "win/base/com_handler.h"
+#include "win/base/runtime_text.h"
 
 namespace quivo::win {
 
@@ -28,7 +28,7 @@ Result<PostedMessage> read_posted_message(ICoreWebView2WebMessageReceivedEventAr
 Status install_web_message_reception(ICoreWebView2& web_view,
                                      std::shared_ptr<const PostedMessageHandler> handler) {
     if (!handler || !*handler) {
-        return SystemError::from_hresult(E_POINTER);
+        return hresult_error(E_POINTER);
     }
     auto received = ComHandler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
                                ICoreWebView2WebMessageReceivedEventArgs*>::
@@ -43,7 +43,7 @@ Status install_web_message_reception(ICoreWebView2& web_view,
             return S_OK;
         });
     if (!received) {
-        return SystemError::from_hresult(E_OUTOFMEMORY);
+        return hresult_error(E_OUTOFMEMORY);
     }
     EventRegistrationToken token{};
     return check_hresult(web_view.add_WebMessageReceived(received.Get(), &token));

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "win/system_error.h"
+#include "win/base/system_error.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {

@@ -1,4 +1,4 @@
-#include "win/web_resource_interception.h"
+#include "win/hookup/web_resource_interception.h"
 
 #include <shlwapi.h>
 
@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "win/com_handler.h"
-#include "win/runtime_text.h"
-#include "win/wide_text.h"
+#include "win/base/com_handler.h"
+#include "win/base/runtime_text.h"
+#include "win/base/wide_text.h"
 
 namespace quivo::win {
 
@@ -19,7 +19,7 @@ namespace {
 Result<HeaderList> read_headers(ICoreWebView2WebResourceRequest& request) {
     ComPtr<ICoreWebView2HttpRequestHeaders> headers;
     if (const HRESULT got = request.get_Headers(&headers); FAILED(got)) {
-        return SystemError::from_hresult(got);
+        return hresult_error(got);
     }
     HeaderList list;
     if (!headers) {
@@ -27,14 +27,14 @@ Result<HeaderList> read_headers(ICoreWebView2WebResourceRequest& request) {
     }
     ComPtr<ICoreWebView2HttpHeadersCollectionIterator> iterator;
     if (const HRESULT got = headers->GetIterator(&iterator); FAILED(got)) {
-        return SystemError::from_hresult(got);
+        return hresult_error(got);
     }
     if (!iterator) {
         return list;
     }
     BOOL has_current = FALSE;
     if (const HRESULT got = iterator->get_HasCurrentHeader(&has_current); FAILED(got)) {
-        return SystemError::from_hresult(got);
+        return hresult_error(got);
     }
     while (has_current) {
         LPWSTR name = nullptr;
@@ -43,12 +43,12 @@ Result<HeaderList> read_headers(ICoreWebView2WebResourceRequest& request) {
         const RuntimeText owned_name(name);
         const RuntimeText owned_value(value);
         if (FAILED(got)) {
-            return SystemError::from_hresult(got);
+            return hresult_error(got);
         }
         list.emplace_back(owned_name ? to_utf8(owned_name.get()) : std::string(),
                           owned_value ? to_utf8(owned_value.get()) : std::string());
         if (const HRESULT moved = iterator->MoveNext(&has_current); FAILED(moved)) {
-            return SystemError::from_hresult(moved);
+            return hresult_error(moved);
         }
     }
     return list;
@@ -58,7 +58,7 @@ Result<HeaderList> read_headers(ICoreWebView2WebResourceRequest& request) {
 Result<std::vector<std::uint8_t>> read_body(ICoreWebView2WebResourceRequest& request) {
     ComPtr<IStream> content;
     if (const HRESULT got = request.get_Content(&content); FAILED(got)) {
-        return SystemError::from_hresult(got);
+        return hresult_error(got);
     }
     std::vector<std::uint8_t> body;
     if (!content) {
@@ -74,7 +74,7 @@ Result<std::vector<std::uint8_t>> read_body(ICoreWebView2WebResourceRequest& req
         ULONG read = 0;
         const HRESULT got = content->Read(chunk, sizeof chunk, &read);
         if (FAILED(got)) {
-            return SystemError::from_hresult(got);
+            return hresult_error(got);
         }
         body.insert(body.end(), chunk, chunk + read);
         if (got != S_OK || read == 0) {
@@ -121,14 +121,14 @@ Result<ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
     ComPtr<IStream> content;
     if (!answer.body.empty()) {
         if (!answer_body_fits(answer.body.size())) {
-            return SystemError::message("an answer body of 4 GiB or more");
+            return Error::message("an answer body of 4 GiB or more");
         }
         // The new stream's one reference is handed over through the address: MinGW's
         // ComPtr::Attach would add a second one and keep every answer's copy alive.
         *content.ReleaseAndGetAddressOf() =
             SHCreateMemStream(answer.body.data(), static_cast<UINT>(answer.body.size()));
         if (!content) {
-            return SystemError::from_hresult(E_OUTOFMEMORY);
+            return hresult_error(E_OUTOFMEMORY);
         }
     }
     ComPtr<ICoreWebView2WebResourceResponse> response;
@@ -136,10 +136,10 @@ Result<ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
         content.Get(), answer.status, to_wide(answer.reason).c_str(),
         to_wide(answer.header_block).c_str(), &response);
     if (FAILED(created)) {
-        return SystemError::from_hresult(created);
+        return hresult_error(created);
     }
     if (!response) {
-        return SystemError::from_hresult(E_POINTER);
+        return hresult_error(E_POINTER);
     }
     return response;
 }
@@ -189,7 +189,7 @@ Status intercept_web_resource_requests(ICoreWebView2& web_view,
                 : web_view.AddWebResourceRequestedFilter(wide_pattern.c_str(),
                                                          COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
         if (FAILED(added)) {
-            return SystemError::from_hresult(added);
+            return hresult_error(added);
         }
     }
 
@@ -203,7 +203,7 @@ Status intercept_web_resource_requests(ICoreWebView2& web_view,
             return answer_web_resource_request(*schemes, *environment.Get(), *args);
         });
     if (!handler) {
-        return SystemError::from_hresult(E_OUTOFMEMORY);
+        return hresult_error(E_OUTOFMEMORY);
     }
     EventRegistrationToken token{};
     return check_hresult(web_view.add_WebResourceRequested(handler.Get(), &token));

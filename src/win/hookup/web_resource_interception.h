@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "core/scheme_router.h"
-#include "core/web_resource_answer.h"
-#include "win/system_error.h"
+#include "core/hookup/scheme_router.h"
+#include "core/hookup/web_resource_answer.h"
+#include "win/base/system_error.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {

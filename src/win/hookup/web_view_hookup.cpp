@@ -1,13 +1,13 @@
-#include "win/web_view_hookup.h"
+#include "win/hookup/web_view_hookup.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/content_handler.h"
-#include "core/shell_schemes.h"
-#include "win/navigation_hooks.h"
-#include "win/web_resource_interception.h"
+#include "core/content/content_handler.h"
+#include "core/hookup/shell_schemes.h"
+#include "win/hookup/navigation_hooks.h"
+#include "win/hookup/web_resource_interception.h"
 
 namespace quivo::win {
 
@@ -30,7 +30,7 @@ Status install_web_view_hookup(ICoreWebView2& web_view,
                                Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
                                std::shared_ptr<const WebViewHookup> hookup) {
     if (!environment || !hookup) {
-        return SystemError::from_hresult(E_POINTER);
+        return hresult_error(E_POINTER);
     }
     if (Status intercepted = intercept_web_resource_requests(
             web_view, std::move(environment),

@@ -10,11 +10,11 @@
 #include <span>
 #include <string_view>
 
-#include "core/navigation_decision.h"
-#include "core/scheme_router.h"
-#include "core/shell_config.h"
-#include "win/system_error.h"
-#include "win/web_message_reception.h"
+#include "core/hookup/navigation_decision.h"
+#include "core/hookup/scheme_router.h"
+#include "core/config/shell_config.h"
+#include "win/base/system_error.h"
+#include "win/hookup/web_message_reception.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {

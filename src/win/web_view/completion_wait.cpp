@@ -1,4 +1,4 @@
-#include "win/completion_wait.h"
+#include "win/web_view/completion_wait.h"
 
 #include <windows.h>
 
@@ -9,11 +9,11 @@ Status dispatch_messages_until(const bool& done) {
         MSG message;
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == -1) {
-            return SystemError::last_win32();
+            return last_win32_error();
         }
         if (got == 0) {
             PostQuitMessage(static_cast<int>(message.wParam));
-            return SystemError::message(
+            return Error::message(
                 "the event loop was told to quit while the runtime started");
         }
         TranslateMessage(&message);

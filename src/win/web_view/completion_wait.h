@@ -3,7 +3,7 @@
 // every window of the thread stays responsive meanwhile.
 #pragma once
 
-#include "win/system_error.h"
+#include "win/base/system_error.h"
 
 namespace quivo::win {
 

@@ -1,10 +1,10 @@
-#include "win/file_drop_target.h"
+#include "win/web_view/file_drop_target.h"
 
 #include <shellapi.h>
 
 #include <new>
 
-#include "win/wide_text.h"
+#include "win/base/wide_text.h"
 
 namespace quivo::win {
 

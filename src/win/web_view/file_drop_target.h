@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "win/web_view_settings.h"
+#include "win/web_view/web_view_settings.h"
 
 namespace quivo::win {
 

@@ -1,10 +1,10 @@
-#include "win/fixed_runtime_folder.h"
+#include "win/web_view/fixed_runtime_folder.h"
 
 #include <windows.h>
 
 #include <string>
 
-#include "win/wide_text.h"
+#include "win/base/wide_text.h"
 
 namespace quivo::win {
 
@@ -33,7 +33,7 @@ Status point_loader_at_fixed_runtime(const BundleSettings& bundle) {
     path.resize(separator + 1);
     path += to_wide(*bundle.fixed_runtime_folder);
     if (!SetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", path.c_str())) {
-        return SystemError::last_win32().within(
+        return last_win32_error().within(
             "failed to set WEBVIEW2_BROWSER_EXECUTABLE_FOLDER to " + to_utf8(path));
     }
     return success();

@@ -2,8 +2,8 @@
 // that ships a fixed runtime. The loader reads the variable, so this runs before its first use.
 #pragma once
 
-#include "core/shell_config.h"
-#include "win/system_error.h"
+#include "core/config/shell_config.h"
+#include "win/base/system_error.h"
 
 namespace quivo::win {
 

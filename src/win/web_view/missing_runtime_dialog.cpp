@@ -1,4 +1,4 @@
-#include "win/missing_runtime_dialog.h"
+#include "win/web_view/missing_runtime_dialog.h"
 
 #include <shellapi.h>
 

@@ -1,4 +1,4 @@
-#include "win/profile_folder.h"
+#include "win/web_view/profile_folder.h"
 
 #include <windows.h>
 

@@ -1,30 +1,30 @@
-#include "win/web_view.h"
+#include "win/web_view/web_view.h"
 
 #include <memory>
 #include <string>
 
-#include "core/browser_arguments.h"
-#include "win/com_handler.h"
-#include "win/completion_wait.h"
-#include "win/missing_runtime_dialog.h"
-#include "win/web_view_hookup.h"
-#include "win/web_view_host_window.h"
+#include "core/config/browser_arguments.h"
+#include "win/base/com_handler.h"
+#include "win/web_view/completion_wait.h"
+#include "win/web_view/missing_runtime_dialog.h"
+#include "win/hookup/web_view_hookup.h"
+#include "win/web_view/web_view_host_window.h"
 #include "win/webview2/environment_options.h"
 #include "win/webview2/webview2_loader.h"
-#include "win/wide_text.h"
+#include "win/base/wide_text.h"
 
 namespace quivo::win {
 namespace {
 
 using Microsoft::WRL::ComPtr;
 
-SystemError creation_error(const SystemError& cause) {
+Error creation_error(const Error& cause) {
     return cause.within("WebView2 error").within("failed to create webview");
 }
 
 Status creation_status(HRESULT result) {
     if (FAILED(result)) {
-        return creation_error(SystemError::from_hresult(result));
+        return creation_error(hresult_error(result));
     }
     return success();
 }
@@ -68,7 +68,7 @@ Status take_delivered(Completion<T>& completion, ComPtr<T>& value, const char* w
     }
     if (!completion.value) {
         return creation_error(
-            SystemError::message(std::string("the runtime delivered no ") + what));
+            Error::message(std::string("the runtime delivered no ") + what));
     }
     value = std::move(completion.value);
     return success();
@@ -120,7 +120,7 @@ Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
                                                  const WebViewSurroundings& surroundings) {
     if (!surroundings.runtime_available) {
         show_missing_runtime_dialog();
-        return SystemError::message(kNoRuntimeError);
+        return Error::message(kNoRuntimeError);
     }
     std::unique_ptr<WebView> web_view(new WebView(window));
     if (Status built = web_view->build(settings, surroundings); !built) {

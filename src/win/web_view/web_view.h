@@ -9,12 +9,12 @@
 
 #include <memory>
 
-#include "core/system_version.h"
-#include "win/file_drop_target.h"
-#include "win/main_window.h"
-#include "win/system_error.h"
-#include "win/web_view_settings.h"
-#include "win/web_view_window_hook.h"
+#include "core/config/system_version.h"
+#include "win/web_view/file_drop_target.h"
+#include "win/window/main_window.h"
+#include "win/base/system_error.h"
+#include "win/web_view/web_view_settings.h"
+#include "win/web_view/web_view_window_hook.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {

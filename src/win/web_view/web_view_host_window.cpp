@@ -1,4 +1,4 @@
-#include "win/web_view_host_window.h"
+#include "win/web_view/web_view_host_window.h"
 
 namespace quivo::win {
 namespace {
@@ -23,7 +23,7 @@ Status register_host_window_class(HINSTANCE instance) {
     window_class.hInstance = instance;
     window_class.lpszClassName = kHostWindowClass;
     if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        return SystemError::last_win32();
+        return last_win32_error();
     }
     return success();
 }
@@ -37,7 +37,7 @@ Result<HWND> create_web_view_host_window(HWND main_window, bool visible) {
     }
     RECT client{};
     if (!GetClientRect(main_window, &client)) {
-        return SystemError::last_win32();
+        return last_win32_error();
     }
     DWORD style = WS_CHILD | WS_CLIPCHILDREN;
     if (visible) {
@@ -47,10 +47,10 @@ Result<HWND> create_web_view_host_window(HWND main_window, bool visible) {
                                       client.right - client.left, client.bottom - client.top,
                                       main_window, nullptr, instance, nullptr);
     if (host == nullptr) {
-        return SystemError::last_win32();
+        return last_win32_error();
     }
     if (!SetWindowPos(host, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE)) {
-        const SystemError failure = SystemError::last_win32();
+        const Error failure = last_win32_error();
         DestroyWindow(host);
         return failure;
     }
@@ -59,7 +59,7 @@ Result<HWND> create_web_view_host_window(HWND main_window, bool visible) {
 
 Status resize_web_view_host_window(HWND host, LONG width, LONG height) {
     if (!SetWindowPos(host, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE)) {
-        return SystemError::last_win32();
+        return last_win32_error();
     }
     return success();
 }

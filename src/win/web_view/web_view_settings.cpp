@@ -1,4 +1,4 @@
-#include "win/web_view_settings.h"
+#include "win/web_view/web_view_settings.h"
 
 namespace quivo::win {
 

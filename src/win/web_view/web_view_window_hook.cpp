@@ -1,8 +1,8 @@
-#include "win/web_view_window_hook.h"
+#include "win/web_view/web_view_window_hook.h"
 
 #include <commctrl.h>
 
-#include "win/web_view_host_window.h"
+#include "win/web_view/web_view_host_window.h"
 
 namespace quivo::win {
 namespace {
@@ -14,7 +14,7 @@ constexpr UINT_PTR kHookId = 1;
 Status fit_web_view(HWND main_window, HWND host, ICoreWebView2Controller* controller) {
     RECT client{};
     if (!GetClientRect(main_window, &client)) {
-        return SystemError::last_win32();
+        return last_win32_error();
     }
     const LONG width = client.right - client.left;
     const LONG height = client.bottom - client.top;
@@ -34,7 +34,7 @@ Result<std::unique_ptr<WebViewWindowHook>> WebViewWindowHook::install(
         new WebViewWindowHook(main_window, host, std::move(controller)));
     if (!SetWindowSubclass(main_window, &WebViewWindowHook::procedure, kHookId,
                            reinterpret_cast<DWORD_PTR>(hook.get()))) {
-        return SystemError::from_hresult(E_FAIL);
+        return hresult_error(E_FAIL);
     }
     hook->installed_ = true;
     return hook;

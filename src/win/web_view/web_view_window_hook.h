@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "win/system_error.h"
+#include "win/base/system_error.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {

@@ -1,6 +1,6 @@
-#include "win/dark_mode.h"
+#include "win/window/dark_mode.h"
 
-#include "win/system_function.h"
+#include "win/base/system_function.h"
 
 namespace quivo::win {
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "core/system_version.h"
+#include "core/config/system_version.h"
 
 namespace quivo::win {
 

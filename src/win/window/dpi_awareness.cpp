@@ -1,6 +1,6 @@
-#include "win/dpi_awareness.h"
+#include "win/window/dpi_awareness.h"
 
-#include "win/system_function.h"
+#include "win/base/system_function.h"
 
 namespace quivo::win {
 

@@ -1,15 +1,15 @@
-#include "win/main_window.h"
+#include "win/window/main_window.h"
 
 #include <exception>
 #include <vector>
 
-#include "win/dark_mode.h"
-#include "win/system_function.h"
-#include "win/taskbar_tab.h"
-#include "win/wide_text.h"
-#include "win/window_icon.h"
-#include "win/window_scale.h"
-#include "win/window_theme.h"
+#include "win/window/dark_mode.h"
+#include "win/base/system_function.h"
+#include "win/app/taskbar_tab.h"
+#include "win/base/wide_text.h"
+#include "win/window/window_icon.h"
+#include "win/window/window_scale.h"
+#include "win/window/window_theme.h"
 
 namespace quivo::win {
 
@@ -180,7 +180,7 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
                                         outer.right - outer.left, outer.bottom - outer.top, nullptr,
                                         nullptr, instance, self.get());
     if (window == nullptr) {
-        return SystemError::last_win32().within("failed to create window");
+        return last_win32_error().within("failed to create window");
     }
 
     const DarkModeExports& dark_mode = system_dark_mode_exports();
@@ -190,7 +190,7 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
     constexpr int kDigitizerReady = 0x80;  // NID_READY
     if ((GetSystemMetrics(SM_DIGITIZER) & kDigitizerReady) != 0 &&
         !RegisterTouchWindow(window, TWF_WANTPALM)) {
-        return SystemError::last_win32().within("failed to create window");
+        return last_win32_error().within("failed to create window");
     }
     {
         std::lock_guard guard(self->lock_);

@@ -11,13 +11,13 @@
 #include <optional>
 #include <string>
 
-#include "core/shell_config.h"
-#include "core/system_version.h"
-#include "core/window_geometry.h"
-#include "win/loop_control.h"
-#include "win/system_error.h"
-#include "win/unique_handle.h"
-#include "win/window_events.h"
+#include "core/config/shell_config.h"
+#include "core/config/system_version.h"
+#include "core/config/window_geometry.h"
+#include "win/app/loop_control.h"
+#include "win/base/system_error.h"
+#include "win/base/unique_handle.h"
+#include "win/window/window_events.h"
 
 namespace quivo::win {
 

@@ -1,4 +1,4 @@
-#include "win/window_events.h"
+#include "win/window/window_events.h"
 
 #include <algorithm>
 

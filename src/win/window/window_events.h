@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "core/shell_config.h"
-#include "core/window_geometry.h"
+#include "core/config/shell_config.h"
+#include "core/config/window_geometry.h"
 
 namespace quivo::win {
 

@@ -1,15 +1,15 @@
-#include "win/window_icon.h"
+#include "win/window/window_icon.h"
 
 #include <vector>
 
-#include "core/icon_image.h"
+#include "core/config/icon_image.h"
 
 namespace quivo::win {
 
 Result<UniqueIcon> create_window_icon(const WindowIcon& image) {
     const auto bgra = icon_pixels_as_bgra(image.width, image.height, image.rgba);
     if (!bgra) {
-        return SystemError::message("the window icon is not a whole RGBA image");
+        return Error::message("the window icon is not a whole RGBA image");
     }
     // The monochrome mask is all zeros: with 32-bit pixels the alpha channel decides.
     const std::size_t mask_row_bytes = (image.width + 15) / 16 * 2;
@@ -17,7 +17,7 @@ Result<UniqueIcon> create_window_icon(const WindowIcon& image) {
     HICON icon = CreateIcon(GetModuleHandleW(nullptr), static_cast<int>(image.width),
                             static_cast<int>(image.height), 1, 32, mask.data(), bgra->data());
     if (icon == nullptr) {
-        return SystemError::last_win32().within("failed to create the window icon");
+        return last_win32_error().within("failed to create the window icon");
     }
     return UniqueIcon(icon);
 }

@@ -1,9 +1,9 @@
 // The window's small icon, made from straight-alpha RGBA pixels.
 #pragma once
 
-#include "core/shell_config.h"
-#include "win/system_error.h"
-#include "win/unique_handle.h"
+#include "core/config/shell_config.h"
+#include "win/base/system_error.h"
+#include "win/base/unique_handle.h"
 
 namespace quivo::win {
 

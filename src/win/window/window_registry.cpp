@@ -1,15 +1,15 @@
-#include "win/window_registry.h"
+#include "win/window/window_registry.h"
 
-#include "core/window_label.h"
+#include "core/config/window_label.h"
 
 namespace quivo::win {
 
 Status WindowRegistry::check_new_label(std::string_view label) const {
     if (!is_valid_window_label(label)) {
-        return SystemError::message(std::string(kInvalidWindowLabelMessage));
+        return Error::message(std::string(kInvalidWindowLabelMessage));
     }
     if (windows_.find(label) != windows_.end()) {
-        return SystemError::message("a window with label `" + std::string(label) +
+        return Error::message("a window with label `" + std::string(label) +
                                     "` already exists");
     }
     return success();

@@ -1,6 +1,6 @@
-#include "win/window_scale.h"
+#include "win/window/window_scale.h"
 
-#include "win/system_function.h"
+#include "win/base/system_function.h"
 
 namespace quivo::win {
 

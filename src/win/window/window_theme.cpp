@@ -1,4 +1,4 @@
-#include "win/window_theme.h"
+#include "win/window/window_theme.h"
 
 #include <dwmapi.h>
 

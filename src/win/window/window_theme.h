@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "core/shell_config.h"
-#include "core/system_version.h"
-#include "win/dark_mode.h"
+#include "core/config/shell_config.h"
+#include "core/config/system_version.h"
+#include "win/window/dark_mode.h"
 
 namespace quivo::win {
 

@@ -1,4 +1,4 @@
-#include "core/glob_pattern.h"
+#include "core/base/glob_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(GlobPattern, MatchesLabels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.label);
         const auto pattern = GlobPattern::compile(c.pattern);
-        ASSERT_TRUE(pattern.ok()) << pattern.error();
+        ASSERT_TRUE(pattern.ok()) << pattern.error().text();
         EXPECT_EQ(pattern->matches(c.label), c.matches);
         EXPECT_EQ(pattern->text(), c.pattern);
     }
@@ -64,7 +64,7 @@ TEST(GlobPattern, RefusesMalformedPatterns) {
         SCOPED_TRACE(text);
         const auto pattern = GlobPattern::compile(text);
         EXPECT_FALSE(pattern.ok());
-        EXPECT_NE(pattern.error().find("invalid pattern"), std::string::npos);
+        EXPECT_NE(pattern.error().text().find("invalid pattern"), std::string::npos);
     }
 }
 

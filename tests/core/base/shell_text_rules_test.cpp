@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
-#include "core/icon_image.h"
-#include "core/system_version.h"
-#include "core/window_label.h"
-#include "core/z85.h"
+#include "core/config/icon_image.h"
+#include "core/config/system_version.h"
+#include "core/config/window_label.h"
+#include "core/base/z85.h"
 
 namespace quivo {
 namespace {

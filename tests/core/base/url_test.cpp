@@ -1,4 +1,4 @@
-#include "core/url.h"
+#include "core/base/url.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 TEST(Url, ReadsEveryComponent) {
     const auto url = Url::parse("HTTP://User:Pw@Example.COM:8080/a/B%2f?q=1&r=/?#frag/?");
-    ASSERT_TRUE(url.ok()) << url.error();
+    ASSERT_TRUE(url.ok()) << url.error().text();
     EXPECT_EQ(url->scheme, "http");
     ASSERT_TRUE(url->authority);
     EXPECT_EQ(url->authority->userinfo, "User:Pw");
@@ -73,7 +73,7 @@ TEST(Url, AcceptsValidUris) {
          }) {
         SCOPED_TRACE(text);
         const auto url = Url::parse(text);
-        EXPECT_TRUE(url.ok()) << url.error();
+        EXPECT_TRUE(url.ok()) << url.error().text();
         EXPECT_TRUE(is_valid_uri(text));
     }
 }
@@ -128,7 +128,7 @@ TEST(Url, RefusesInvalidUris) {
         SCOPED_TRACE(text);
         const auto url = Url::parse(text);
         EXPECT_FALSE(url.ok());
-        EXPECT_NE(url.error().find("invalid URI"), std::string::npos);
+        EXPECT_NE(url.error().text().find("invalid URI"), std::string::npos);
         EXPECT_FALSE(is_valid_uri(text));
     }
 }
@@ -146,7 +146,7 @@ TEST(Url, ReadsRelativeReferences) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto reference = Url::parse_reference(c.text);
-        EXPECT_EQ(reference.ok(), c.valid) << reference.error();
+        EXPECT_EQ(reference.ok(), c.valid) << (reference.ok() ? "" : reference.error().text());
         if (reference.ok()) {
             EXPECT_EQ(reference->to_string(), c.text);
         }
@@ -206,7 +206,7 @@ TEST(Url, ResolvesReferencesAgainstABase) {
     for (const auto& [reference_text, expected] : cases) {
         SCOPED_TRACE(reference_text);
         const auto reference = Url::parse_reference(reference_text);
-        ASSERT_TRUE(reference.ok()) << reference.error();
+        ASSERT_TRUE(reference.ok()) << (reference.ok() ? "" : reference.error().text());
         EXPECT_EQ(base->resolve(*reference).to_string(), expected);
     }
 }
@@ -225,7 +225,7 @@ TEST(Url, TextFormOfAnEmptyFirstSegmentWithoutAuthorityReadsBackTheSame) {
     EXPECT_FALSE(target.authority);
     EXPECT_EQ(target.path, "//c");
     const auto again = Url::parse(target.to_string());
-    ASSERT_TRUE(again.ok()) << again.error();
+    ASSERT_TRUE(again.ok()) << again.error().text();
     EXPECT_FALSE(again->authority);
     EXPECT_EQ(remove_dot_segments(again->path), "//c");
 }

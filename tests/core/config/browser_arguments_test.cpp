@@ -1,4 +1,4 @@
-#include "core/browser_arguments.h"
+#include "core/config/browser_arguments.h"
 
 #include <gtest/gtest.h>
 

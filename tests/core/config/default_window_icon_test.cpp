@@ -1,7 +1,7 @@
 // The build unpacks the default window icon from icons/icon.ico with libpng; the expectation was
 // decoded from the same PNG by scripts/render-icons.py's own inflate-and-unfilter code, so a
 // fault in either decoder, or a stale icon, shows as a difference.
-#include "core/default_window_icon.h"
+#include "core/config/default_window_icon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/runtime_discovery.h"
+#include "core/config/runtime_discovery.h"
 
 #include <gtest/gtest.h>
 

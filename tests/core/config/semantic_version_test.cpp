@@ -1,4 +1,4 @@
-#include "core/semantic_version.h"
+#include "core/config/semantic_version.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(SemanticVersion, ReadsValidVersions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto version = SemanticVersion::parse(c.text);
-        ASSERT_TRUE(version.ok()) << version.error();
+        ASSERT_TRUE(version.ok()) << version.error().text();
         EXPECT_EQ(version->major, c.major);
         EXPECT_EQ(version->minor, c.minor);
         EXPECT_EQ(version->patch, c.patch);
@@ -68,7 +68,7 @@ TEST(SemanticVersion, RefusesMalformedVersions) {
         SCOPED_TRACE(text);
         const auto version = SemanticVersion::parse(text);
         EXPECT_FALSE(version.ok());
-        EXPECT_NE(version.error().find("invalid version"), std::string::npos);
+        EXPECT_NE(version.error().text().find("invalid version"), std::string::npos);
     }
 }
 

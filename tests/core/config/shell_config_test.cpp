@@ -1,10 +1,10 @@
-#include "core/shell_config.h"
+#include "core/config/shell_config.h"
 
 #include <gtest/gtest.h>
 
-#include "core/default_window_icon.h"
-#include "core/embedded_file_table.h"
-#include "core/product_identity.h"
+#include "core/config/default_window_icon.h"
+#include "core/content/embedded_file_table.h"
+#include "core/config/product_identity.h"
 
 namespace quivo {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/file_key.h"
-#include "core/local_origin.h"
-#include "core/percent_decoding.h"
-#include "core/utf8_text.h"
+#include "core/content/file_key.h"
+#include "core/content/local_origin.h"
+#include "core/base/percent_decoding.h"
+#include "core/base/utf8_text.h"
 
 namespace quivo {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "content_fixtures.h"
-#include "core/embedded_content.h"
-#include "core/embedded_file_table.h"
-#include "core/file_key.h"
-#include "core/perfect_hash_index.h"
+#include "core/content/embedded_content.h"
+#include "core/content/embedded_file_table.h"
+#include "core/content/file_key.h"
+#include "core/content/perfect_hash_index.h"
 
 namespace quivo {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/embedded_file_table.h"
+#include "core/content/embedded_file_table.h"
 
 namespace quivo::testing {
 

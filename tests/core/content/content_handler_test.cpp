@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "content_fixtures.h"
-#include "core/content_handler.h"
-#include "core/embedded_content.h"
-#include "core/shell_config.h"
+#include "core/content/content_handler.h"
+#include "core/content/embedded_content.h"
+#include "core/config/shell_config.h"
 
 namespace quivo {
 namespace {

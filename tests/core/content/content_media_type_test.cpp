@@ -3,7 +3,7 @@
 #include <string>
 
 #include "content_fixtures.h"
-#include "core/media_type.h"
+#include "core/content/media_type.h"
 
 namespace quivo {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/product_identity.h"
+#include "core/config/product_identity.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/scheme_router.h"
+#include "core/hookup/scheme_router.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/content_handler.h"
-#include "core/embedded_content.h"
-#include "core/shell_schemes.h"
-#include "core/unavailable_bridge.h"
+#include "core/content/content_handler.h"
+#include "core/content/embedded_content.h"
+#include "core/hookup/shell_schemes.h"
+#include "core/hookup/unavailable_bridge.h"
 
 namespace quivo {
 namespace {
@@ -51,8 +51,8 @@ TEST(SchemeAddress, RequestKeepsMethodHeadersAndBodyAndRejectsInvalidUris) {
                             "http://bridge.localhost/op%20name",
                             {{"Origin", "http://quivo.localhost"}, {"X-Callback", "7"}},
                             bytes("{\"a\":1}")};
-    const Parsed<HttpRequest> request = build_scheme_request(intercepted, "bridge", false);
-    ASSERT_TRUE(request.ok()) << request.error();
+    const Result<HttpRequest> request = build_scheme_request(intercepted, "bridge", false);
+    ASSERT_TRUE(request.ok()) << request.error().text();
     EXPECT_EQ(request->method, "POST");
     EXPECT_EQ(request->address, "bridge://localhost/op%20name");
     EXPECT_EQ(request->headers, intercepted.headers);

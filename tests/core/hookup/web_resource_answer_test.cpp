@@ -1,10 +1,10 @@
-#include "core/web_resource_answer.h"
+#include "core/hookup/web_resource_answer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/http_reason_phrase.h"
+#include "core/hookup/http_reason_phrase.h"
 
 namespace quivo {
 namespace {
@@ -90,8 +90,8 @@ TEST(WebResourceAnswer, ConvertsStatusReasonHeadersAndBody) {
     const std::string text = "asset not found: x";
     answer.body.assign(text.begin(), text.end());
 
-    const Parsed<WebResourceAnswer> converted = to_web_resource_answer(answer);
-    ASSERT_TRUE(converted.ok()) << converted.error();
+    const Result<WebResourceAnswer> converted = to_web_resource_answer(answer);
+    ASSERT_TRUE(converted.ok()) << converted.error().text();
     EXPECT_EQ(converted->status, 500);
     EXPECT_EQ(converted->reason, "Internal Server Error");
     EXPECT_EQ(converted->header_block,
@@ -99,7 +99,7 @@ TEST(WebResourceAnswer, ConvertsStatusReasonHeadersAndBody) {
     EXPECT_EQ(converted->body, answer.body);
 
     // A status the registry does not name keeps its number and reads "OK".
-    const Parsed<WebResourceAnswer> odd = to_web_resource_answer(HttpAnswer{299, {}, {}});
+    const Result<WebResourceAnswer> odd = to_web_resource_answer(HttpAnswer{299, {}, {}});
     ASSERT_TRUE(odd.ok());
     EXPECT_EQ(odd->status, 299);
     EXPECT_EQ(odd->reason, "OK");

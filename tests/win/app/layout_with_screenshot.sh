@@ -5,7 +5,7 @@
 set -uo pipefail
 driver=$1
 exe=$2
-root=${QUIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+root=${QUIVO_ROOT:-$(cd "$(dirname "$0")/../../.." && pwd)}
 source "$root/scripts/wine-env.sh"
 quivo_start_display
 quivo_prepare_prefix

@@ -12,7 +12,7 @@ scenario=$1
 driver=$2
 exe=${3:-}
 driver_options=("${@:4}")
-root=${QUIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+root=${QUIVO_ROOT:-$(cd "$(dirname "$0")/../../.." && pwd)}
 source "$root/scripts/wine-env.sh"
 quivo_start_display
 quivo_prepare_prefix

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/z85.h"
-#include "win/bridge_key.h"
-#include "win/configuration_thread.h"
-#include "win/dark_mode.h"
-#include "win/dpi_awareness.h"
-#include "win/system_random.h"
+#include "core/base/z85.h"
+#include "win/app/bridge_key.h"
+#include "win/app/configuration_thread.h"
+#include "win/window/dark_mode.h"
+#include "win/window/dpi_awareness.h"
+#include "win/base/system_random.h"
 
 namespace quivo::win {
 namespace {

@@ -4,7 +4,7 @@
 # a redirected standard error, and the same exit code without any standard error.
 # Usage: startup_failure.sh <shell_driver.exe> <quivo.exe>
 set -uo pipefail
-root=${QUIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+root=${QUIVO_ROOT:-$(cd "$(dirname "$0")/../../.." && pwd)}
 source "$root/scripts/wine-env.sh"
 quivo_start_display
 quivo_prepare_prefix

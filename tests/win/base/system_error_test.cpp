@@ -1,14 +1,14 @@
-#include "win/system_error.h"
+#include "win/base/system_error.h"
 
 #include <gtest/gtest.h>
 
-#include "win/system_function.h"
+#include "win/base/system_function.h"
 
 namespace quivo::win {
 namespace {
 
-TEST(SystemError, CarriesTheCodeAndTheSystemsText) {
-    const SystemError missing = SystemError::from_win32(ERROR_FILE_NOT_FOUND);
+TEST(Error, CarriesTheCodeAndTheSystemsText) {
+    const Error missing = win32_error(ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(missing.code(), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(missing.text(), system_message_text(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)));
     EXPECT_FALSE(missing.text().empty());
@@ -16,37 +16,37 @@ TEST(SystemError, CarriesTheCodeAndTheSystemsText) {
     EXPECT_NE(missing.describe().find("(0x80070002)"), std::string::npos) << missing.describe();
 
     // The same text whichever way the code arrives.
-    EXPECT_EQ(SystemError::from_hresult(E_ACCESSDENIED).text(),
-              SystemError::from_win32(ERROR_ACCESS_DENIED).text());
+    EXPECT_EQ(hresult_error(E_ACCESSDENIED).text(),
+              win32_error(ERROR_ACCESS_DENIED).text());
 }
 
-TEST(SystemError, ReadsTheLastErrorAndNeverReportsSuccessAsAFailureCode) {
+TEST(Error, ReadsTheLastErrorAndNeverReportsSuccessAsAFailureCode) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    EXPECT_EQ(SystemError::last_win32().code(), HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_EQ(last_win32_error().code(), HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE));
     SetLastError(ERROR_SUCCESS);
-    EXPECT_EQ(SystemError::last_win32().code(), E_FAIL);
+    EXPECT_EQ(last_win32_error().code(), E_FAIL);
 }
 
-TEST(SystemError, PutsContextInFrontAndKeepsMessagesOfItsOwn) {
-    const SystemError failed = SystemError::from_win32(ERROR_NOT_ENOUGH_MEMORY).within("outer");
+TEST(Error, PutsContextInFrontAndKeepsMessagesOfItsOwn) {
+    const Error failed = win32_error(ERROR_NOT_ENOUGH_MEMORY).within("outer");
     EXPECT_EQ(failed.text(),
               "outer: " + system_message_text(HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY)));
     EXPECT_EQ(failed.code(), HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY));
 
-    const SystemError own = SystemError::message("failed to create window");
+    const Error own = Error::message("failed to create window");
     EXPECT_EQ(own.code(), S_OK);
     EXPECT_EQ(own.describe(), "failed to create window");
 }
 
-TEST(SystemError, UnknownCodesStillGetAText) {
+TEST(Error, UnknownCodesStillGetAText) {
     EXPECT_EQ(system_message_text(static_cast<HRESULT>(0xA0C01234)), "system error 0xA0C01234");
 }
 
-TEST(SystemError, ResultHoldsAValueOrAnError) {
+TEST(Error, ResultHoldsAValueOrAnError) {
     Result<int> value = 7;
     ASSERT_TRUE(value);
     EXPECT_EQ(value.value(), 7);
-    Result<int> error = SystemError::message("no");
+    Result<int> error = Error::message("no");
     ASSERT_FALSE(error);
     EXPECT_EQ(error.error().text(), "no");
     EXPECT_TRUE(check_hresult(S_FALSE));

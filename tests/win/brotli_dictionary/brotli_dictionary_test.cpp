@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "core/embedded_file_table.h"
+#include "core/content/embedded_file_table.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The hookup installed on a web view of the stand-in runtime, which plays page requests and
 // records what the shell answered.
-#include "win/web_view_hookup.h"
+#include "win/hookup/web_view_hookup.h"
 
 #include <gtest/gtest.h>
 #include <wrl/client.h>
@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/embedded_content.h"
-#include "core/permission_table.h"
+#include "core/content/embedded_content.h"
+#include "core/config/permission_table.h"
 #include "runtime_test_support.h"
-#include "win/web_resource_interception.h"
+#include "win/hookup/web_resource_interception.h"
 #include "win/webview2/webview2_loader.h"
-#include "win/wide_text.h"
+#include "win/base/wide_text.h"
 
 namespace quivo::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "win/wide_text.h"
+#include "win/base/wide_text.h"
 
 namespace quivo::driver {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "win/webview2/webview2_loader.h"
-#include "win/wide_text.h"
+#include "win/base/wide_text.h"
 
 namespace quivo::test {
 

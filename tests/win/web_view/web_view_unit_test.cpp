@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "win/com_handler.h"
-#include "win/completion_wait.h"
-#include "win/file_drop_target.h"
-#include "win/missing_runtime_dialog.h"
-#include "win/profile_folder.h"
-#include "win/web_view_settings.h"
+#include "win/base/com_handler.h"
+#include "win/web_view/completion_wait.h"
+#include "win/web_view/file_drop_target.h"
+#include "win/web_view/missing_runtime_dialog.h"
+#include "win/web_view/profile_folder.h"
+#include "win/web_view/web_view_settings.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {

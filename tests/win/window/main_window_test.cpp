@@ -1,16 +1,16 @@
 // The main window in the test process: what it raises, how it rescales, closes and hosts its
 // web view. Positions and sizes are physical pixels of Wine's virtual display.
-#include "win/main_window.h"
+#include "win/window/main_window.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/embedded_content.h"
-#include "core/window_label.h"
-#include "win/dark_mode.h"
-#include "win/window_registry.h"
+#include "core/content/embedded_content.h"
+#include "core/config/window_label.h"
+#include "win/window/dark_mode.h"
+#include "win/window/window_registry.h"
 
 namespace quivo::win {
 namespace {
@@ -294,7 +294,7 @@ TEST_F(MainWindowTest, HostsTheWebViewUntilTheWindowIsDestroyed) {
     auto second = create(main_entry());
     ASSERT_TRUE(second);
     const Status failed = second->host_web_view([](MainWindow&) {
-        return Result<std::unique_ptr<HostedWebView>>(SystemError::message("no runtime"));
+        return Result<std::unique_ptr<HostedWebView>>(Error::message("no runtime"));
     });
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().text(), "no runtime");

@@ -1,0 +1,91 @@
+// Failures as values, for all of the shell's code: an `Error` carries the text that says what went
+// wrong (the system's own text for a system failure) and the system's code where there is one;
+// a `Result<T>` is either a value or the error that prevented it. Errors travel up to the entry
+// point by return value, passed on with QUIVO_TRY; no exception crosses a COM or Win32 callback.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+namespace quivo {
+
+class Error {
+  public:
+    // An error of the shell's own, with no system code.
+    static Error message(std::string text) { return Error(0, std::move(text)); }
+    // An error with the system's code (an HRESULT, Win32 errors as HRESULT_FROM_WIN32) and text.
+    static Error with_code(std::int32_t code, std::string text) {
+        return Error(code, std::move(text));
+    }
+
+    // The same error with `context` and ": " put in front of its text.
+    Error within(std::string_view context) const {
+        std::string text;
+        text.reserve(context.size() + 2 + text_.size());
+        text.append(context).append(": ").append(text_);
+        return Error(code_, std::move(text));
+    }
+
+    // What went wrong, UTF-8, without a trailing line break.
+    const std::string& text() const { return text_; }
+    // The system's code, or 0 for an error of the shell's own.
+    std::int32_t code() const { return code_; }
+    bool has_code() const { return code_ != 0; }
+    // The text followed by the code in hexadecimal, when there is one: for diagnostics.
+    std::string describe() const;
+
+  private:
+    Error(std::int32_t code, std::string text) : code_(code), text_(std::move(text)) {}
+
+    std::int32_t code_;
+    std::string text_;
+};
+
+template <class T>
+class [[nodiscard]] Result {
+  public:
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}      // NOLINT: implicit
+    Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT: implicit
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    // Only valid when ok().
+    T& value() & { return std::get<0>(state_); }
+    T&& value() && { return std::get<0>(std::move(state_)); }
+    const T& value() const& { return std::get<0>(state_); }
+    const T& operator*() const& { return value(); }
+    T& operator*() & { return value(); }
+    const T* operator->() const { return &value(); }
+    T* operator->() { return &value(); }
+
+    // Only valid when !ok().
+    const Error& error() const& { return std::get<1>(state_); }
+    Error&& error() && { return std::get<1>(std::move(state_)); }
+
+  private:
+    std::variant<T, Error> state_;
+};
+
+// Success without a value, or the error.
+using Status = Result<std::monostate>;
+inline Status success() {
+    return std::monostate{};
+}
+
+}  // namespace quivo
+
+// Evaluates `expression` (a Result); on failure returns its error from the calling function, on
+// success yields its value (nothing for a Status). A GNU statement expression, which both GCC and
+// Clang accept; __extension__ keeps -Wpedantic quiet about it.
+#define QUIVO_TRY(expression)                            \
+    __extension__({                                      \
+        auto&& quivo_try_result_ = (expression);         \
+        if (!quivo_try_result_.ok()) [[unlikely]] {      \
+            return std::move(quivo_try_result_).error(); \
+        }                                                \
+        std::move(quivo_try_result_).value();            \
+    })
