@@ -103,10 +103,14 @@ WebResourceAnswer bad_request_answer() {
 }
 
 Result<WebResourceAnswer> to_web_resource_answer(HttpAnswer answer) {
+    if (answer.withheld) {
+        WebResourceAnswer held;
+        held.withheld = true;
+        return held;
+    }
     if (!answer_body_fits(answer.body.size())) {
-        return Error::message("an answer body of " +
-                                                  std::to_string(answer.body.size()) +
-                                                  " bytes is too large for the web view");
+        return Error::message("an answer body of " + std::to_string(answer.body.size()) +
+                              " bytes is too large for the web view");
     }
     return WebResourceAnswer{answer.status, std::string(http_reason_phrase(answer.status)),
                              header_block(answer.headers), std::move(answer.body)};

@@ -11,7 +11,6 @@
 #include "core/content/content_handler.h"
 #include "core/content/embedded_content.h"
 #include "core/hookup/shell_schemes.h"
-#include "core/hookup/unavailable_bridge.h"
 
 namespace quivo {
 namespace {
@@ -165,32 +164,20 @@ TEST_F(SchemeRouterTest, InvalidAddressGetsBadRequestWithoutReachingTheHandler) 
     EXPECT_TRUE(answer.body.empty());
 }
 
-TEST(SchemeRouter, BridgeSchemeRefusesEveryCallReadablyForAnyOrigin) {
+TEST(SchemeRouter, WithheldAnswerStaysWithheldWithoutStatusOrHeaders) {
     SchemeRouter router;
-    router.add("bridge", unavailable_bridge_answer);
-    const struct {
-        const char* method;
-        int status;
-        const char* reason;
-        const char* body;
-    } cases[] = {
-        {"POST", 501, "Not Implemented", "the page bridge is not available"},
-        {"OPTIONS", 501, "Not Implemented", "the page bridge is not available"},
-        {"GET", 405, "Method Not Allowed", "only POST and OPTIONS are allowed"},
-        {"PUT", 405, "Method Not Allowed", "only POST and OPTIONS are allowed"},
-    };
-    for (const auto& c : cases) {
-        const std::string address = "http://bridge.localhost/some%20operation";
-        const SchemeRouter::Scheme* scheme = router.scheme_for(address);
-        ASSERT_NE(scheme, nullptr);
-        const WebResourceAnswer answer = router.answer(
-            *scheme, HttpRequest{c.method, address, {{"Origin", "https://elsewhere.test"}}, {}});
-        EXPECT_EQ(answer.status, c.status) << c.method;
-        EXPECT_EQ(answer.reason, c.reason) << c.method;
-        EXPECT_EQ(answer.header_block,
-                  "access-control-allow-origin: *\ncontent-type: text/plain\n");
-        EXPECT_EQ(answer.body, bytes(c.body)) << c.method;
-    }
+    router.add("calls", [](const HttpRequest&) {
+        HttpAnswer none;
+        none.withheld = true;
+        none.headers = {{"x", "y"}};
+        return none;
+    });
+    const std::string address = "http://calls.localhost/a";
+    const WebResourceAnswer answer =
+        router.answer(*router.scheme_for(address), HttpRequest{"POST", address, {}, {}});
+    EXPECT_TRUE(answer.withheld);
+    EXPECT_TRUE(answer.header_block.empty());
+    EXPECT_TRUE(answer.body.empty());
 }
 
 TEST(ShellSchemes, LandingPageTakesTheWholePathFromAddressToRuntimeAnswer) {
@@ -202,9 +189,13 @@ TEST(ShellSchemes, LandingPageTakesTheWholePathFromAddressToRuntimeAnswer) {
     const ShellContext context = build_shell_context(embedded_content());
     ASSERT_EQ(context.config.windows.size(), 1u);
     const WindowEntry& main = context.config.windows.front();
+    std::vector<std::string> calls;
     const SchemeRouter router = shell_scheme_router(
         ContentHandler(*context.files, shell_content_settings(context.config, main)),
-        main.use_https_scheme);
+        main.use_https_scheme, [&calls](const HttpRequest& request) {
+            calls.push_back(request.address);
+            return HttpAnswer{204, {}, {}};
+        });
     EXPECT_EQ(router.filter_patterns(),
               (std::vector<std::string>{"http://quivo.*", "http://bridge.*"}));
 
@@ -226,9 +217,10 @@ TEST(ShellSchemes, LandingPageTakesTheWholePathFromAddressToRuntimeAnswer) {
     EXPECT_EQ(router.scheme_for("https://quivo.localhost/"), nullptr);
     const SchemeRouter::Scheme* bridge = router.scheme_for("http://bridge.localhost/op");
     ASSERT_NE(bridge, nullptr);
-    EXPECT_EQ(router.answer(*bridge, HttpRequest{"POST", "http://bridge.localhost/op", {}, {}})
-                  .header_block.rfind("access-control-allow-origin: *\n", 0),
-              0u);
+    EXPECT_EQ(
+        router.answer(*bridge, HttpRequest{"POST", "http://bridge.localhost/op", {}, {}}).status,
+        204);
+    EXPECT_EQ(calls, std::vector<std::string>{"bridge://localhost/op"});
 }
 
 TEST(SchemeRouter, RefusesMalformedAndRepeatedWords) {
