@@ -1,0 +1,55 @@
+#include "core/bridge/document_listeners.h"
+
+#include <algorithm>
+
+#include "core/bridge/bridge_answer.h"
+
+namespace quivo {
+
+std::uint32_t DocumentListeners::add(DocumentId document, std::string event,
+                                     std::uint32_t handler) {
+    const std::lock_guard held(lock_);
+    const std::uint32_t id = next_id_++;
+    listeners_.push_back({document, id, handler, std::move(event)});
+    return id;
+}
+
+void DocumentListeners::remove(DocumentId document, std::string_view event, std::uint32_t id) {
+    const std::lock_guard held(lock_);
+    std::erase_if(listeners_, [&](const Listener& listener) {
+        return listener.id == id && listener.event == event && listener.document == document;
+    });
+}
+
+void DocumentListeners::remove_document(DocumentId document) {
+    const std::lock_guard held(lock_);
+    std::erase_if(listeners_,
+                  [document](const Listener& listener) { return listener.document == document; });
+}
+
+void DocumentListeners::publish(std::string_view event, const nlohmann::json& payload) {
+    std::vector<std::pair<DocumentId, std::string>> scripts;
+    {
+        const std::lock_guard held(lock_);
+        for (const Listener& listener : listeners_) {
+            if (listener.event == event) {
+                const nlohmann::json delivered = {
+                    {"event", listener.event}, {"id", listener.id}, {"payload", payload}};
+                scripts.emplace_back(listener.document,
+                                     event_script(listener.handler, json_text(delivered)));
+            }
+        }
+    }
+    // Delivered without the lock: a delivery may call back into the bridge.
+    for (const auto& [document, script] : scripts) {
+        deliver_(document, script);
+    }
+}
+
+bool DocumentListeners::has_listener(std::string_view event) const {
+    const std::lock_guard held(lock_);
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [&](const Listener& listener) { return listener.event == event; });
+}
+
+}  // namespace quivo

@@ -1,0 +1,73 @@
+// The path group: the well-known folders (the system's, and the per-application ones named after
+// the identifier) and Windows path arithmetic. The separator '\' and the list delimiter ';'
+// reach pages through the group's script, not through a call. The system's folders come from
+// PathHost.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/bridge/operation_group.h"
+
+namespace quivo {
+
+// The folders the system names.
+enum class SystemFolder {
+    local_app_data,
+    roaming_app_data,
+    documents,
+    downloads,
+    desktop,
+    home,
+    pictures,
+    music,
+    videos,
+    temp,
+    executable,  // the folder that holds the running executable
+};
+
+// What the path group needs from the system.
+class PathHost {
+  public:
+    virtual ~PathHost() = default;
+
+    // An absolute path, without a trailing separator except on a root; an error when the system
+    // cannot give the folder.
+    virtual Result<std::string> system_folder(SystemFolder folder) = 0;
+    // The process's current folder, the start of "resolve".
+    virtual Result<std::string> current_folder() = 0;
+};
+
+// A folder a page may ask for by name: a system folder, with the identifier and a further name
+// below it for the per-application ones.
+struct FolderRecipe {
+    std::string_view name;
+    SystemFolder base;
+    bool below_identifier = false;
+    std::string_view below = {};
+};
+
+class PathGroup final : public OperationGroup {
+  public:
+    PathGroup(std::string identifier, PathHost& host)
+        : identifier_(std::move(identifier)), host_(host) {}
+
+    std::string_view name() const override { return "path"; }
+    std::span<const Operation> operations() const override;
+
+    // The folder called `name` ("app_data", "documents", ...), or none for an unknown name.
+    static const FolderRecipe* find_folder(std::string_view name);
+    static std::span<const FolderRecipe> folders();
+
+    // The path of the folder `recipe` describes.
+    Result<std::string> folder_path(const FolderRecipe& recipe);
+
+    PathHost& host() { return host_; }
+
+  private:
+    std::string identifier_;
+    PathHost& host_;
+};
+
+}  // namespace quivo
