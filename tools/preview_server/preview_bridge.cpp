@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "core/bridge/app_group.h"
 #include "core/bridge/event_group.h"
+#include "core/bridge/path_group.h"
 #include "core/config/product_identity.h"
 
 namespace quivo {
@@ -33,6 +35,30 @@ class WindowsOnlyGroup final : public OperationGroup {
     std::vector<Operation> operations_;
 };
 
+// The preview runs no web view runtime and was installed by no package; it has no Windows
+// folders either, so only the path group's arithmetic answers.
+class PreviewAppHost final : public AppHost {
+  public:
+    Result<std::string> runtime_version() override {
+        return Error::message("the preview server runs no web view runtime");
+    }
+    std::string package_kind() override { return std::string(kNotInstalledPackageKind); }
+};
+
+class PreviewPathHost final : public PathHost {
+  public:
+    Result<std::string> system_folder(SystemFolder) override { return no_folders(); }
+    Result<std::string> current_folder() override { return no_folders(); }
+
+  private:
+    static Error no_folders() {
+        return Error::message("the preview server has no Windows folders");
+    }
+};
+
+PreviewAppHost preview_app_host;
+PreviewPathHost preview_path_host;
+
 constexpr BridgeCaller kPreviewCaller{kMainWindowLabel, kMainWindowLabel, 1};
 
 }  // namespace
@@ -43,9 +69,18 @@ Result<std::unique_ptr<PreviewBridge>> PreviewBridge::create(std::string key) {
         PermissionTable::with_default_grants(QUIVO_TRY(GlobPattern::compile(kMainWindowLabel)));
     std::vector<std::unique_ptr<OperationGroup>> groups;
     for (const std::string_view group : kGroupsSetUpByShell) {
+        // The preview cannot run scripts in its documents: events reach none.
+        const auto no_delivery = [](DocumentId, const std::string&) {};
         if (group == "event") {
-            // The preview cannot run scripts in its documents: events reach none.
-            groups.push_back(std::make_unique<EventGroup>([](DocumentId, const std::string&) {}));
+            groups.push_back(std::make_unique<EventGroup>(no_delivery));
+        } else if (group == "app") {
+            groups.push_back(std::make_unique<AppGroup>(
+                AppIdentity{std::string(kProductName), std::string(kVersionText),
+                            std::string(kIdentifier)},
+                preview_app_host, no_delivery));
+        } else if (group == "path") {
+            groups.push_back(
+                std::make_unique<PathGroup>(std::string(kIdentifier), preview_path_host));
         } else {
             groups.push_back(std::make_unique<WindowsOnlyGroup>(group, bridge->permissions_));
         }

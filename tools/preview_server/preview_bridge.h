@@ -1,6 +1,7 @@
 // The page bridge as the preview server carries it: the same dispatcher, permission table and
-// event group as the shell, for a page in the window "main"; the groups that need Windows answer
-// every operation with an error that says so. Calls without the key cannot be held open here:
+// event, app and path groups as the shell, for a page in the window "main"; the groups that need
+// Windows answer every operation with an error that says so, and so do the runtime's version
+// and the system's folders. Calls without the key cannot be held open here:
 // they get an empty answer that no page can read.
 #pragma once
 

@@ -477,3 +477,28 @@ WebView::~WebView() {
 }
 
 }  // namespace quivo::win
+
+namespace quivo::win {
+
+Result<PixelRect> WebView::bounds() const {
+    if (!controller_) {
+        return Error::message("the web view has no controller");
+    }
+    RECT bounds{};
+    QUIVO_TRY(check_hresult(controller_->get_Bounds(&bounds)));
+    return PixelRect{bounds.left, bounds.top, bounds.right, bounds.bottom};
+}
+
+Result<std::string> WebView::runtime_version() const {
+    if (!environment_) {
+        return Error::message("the web view has no environment");
+    }
+    LPWSTR version = nullptr;
+    const HRESULT read = environment_->get_BrowserVersionString(&version);
+    std::string text = SUCCEEDED(read) && version != nullptr ? to_utf8(version) : std::string();
+    CoTaskMemFree(version);  // the caller's, also when the call fails
+    QUIVO_TRY(check_hresult(read));
+    return text;
+}
+
+}  // namespace quivo::win

@@ -48,6 +48,11 @@ class WebView final : public HostedWebView {
 
     HWND host_window() const { return host_; }
 
+    // The controller's bounds in the window's client area.
+    Result<PixelRect> bounds() const override;
+    // The environment's get_BrowserVersionString.
+    Result<std::string> runtime_version() const override;
+
   private:
     explicit WebView(MainWindow& window);
     Status build(const WebViewSettings& settings, const WebViewSurroundings& surroundings);

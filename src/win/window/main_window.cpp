@@ -262,6 +262,14 @@ bool MainWindow::is_minimized() const {
     return snapshot().minimized;
 }
 
+bool MainWindow::is_fullscreen() const {
+    return snapshot().fullscreen;
+}
+
+bool MainWindow::is_decorated() const {
+    return snapshot().decorated;
+}
+
 void MainWindow::set_theme(std::optional<ColourTheme> theme) {
     {
         std::lock_guard guard(lock_);

@@ -26,6 +26,15 @@ namespace quivo::win {
 class HostedWebView {
   public:
     virtual ~HostedWebView() = default;
+
+    // Where the web view lies in the window's client area, physical pixels.
+    virtual Result<PixelRect> bounds() const {
+        return Error::message("the window hosts no web view runtime");
+    }
+    // The version text the runtime reports for the web view's environment.
+    virtual Result<std::string> runtime_version() const {
+        return Error::message("the window hosts no web view runtime");
+    }
 };
 
 class MainWindow;
@@ -65,6 +74,9 @@ class MainWindow {
     double scale_factor() const;
     bool is_maximized() const;
     bool is_minimized() const;
+    bool is_fullscreen() const;
+    // Whether the window shows the native frame and caption.
+    bool is_decorated() const;
     HostedWebView* web_view() const { return web_view_.get(); }
 
     WindowListeners::Id subscribe(WindowListener listener) {

@@ -1,0 +1,25 @@
+// The app group's answers from the running shell: the web view runtime's version as the
+// environment in use reports it, and the package kind.
+#pragma once
+
+#include "core/bridge/app_group.h"
+#include "win/window/window_registry.h"
+
+namespace quivo::win {
+
+class AppQueries final : public AppHost {
+  public:
+    explicit AppQueries(const WindowRegistry& windows) : windows_(windows) {}
+
+    // The version reported by the environment of the first window's web view (the web views of
+    // a process share one runtime).
+    Result<std::string> runtime_version() override;
+    // No package installs this build yet, so every copy is "none"; the installer's marker
+    // reader takes over here once it exists.
+    std::string package_kind() override;
+
+  private:
+    const WindowRegistry& windows_;
+};
+
+}  // namespace quivo::win
