@@ -35,7 +35,10 @@ Result<std::unique_ptr<Application>> Application::create(ShellContext context,
     allow_dark_mode_for_process(version, system_dark_mode_exports());
     application->probe_web_view_runtime();
 
-    auto bridge = ShellPageBridge::set_up(application->context_, std::move(bridge_key));
+    auto bridge =
+        ShellPageBridge::set_up(application->context_, std::move(bridge_key),
+                                {application->window_queries_, application->web_view_queries_,
+                                 application->app_queries_, application->system_folders_});
     if (!bridge) {
         return bridge.error();
     }

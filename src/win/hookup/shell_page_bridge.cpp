@@ -13,19 +13,26 @@ namespace quivo::win {
 using Microsoft::WRL::ComPtr;
 
 Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellContext& context,
-                                                                 std::string key) {
+                                                                 std::string key,
+                                                                 const BridgeGroupHosts& hosts) {
     std::shared_ptr<ShellPageBridge> bridge(new ShellPageBridge);
     bridge->key_ = key;
     std::vector<std::unique_ptr<OperationGroup>> groups;
     // The groups in their fixed order (kGroupsSetUpByShell); the others arrive with their own
     // operations.
     ShellPageBridge* self = bridge.get();
-    auto events =
-        std::make_unique<EventGroup>([self](DocumentId document, const std::string& script) {
-            self->run_in_document(document, script);
-        });
+    const auto deliver = [self](DocumentId document, const std::string& script) {
+        self->run_in_document(document, script);
+    };
+    groups.push_back(std::make_unique<PathGroup>(context.config.identifier, hosts.paths));
+    auto events = std::make_unique<EventGroup>(deliver);
     bridge->events_ = events.get();
     groups.push_back(std::move(events));
+    groups.push_back(std::make_unique<WindowGroup>(hosts.windows));
+    groups.push_back(std::make_unique<WebViewGroup>(hosts.web_views));
+    groups.push_back(std::make_unique<AppGroup>(
+        AppIdentity{context.config.product_name, context.config.version, context.config.identifier},
+        hosts.app, deliver));
     bridge->dispatcher_ = QUIVO_TRY(BridgeDispatcher::set_up(
         {std::move(key), std::string(kContentScheme), &context.permissions}, std::move(groups)));
     return bridge;

@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "core/bridge/app_group.h"
 #include "core/bridge/bridge_dispatcher.h"
 #include "core/bridge/event_group.h"
+#include "core/bridge/path_group.h"
+#include "core/bridge/webview_group.h"
+#include "core/bridge/window_group.h"
 #include "core/config/shell_config.h"
 #include "core/hookup/navigation_decision.h"
 #include "win/base/system_error.h"
@@ -25,11 +29,21 @@
 
 namespace quivo::win {
 
+// Where the window, webview, app and path groups get their answers; they must outlive the
+// bridge.
+struct BridgeGroupHosts {
+    WindowHost& windows;
+    WebViewHost& web_views;
+    AppHost& app;
+    PathHost& paths;
+};
+
 class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
   public:
     // Sets up the groups in their fixed order; the first failure is returned.
     static Result<std::shared_ptr<ShellPageBridge>> set_up(const ShellContext& context,
-                                                           std::string key);
+                                                           std::string key,
+                                                           const BridgeGroupHosts& hosts);
     ~ShellPageBridge();
     ShellPageBridge(const ShellPageBridge&) = delete;
     ShellPageBridge& operator=(const ShellPageBridge&) = delete;

@@ -2,6 +2,8 @@
 // runtime: each call is played as a page's request to the call scheme, and its answer is
 // compared with what the test reads from Win32 for the same window, also after the test
 // resizes, moves, maximises and retitles it. Pages of other origins are refused.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -12,21 +14,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/bridge/app_group.h"
-#include "core/bridge/bridge_dispatcher.h"
 #include "core/bridge/bridge_names.h"
-#include "core/bridge/event_group.h"
-#include "core/bridge/path_group.h"
-#include "core/bridge/webview_group.h"
-#include "core/bridge/window_group.h"
 #include "core/config/product_identity.h"
 #include "core/content/embedded_content.h"
 #include "runtime_test_support.h"
 #include "win/app/app_queries.h"
 #include "win/base/system_folders.h"
 #include "win/base/wide_text.h"
+#include "win/hookup/shell_page_bridge.h"
+#include "win/hookup/web_view_hookup.h"
 #include "win/web_view/web_view.h"
 #include "win/web_view/web_view_queries.h"
+#include "win/webview2/webview2_loader.h"
 #include "win/window/dark_mode.h"
 #include "win/window/window_queries.h"
 #include "win/window/window_registry.h"
@@ -82,24 +81,16 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
     void SetUp() override {
         StandInRuntimeFixture::SetUp();
         context_ = build_shell_context(embedded_content());
-        surroundings_.version = read_system_version();
-        surroundings_.dark_mode_supported = win::supports_dark_mode(surroundings_.version);
+        surroundings_.version = win::read_system_version();
+        surroundings_.dark_mode_supported = supports_dark_mode(surroundings_.version);
         surroundings_.loop = &loop_;
 
-        std::vector<std::unique_ptr<OperationGroup>> groups;
-        groups.push_back(std::make_unique<PathGroup>(context_.config.identifier, folders_));
-        groups.push_back(std::make_unique<EventGroup>([](DocumentId, const std::string&) {}));
-        groups.push_back(std::make_unique<WindowGroup>(window_queries_));
-        groups.push_back(std::make_unique<WebViewGroup>(web_view_queries_));
-        groups.push_back(std::make_unique<AppGroup>(
-            AppIdentity{context_.config.product_name, context_.config.version,
-                        context_.config.identifier},
-            app_queries_, [](DocumentId, const std::string&) {}));
-        auto dispatcher = BridgeDispatcher::set_up(
-            {std::string(kKey), std::string(kContentScheme), &context_.permissions},
-            std::move(groups));
-        ASSERT_TRUE(dispatcher);
-        dispatcher_ = std::move(dispatcher).value();
+        // The page bridge as the shell sets it up, over this test's windows.
+        auto bridge = win::ShellPageBridge::set_up(
+            context_, std::string(kKey),
+            {window_queries_, web_view_queries_, app_queries_, folders_});
+        ASSERT_TRUE(bridge) << bridge.error().describe();
+        bridge_ = std::move(bridge).value();
 
         const WindowEntry& entry = context_.config.windows.at(0);
         auto created = win::MainWindow::create(entry, context_.default_window_icon, surroundings_,
@@ -111,12 +102,7 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
             win::WebViewSettings settings = win::web_view_settings(
                 entry, "http://quivo.localhost/", std::nullopt,
                 {[](win::PageLoadStage, const std::string&) {}, [](const win::FileDragEvent&) {}});
-            SchemeRouter schemes;
-            schemes.add(std::string(kBridgeScheme), [this](const HttpRequest& request) {
-                return dispatcher_->answer_http(request, {"main", "main", 1});
-            });
-            settings.hookup = std::make_shared<const win::WebViewHookup>(
-                win::WebViewHookup{std::move(schemes), NavigationDecision(), {}});
+            settings.hookup = win::shell_web_view_hookup(context_, entry, bridge_);
             auto made = win::WebView::create(host, settings, {true, surroundings_.version});
             if (!made) {
                 return Result<std::unique_ptr<win::HostedWebView>>(made.error());
@@ -129,7 +115,7 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
 
     void TearDown() override {
         windows_.remove("main");
-        dispatcher_.reset();
+        bridge_.reset();
         StandInRuntimeFixture::TearDown();
     }
 
@@ -194,7 +180,7 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
     win::WebViewQueries web_view_queries_{windows_};
     win::AppQueries app_queries_{windows_};
     win::SystemFolders folders_;
-    std::unique_ptr<BridgeDispatcher> dispatcher_;
+    std::shared_ptr<win::ShellPageBridge> bridge_;
     HWND window_ = nullptr;
 };
 
@@ -241,7 +227,8 @@ TEST_F(BridgeGroupsTest, WindowAnswersFollowTheRealWindow) {
     EXPECT_EQ(value("window:list_windows"), nlohmann::json({"main"}));
     EXPECT_EQ(value("window:title"), "Quivo");
     EXPECT_EQ(value("window:scale_factor"), win::window_dpi(window_) / 96.0);
-    EXPECT_EQ(value("window:theme"), "light");
+    EXPECT_EQ(value("window:theme"),
+              windows_.find("main")->theme() == ColourTheme::dark ? "dark" : "light");
     EXPECT_EQ(value("window:is_visible"), true);
     EXPECT_EQ(value("window:is_enabled"), true);
     EXPECT_EQ(value("window:is_focused"), GetActiveWindow() == window_);

@@ -17,7 +17,11 @@
 #include "runtime_test_support.h"
 #include "win/base/wide_text.h"
 #include "win/hookup/shell_page_bridge.h"
+#include "win/app/app_queries.h"
+#include "win/base/system_folders.h"
 #include "win/hookup/web_resource_interception.h"
+#include "win/web_view/web_view_queries.h"
+#include "win/window/window_queries.h"
 #include "win/webview2/webview2_loader.h"
 #include "win/window/main_window.h"
 
@@ -39,7 +43,14 @@ const ShellContext& shell_context() {
 }
 
 std::shared_ptr<win::ShellPageBridge> shell_bridge() {
-    auto bridge = win::ShellPageBridge::set_up(shell_context(), kKey);
+    // No window is registered: the window group's answers are tested in bridge_groups_test.cpp.
+    static const win::WindowRegistry no_windows;
+    static win::WindowQueries windows(no_windows);
+    static win::WebViewQueries web_views(no_windows);
+    static win::AppQueries app(no_windows);
+    static win::SystemFolders folders;
+    auto bridge =
+        win::ShellPageBridge::set_up(shell_context(), kKey, {windows, web_views, app, folders});
     EXPECT_TRUE(bridge.ok());
     return std::move(bridge).value();
 }
