@@ -217,8 +217,11 @@ std::string join_windows_paths(std::span<const std::string> parts) {
     return normalize_windows_path(joined);
 }
 
-std::string resolve_windows_path(std::span<const std::string> parts,
-                                 std::string_view current_folder) {
+namespace {
+
+// The resolution; without a current folder, none when the parts need one.
+std::optional<std::string> resolve(std::span<const std::string> parts,
+                                   const std::string_view* current_folder) {
     std::string device;
     std::string tail;
     bool absolute = false;
@@ -229,9 +232,11 @@ std::string resolve_windows_path(std::span<const std::string> parts,
             if (path.empty()) {
                 continue;
             }
+        } else if (current_folder == nullptr) {
+            return std::nullopt;
         } else if (device.empty() ||
-                   equal_ignoring_case(parse_root(current_folder).device, device)) {
-            path = std::string(current_folder);
+                   equal_ignoring_case(parse_root(*current_folder).device, device)) {
+            path = std::string(*current_folder);
         } else {
             // Another drive than the current folder's: its own current folder is not kept.
             path = device + kWindowsPathSeparator;
@@ -261,6 +266,17 @@ std::string resolve_windows_path(std::span<const std::string> parts,
     resolved.absolute = absolute;
     std::string result = with_root(resolved, normalize_names(tail, !absolute));
     return result.empty() ? "." : result;
+}
+
+}  // namespace
+
+std::string resolve_windows_path(std::span<const std::string> parts,
+                                 std::string_view current_folder) {
+    return *resolve(parts, &current_folder);
+}
+
+std::optional<std::string> resolve_windows_path_alone(std::span<const std::string> parts) {
+    return resolve(parts, nullptr);
 }
 
 std::string windows_path_dirname(std::string_view path) {

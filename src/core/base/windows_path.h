@@ -8,6 +8,7 @@
 // never climbs over the root.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ std::string join_windows_paths(std::span<const std::string> parts);
 // Normalised, without a trailing separator except on a root.
 std::string resolve_windows_path(std::span<const std::string> parts,
                                  std::string_view current_folder);
+// The same when the parts get there without the current folder; none when they need it.
+std::optional<std::string> resolve_windows_path_alone(std::span<const std::string> parts);
 
 // The path without its last name (trailing separators ignored); the root stays; "." for a
 // single relative name.

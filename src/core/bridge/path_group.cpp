@@ -57,6 +57,9 @@ Result<BridgeValue> resolve_folder(OperationGroup& group, const OperationCall& c
 
 Result<BridgeValue> resolve(OperationGroup& group, const OperationCall& call) {
     const std::vector<std::string> paths = QUIVO_TRY(paths_argument(call));
+    if (std::optional<std::string> alone = resolve_windows_path_alone(paths)) {
+        return text_value(std::move(*alone));  // the current folder plays no part
+    }
     const std::string current = QUIVO_TRY(static_cast<PathGroup&>(group).host().current_folder());
     return text_value(resolve_windows_path(paths, current));
 }

@@ -75,26 +75,32 @@ TEST(WindowsPath, ResolveStartsFromTheCurrentFolderOnlyWhenThePartsNeedIt) {
     struct ResolveCase {
         std::vector<std::string> parts;
         std::string expected;
+        bool needs_current_folder;
     };
     const std::string current = "C:\\Users\\ivan\\work";
     const std::vector<ResolveCase> cases = {
-        {{}, "C:\\Users\\ivan\\work"},
-        {{""}, "C:\\Users\\ivan\\work"},
-        {{"a", "..\\b"}, "C:\\Users\\ivan\\work\\b"},
-        {{"\\tmp"}, "C:\\tmp"},
-        {{"D:\\data", "x"}, "D:\\data\\x"},
-        {{"D:\\data", "C:y"}, "C:\\Users\\ivan\\work\\y"},
-        {{"D:y"}, "D:\\y"},
-        {{"c:x"}, "c:\\Users\\ivan\\work\\x"},
-        {{"C:\\a", "D:\\b", "..\\.."}, "D:\\"},
-        {{"D:\\a", "C:\\b", "D:c"}, "D:\\a\\c"},
-        {{"\\\\server\\share", "..", "x"}, "\\\\server\\share\\x"},
-        {{"\\\\?\\C:\\long", "name\\"}, "\\\\?\\C:\\long\\name"},
-        {{"/a/b", "../../../.."}, "C:\\"},
+        {{}, "C:\\Users\\ivan\\work", true},
+        {{""}, "C:\\Users\\ivan\\work", true},
+        {{"a", "..\\b"}, "C:\\Users\\ivan\\work\\b", true},
+        {{"\\tmp"}, "C:\\tmp", true},
+        {{"D:\\data", "x"}, "D:\\data\\x", false},
+        {{"D:\\data", "C:y"}, "C:\\Users\\ivan\\work\\y", true},
+        {{"D:y"}, "D:\\y", true},
+        {{"c:x"}, "c:\\Users\\ivan\\work\\x", true},
+        {{"C:\\a", "D:\\b", "..\\.."}, "D:\\", false},
+        {{"D:\\a", "C:\\b", "D:c"}, "D:\\a\\c", false},
+        {{"\\\\server\\share", "..", "x"}, "\\\\server\\share\\x", false},
+        {{"\\\\?\\C:\\long", "name\\"}, "\\\\?\\C:\\long\\name", false},
+        {{"/a/b", "../../../.."}, "C:\\", true},
     };
-    for (const auto& [parts, expected] : cases) {
+    for (const auto& [parts, expected, needs_current_folder] : cases) {
         EXPECT_EQ(resolve_windows_path(parts, current), expected)
             << ::testing::PrintToString(parts);
+        const auto alone = resolve_windows_path_alone(parts);
+        EXPECT_EQ(alone.has_value(), !needs_current_folder) << ::testing::PrintToString(parts);
+        if (alone) {
+            EXPECT_EQ(*alone, expected) << ::testing::PrintToString(parts);
+        }
     }
 }
 
