@@ -7,18 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "core/hookup/posted_message.h"
 #include "win/base/system_error.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {
 
-// One posted message, as UTF-8.
-struct PostedMessage {
-    // The address of the document that posted it.
-    std::string source;
-    // The posted string itself; for anything other than a string, its JSON form.
-    std::string text;
-};
+using quivo::PostedMessage;
 
 using PostedMessageHandler = std::function<void(const PostedMessage&)>;
 
