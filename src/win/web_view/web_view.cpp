@@ -5,13 +5,13 @@
 
 #include "core/config/browser_arguments.h"
 #include "win/base/com_handler.h"
+#include "win/base/wide_text.h"
+#include "win/hookup/web_view_hookup.h"
 #include "win/web_view/completion_wait.h"
 #include "win/web_view/missing_runtime_dialog.h"
-#include "win/hookup/web_view_hookup.h"
 #include "win/web_view/web_view_host_window.h"
 #include "win/webview2/environment_options.h"
 #include "win/webview2/webview2_loader.h"
-#include "win/base/wide_text.h"
 
 namespace quivo::win {
 namespace {
@@ -67,8 +67,7 @@ Status take_delivered(Completion<T>& completion, ComPtr<T>& value, const char* w
         return delivered;
     }
     if (!completion.value) {
-        return creation_error(
-            Error::message(std::string("the runtime delivered no ") + what));
+        return creation_error(Error::message(std::string("the runtime delivered no ") + what));
     }
     value = std::move(completion.value);
     return success();
@@ -179,7 +178,7 @@ Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings
     // navigation.
     if (settings.hookup) {
         if (Status hooked =
-                install_web_view_hookup(*web_view_.Get(), environment_, settings.hookup);
+                install_web_view_hookup(*web_view_.Get(), environment_, settings.hookup, events_);
             !hooked) {
             return creation_error(hooked.error());
         }
@@ -412,7 +411,6 @@ Status WebView::apply_settings(const WebViewSettings& settings) {
 }
 
 Status WebView::add_event_handlers(const WebViewSettings& settings) {
-    EventRegistrationToken token{};
     // A page's window.close() takes the web view away; the main window stays open and empty.
     auto close_requested = ComHandler<ICoreWebView2WindowCloseRequestedEventHandler, ICoreWebView2*,
                                       IUnknown*>::create([host = host_](ICoreWebView2*, IUnknown*) {
@@ -423,9 +421,10 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
         return creation_status(E_OUTOFMEMORY);
     }
     if (Status added =
-            creation_status(web_view_->add_WindowCloseRequested(close_requested.Get(), &token));
+            events_.add(*web_view_.Get(), &ICoreWebView2::add_WindowCloseRequested,
+                        &ICoreWebView2::remove_WindowCloseRequested, close_requested.Get());
         !added) {
-        return added;
+        return creation_error(added.error());
     }
     if (!settings.page_load_handler) {
         return success();
@@ -454,14 +453,22 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
     if (!loading || !completed) {
         return creation_status(E_OUTOFMEMORY);
     }
-    if (Status added = creation_status(web_view_->add_ContentLoading(loading.Get(), &token));
+    if (Status added = events_.add(*web_view_.Get(), &ICoreWebView2::add_ContentLoading,
+                                   &ICoreWebView2::remove_ContentLoading, loading.Get());
         !added) {
-        return added;
+        return creation_error(added.error());
     }
-    return creation_status(web_view_->add_NavigationCompleted(completed.Get(), &token));
+    if (Status added = events_.add(*web_view_.Get(), &ICoreWebView2::add_NavigationCompleted,
+                                   &ICoreWebView2::remove_NavigationCompleted, completed.Get());
+        !added) {
+        return creation_error(added.error());
+    }
+    return success();
 }
 
 WebView::~WebView() {
+    // Our handlers leave the runtime before its controller closes.
+    events_.revoke_all();
     drop_registration_.reset();
     if (controller_) {
         controller_->Close();
