@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/hookup/posted_message.h"
+#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
 #include "win/webview2/webview2_interfaces.h"
 
@@ -20,8 +21,10 @@ using PostedMessageHandler = std::function<void(const PostedMessage&)>;
 // Reads the message of one WebMessageReceived event.
 Result<PostedMessage> read_posted_message(ICoreWebView2WebMessageReceivedEventArgs& args);
 
-// Adds the WebMessageReceived handler; it keeps `handler` for as long as the runtime keeps it.
+// Adds the WebMessageReceived handler, kept in `registrations`; it keeps `handler` for as long
+// as the runtime keeps it.
 Status install_web_message_reception(ICoreWebView2& web_view,
-                                     std::shared_ptr<const PostedMessageHandler> handler);
+                                     std::shared_ptr<const PostedMessageHandler> handler,
+                                     EventRevokers& registrations);
 
 }  // namespace quivo::win

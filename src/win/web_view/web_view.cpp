@@ -174,7 +174,7 @@ Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings
     // navigation.
     if (settings.hookup) {
         if (Status hooked =
-                install_web_view_hookup(*web_view_.Get(), environment_, settings.hookup);
+                install_web_view_hookup(*web_view_.Get(), environment_, settings.hookup, events_);
             !hooked) {
             return creation_error(hooked.error());
         }
@@ -398,7 +398,6 @@ Status WebView::apply_settings(const WebViewSettings& settings) {
 }
 
 Status WebView::add_event_handlers(const WebViewSettings& settings) {
-    EventRegistrationToken token{};
     // A page's window.close() takes the web view away; the main window stays open and empty.
     auto close_requested = ComHandler<ICoreWebView2WindowCloseRequestedEventHandler, ICoreWebView2*,
                                       IUnknown*>::create([host = host_](ICoreWebView2*, IUnknown*) {
@@ -409,9 +408,10 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
         return creation_status(E_OUTOFMEMORY);
     }
     if (Status added =
-            creation_status(web_view_->add_WindowCloseRequested(close_requested.Get(), &token));
+            events_.add(*web_view_.Get(), &ICoreWebView2::add_WindowCloseRequested,
+                        &ICoreWebView2::remove_WindowCloseRequested, close_requested.Get());
         !added) {
-        return added;
+        return creation_error(added.error());
     }
     if (!settings.page_load_handler) {
         return success();
@@ -440,14 +440,22 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
     if (!loading || !completed) {
         return creation_status(E_OUTOFMEMORY);
     }
-    if (Status added = creation_status(web_view_->add_ContentLoading(loading.Get(), &token));
+    if (Status added = events_.add(*web_view_.Get(), &ICoreWebView2::add_ContentLoading,
+                                   &ICoreWebView2::remove_ContentLoading, loading.Get());
         !added) {
-        return added;
+        return creation_error(added.error());
     }
-    return creation_status(web_view_->add_NavigationCompleted(completed.Get(), &token));
+    if (Status added = events_.add(*web_view_.Get(), &ICoreWebView2::add_NavigationCompleted,
+                                   &ICoreWebView2::remove_NavigationCompleted, completed.Get());
+        !added) {
+        return creation_error(added.error());
+    }
+    return success();
 }
 
 WebView::~WebView() {
+    // Our handlers leave the runtime before its controller closes.
+    events_.revoke_all();
     drop_registration_.reset();
     if (controller_) {
         controller_->Close();

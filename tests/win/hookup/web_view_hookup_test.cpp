@@ -5,19 +5,21 @@
 #include <gtest/gtest.h>
 #include <wrl/client.h>
 
-#include <atomic>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/content/embedded_content.h"
 #include "core/config/permission_table.h"
+#include "core/config/product_identity.h"
+#include "core/content/embedded_content.h"
 #include "runtime_test_support.h"
+#include "win/base/com_object.h"
+#include "win/base/wide_text.h"
 #include "win/hookup/web_resource_interception.h"
 #include "win/webview2/webview2_loader.h"
-#include "win/base/wide_text.h"
 
 namespace quivo::test {
 namespace {
@@ -67,8 +69,8 @@ class WebViewHookupTest : public StandInRuntimeFixture {
     // starts with `last`.
     void run(std::shared_ptr<const win::WebViewHookup> hookup, const std::string& last) {
         ASSERT_NO_FATAL_FAILURE(create_web_view());
-        const win::Status installed =
-            win::install_web_view_hookup(*web_view_.Get(), environment_, std::move(hookup));
+        const win::Status installed = win::install_web_view_hookup(
+            *web_view_.Get(), environment_, std::move(hookup), registrations_);
         ASSERT_TRUE(installed.ok()) << installed.error().describe();
         ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/"), S_OK);
         ASSERT_TRUE(pump_until([&] { return find_line(log(), last) >= 0; })) << last;
@@ -92,6 +94,7 @@ class WebViewHookupTest : public StandInRuntimeFixture {
 
     std::filesystem::path script_path_ = folder_.path() / L"events.txt";
     std::optional<ScopedVariable> scripted_;
+    win::EventRevokers registrations_;
 };
 
 const std::string kLandingHeaders =
@@ -157,6 +160,42 @@ std::shared_ptr<const win::WebViewHookup> echo_hookup(NavigationDecision navigat
     });
     return std::make_shared<const win::WebViewHookup>(
         win::WebViewHookup{std::move(schemes), std::move(navigation), {}});
+}
+
+TEST_F(WebViewHookupTest, EveryRegistrationIsRemovedWithItsOwnTokenWhenRevoked) {
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer resource"));
+    const std::size_t registered = registrations_.size();
+    EXPECT_EQ(registered, 4u) << "requests, navigations, new windows, messages";
+    const int revoked_from = static_cast<int>(log().size());
+    registrations_.revoke_all();
+    EXPECT_EQ(registrations_.size(), 0u);
+
+    const std::vector<std::string> lines = log();
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const std::string& line = lines[i];
+        const std::size_t at = line.find(".add_");
+        if (line.starts_with("ICoreWebView2") && at != std::string::npos) {
+            added.push_back(line.substr(at + 5, line.find('(') - at - 5));
+        }
+        const std::size_t gone = line.find(".remove_");
+        if (line.starts_with("ICoreWebView2") && gone != std::string::npos) {
+            EXPECT_GE(i, revoked_from) << "removed before the end: " << line;
+            removed.push_back(line.substr(gone + 8, line.find('(') - gone - 8));
+        }
+    }
+    std::reverse(removed.begin(), removed.end());
+    EXPECT_EQ(removed, added) << "each registration removed once, newest first";
+    EXPECT_LT(find_line(lines, "event unknown-token"), 0) << joined(lines);
+
+    // The runtime holds no handler of ours any more: a request for our own address is left to
+    // the network.
+    const std::string again = "http://" + std::string(kContentScheme) + ".localhost/again";
+    ASSERT_EQ(web_view_->Navigate(win::to_wide(again).c_str()), S_OK);
+    EXPECT_TRUE(pump_until([&] {
+        return find_line(log(), "event resource \"" + again + "\" not-intercepted") >= 0;
+    })) << joined(log());
 }
 
 TEST_F(WebViewHookupTest, HandsTheWholeRequestToTheHandlerWithTheAddressRewritten) {
@@ -284,27 +323,9 @@ TEST_F(WebViewHookupTest, UnreadableRequestGetsBadRequest) {
 
 // An environment whose responses fail except for the 400 answer, as a runtime that refuses an
 // answer would.
-class RefusingEnvironment final : public ICoreWebView2Environment {
+class RefusingEnvironment final : public win::ComObject<ICoreWebView2Environment> {
   public:
     explicit RefusingEnvironment(ComPtr<ICoreWebView2Environment> real) : real_(std::move(real)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (iid == __uuidof(IUnknown) || iid == __uuidof(ICoreWebView2Environment)) {
-            *object = static_cast<ICoreWebView2Environment*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
         return real_->CreateCoreWebView2Controller(parent, handler);
@@ -331,17 +352,15 @@ class RefusingEnvironment final : public ICoreWebView2Environment {
     }
 
   private:
-    ~RefusingEnvironment() = default;
-    std::atomic<ULONG> references_{1};
+    ~RefusingEnvironment() override = default;
     ComPtr<ICoreWebView2Environment> real_;
 };
 
 TEST_F(WebViewHookupTest, AnswerTheRuntimeRefusesBecomesBadRequest) {
     ASSERT_NO_FATAL_FAILURE(create_web_view());
-    ComPtr<ICoreWebView2Environment> refusing;
-    *refusing.ReleaseAndGetAddressOf() = new RefusingEnvironment(environment_);
+    ComPtr<ICoreWebView2Environment> refusing = win::make_com<RefusingEnvironment>(environment_);
     const win::Status installed =
-        win::install_web_view_hookup(*web_view_.Get(), refusing, shell_hookup());
+        win::install_web_view_hookup(*web_view_.Get(), refusing, shell_hookup(), registrations_);
     ASSERT_TRUE(installed.ok()) << installed.error().describe();
     ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/"), S_OK);
     const std::string answer = "answer resource \"http://quivo.localhost/\"";

@@ -609,6 +609,28 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
     close_and_expect_clean_exit(*child, window);
     check(log.find("ICoreWebView2Controller.Close()", mark) >= 0,
           "destroying the main window closes the controller");
+
+    // Every event registration ends with the web view, with the token it was given.
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    for (const std::string& line : log.lines()) {
+        if (!line.starts_with("ICoreWebView2")) {
+            continue;
+        }
+        for (const char* verb : {".add_", ".remove_"}) {
+            if (const std::size_t at = line.find(verb); at != std::string::npos) {
+                const std::size_t name = at + std::strlen(verb);
+                (verb[1] == 'a' ? added : removed)
+                    .push_back(line.substr(name, line.find('(') - name));
+            }
+        }
+    }
+    std::sort(added.begin(), added.end());
+    std::sort(removed.begin(), removed.end());
+    check(!added.empty() && removed == added, "every handler the shell added (" +
+                                                  std::to_string(added.size()) +
+                                                  ") is removed when the web view goes");
+    check(log.find("event unknown-token") < 0, "each removal names a token the runtime gave");
     return failed_checks() == 0 ? 0 : 1;
 }
 
