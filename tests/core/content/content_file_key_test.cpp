@@ -4,6 +4,7 @@
 #include "core/content/local_origin.h"
 #include "core/base/percent_decoding.h"
 #include "core/base/utf8_text.h"
+#include "core/config/product_identity.h"
 
 namespace quivo {
 namespace {
@@ -95,22 +96,24 @@ TEST(Utf8Text, LongTextIsCheckedToTheLastByte) {
 }
 
 TEST(LocalOrigin, AddressesOfTheContentScheme) {
-    EXPECT_EQ(local_origin("quivo", false), "http://quivo.localhost");
-    EXPECT_EQ(local_origin("quivo", true), "https://quivo.localhost");
-    EXPECT_EQ(first_address("index.html", "quivo", false), "http://quivo.localhost/");
-    EXPECT_EQ(first_address("index.html", "quivo", true), "https://quivo.localhost/");
-    EXPECT_EQ(first_address("docs/a.html", "quivo", false), "http://quivo.localhost/docs/a.html");
-    EXPECT_EQ(first_address("/b.html", "quivo", false), "http://quivo.localhost/b.html");
-    EXPECT_EQ(first_address("https://example.org/x", "quivo", false), "https://example.org/x");
+    const std::string word(kContentScheme);
+    const std::string origin = "http://" + word + ".localhost";
+    EXPECT_EQ(local_origin(word, false), origin);
+    EXPECT_EQ(local_origin(word, true), "https://" + word + ".localhost");
+    EXPECT_EQ(first_address("index.html", word, false), origin + "/");
+    EXPECT_EQ(first_address("index.html", word, true), "https://" + word + ".localhost/");
+    EXPECT_EQ(first_address("docs/a.html", word, false), origin + "/docs/a.html");
+    EXPECT_EQ(first_address("/b.html", word, false), origin + "/b.html");
+    EXPECT_EQ(first_address("https://example.org/x", word, false), "https://example.org/x");
 
-    const std::string_view words[] = {"quivo", "bridge"};
-    EXPECT_EQ(to_local_origin_form("quivo://localhost/a.html?x=1", words, false),
-              "http://quivo.localhost/a.html?x=1");
-    EXPECT_EQ(to_local_origin_form("bridge://localhost/cmd", words, true),
-              "https://bridge.localhost/cmd");
-    EXPECT_EQ(to_local_origin_form("http://quivo.localhost/", words, false),
-              "http://quivo.localhost/");
-    EXPECT_EQ(to_local_origin_form("quivox://localhost/", words, false), "quivox://localhost/");
+    const std::string bridge(kBridgeScheme);
+    const std::string_view words[] = {kContentScheme, kBridgeScheme};
+    EXPECT_EQ(to_local_origin_form(word + "://localhost/a.html?x=1", words, false),
+              origin + "/a.html?x=1");
+    EXPECT_EQ(to_local_origin_form(bridge + "://localhost/cmd", words, true),
+              "https://" + bridge + ".localhost/cmd");
+    EXPECT_EQ(to_local_origin_form(origin + "/", words, false), origin + "/");
+    EXPECT_EQ(to_local_origin_form(word + "x://localhost/", words, false), word + "x://localhost/");
 }
 
 }  // namespace

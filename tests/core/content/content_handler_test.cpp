@@ -6,6 +6,7 @@
 #include "content_fixtures.h"
 #include "core/content/content_handler.h"
 #include "core/content/embedded_content.h"
+#include "core/content/local_origin.h"
 #include "core/config/shell_config.h"
 
 namespace quivo {
@@ -16,7 +17,13 @@ using testing::table_of;
 using testing::text_of;
 
 const std::string kLanding = "<!DOCTYPE html>\n<html><body>landing</body></html>\n";
-const std::string kOrigin = "http://quivo.localhost";
+const std::string kOrigin = local_origin(kContentScheme, false);
+const std::string kContent(kContentScheme);
+
+// The handler's address of `rest`: "<content scheme>://localhost" followed by it.
+std::string at(std::string_view rest) {
+    return kContent + "://localhost" + std::string(rest);
+}
 
 HttpRequest get(std::string address) {
     return HttpRequest{"GET", std::move(address), {}, {}};
@@ -53,44 +60,49 @@ TEST(ContentHandler, AnswersRequestsWithFallbacks) {
         std::string body;
         std::string type;
     } cases[] = {
-        {"quivo://localhost/", kLanding, "text/html"},
-        {"quivo://localhost", kLanding, "text/html"},
-        {"quivo://localhost/index.html", kLanding, "text/html"},
-        {"quivo://localhost/index.html?x=1&y=/z", kLanding, "text/html"},
-        {"quivo://localhost/index.html#top", kLanding, "text/html"},
-        {"quivo://localhost/?q", kLanding, "text/html"},
-        {"quivo://localhost/index", kLanding, "text/html"},
-        {"quivo://localhost/favicon.ico", kLanding, "text/html"},
-        {"quivo://localhost/a/b/", kLanding, "text/html"},
-        {"quivo://localhost/index%2Ehtml", kLanding, "text/html"},
-        {"quivo://localhost/INDEX.HTML", kLanding, "text/html"},
-        {"quivo://localhost/%2e%2e/x", kLanding, "text/html"},
-        {"quivo://localhost/../index.html", kLanding, "text/html"},
-        {"quivo://localhost//index.html", kLanding, "text/html"},
-        {"quivo://other/app.js", kLanding, "text/html"},
-        {"http://quivo.localhost/app.js", kLanding, "text/html"},
-        {"bridge://localhost/app.js", kLanding, "text/html"},
+        {at("/"), kLanding, "text/html"},
+        {at(""), kLanding, "text/html"},
+        {at("/index.html"), kLanding, "text/html"},
+        {at("/index.html?x=1&y=/z"), kLanding, "text/html"},
+        {at("/index.html#top"), kLanding, "text/html"},
+        {at("/?q"), kLanding, "text/html"},
+        {at("/index"), kLanding, "text/html"},
+        {at("/favicon.ico"), kLanding, "text/html"},
+        {at("/a/b/"), kLanding, "text/html"},
+        {at("/index%2Ehtml"), kLanding, "text/html"},
+        {at("/INDEX.HTML"), kLanding, "text/html"},
+        {at("/%2e%2e/x"), kLanding, "text/html"},
+        {at("/../index.html"), kLanding, "text/html"},
+        {at("//index.html"), kLanding, "text/html"},
+        {kContent + "://other/app.js", kLanding, "text/html"},
+        // A port still names localhost; any other text before the path names another host.
+        {at(":8080/docs"), "<p>docs page</p>", "text/html"},
+        {at(":8080"), kLanding, "text/html"},
+        {kContent + "://localhostdocs", kLanding, "text/html"},
+        {kContent + "://localhost:x/docs", kLanding, "text/html"},
+        {kContent + "://localhost@x/docs", kLanding, "text/html"},
+        {kOrigin + "/app.js", kLanding, "text/html"},
+        {std::string(kBridgeScheme) + "://localhost/app.js", kLanding, "text/html"},
         {"", kLanding, "text/html"},
-        {"quivo://localhost/docs", "<p>docs page</p>", "text/html"},
-        {"quivo://localhost/docs/", "<p>docs page</p>", "text/html"},
-        {"quivo://localhost/guide", "<div>guide</div>", "text/html"},
-        {"quivo://localhost/guide/", "<div>guide</div>", "text/html"},
-        {"quivo://localhost/app.js", "console.log(1);", "text/javascript"},
-        {"quivo://localhost/data.json?v=2", "{\"a\":1}", "application/json"},
+        {at("/docs"), "<p>docs page</p>", "text/html"},
+        {at("/docs/"), "<p>docs page</p>", "text/html"},
+        {at("/guide"), "<div>guide</div>", "text/html"},
+        {at("/guide/"), "<div>guide</div>", "text/html"},
+        {at("/app.js"), "console.log(1);", "text/javascript"},
+        {at("/data.json?v=2"), "{\"a\":1}", "application/json"},
         // Whichever of "?" and "#" comes first ends the path.
-        {"quivo://localhost/data.json#x?app.js", "{\"a\":1}", "application/json"},
-        {"quivo://localhost/data.json?v#app.js", "{\"a\":1}", "application/json"},
-        {"quivo://localhost/logo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
-         "image/svg+xml"},
-        {"quivo://localhost/notes.txt", "just notes", "text/plain"},
-        {"quivo://localhost/a%20b.txt", "spaced", "text/plain"},
-        {"quivo://localhost/%D0%B4.txt", "cyrillic", "text/plain"},
-        {"quivo://localhost/%FF.txt", "replacement", "text/plain"},
+        {at("/data.json#x?app.js"), "{\"a\":1}", "application/json"},
+        {at("/data.json?v#app.js"), "{\"a\":1}", "application/json"},
+        {at("/logo.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "image/svg+xml"},
+        {at("/notes.txt"), "just notes", "text/plain"},
+        {at("/a%20b.txt"), "spaced", "text/plain"},
+        {at("/%D0%B4.txt"), "cyrillic", "text/plain"},
+        {at("/%FF.txt"), "replacement", "text/plain"},
         // The media type follows the requested path, not the key that answered.
-        {"quivo://localhost/x.txt", "hello", "text/plain"},
-        {"quivo://localhost/docs.json", kLanding, "text/html"},
-        {"quivo://localhost/bad.html", "<p>caf\xEF\xBF\xBD \xC3\xA9</p>", "text/html"},
-        {"quivo://localhost/bad.bin", "caf\xE9", "application/octet-stream"},
+        {at("/x.txt"), "hello", "text/plain"},
+        {at("/docs.json"), kLanding, "text/html"},
+        {at("/bad.html"), "<p>caf\xEF\xBF\xBD \xC3\xA9</p>", "text/html"},
+        {at("/bad.bin"), "caf\xE9", "application/octet-stream"},
     };
     for (const auto& c : cases) {
         const HttpAnswer answer = handler.answer(get(c.address));
@@ -103,10 +115,10 @@ TEST(ContentHandler, AnswersRequestsWithFallbacks) {
 TEST(ContentHandler, MethodHeadersAndBodyDoNotChangeTheAnswer) {
     const auto files = site();
     const ContentHandler handler(files.table(), ContentSettings{});
-    const HttpAnswer reference = handler.answer(get("quivo://localhost/"));
+    const HttpAnswer reference = handler.answer(get(at("/")));
     for (std::string method : {"HEAD", "POST", "PUT", "DELETE", "OPTIONS", "BREW"}) {
         const HttpAnswer answer =
-            handler.answer({method, "quivo://localhost/", {{"Range", "bytes=0-1"}}, {1, 2, 3}});
+            handler.answer({method, at("/"), {{"Range", "bytes=0-1"}}, {1, 2, 3}});
         EXPECT_EQ(answer.status, reference.status) << method;
         EXPECT_EQ(answer.headers, reference.headers) << method;
         EXPECT_EQ(answer.body, reference.body) << method;
@@ -120,11 +132,11 @@ TEST(ContentHandler, EmptyTableAnswers500WithThePath) {
         std::string address;
         std::string body;
     } cases[] = {
-        {"quivo://localhost/", "asset not found: index.html"},
-        {"quivo://localhost/a/b/", "asset not found: a/b"},
-        {"quivo://localhost/%2e%2e/x?y", "asset not found: ../x"},
-        {"quivo://localhost/%C3", "asset not found: \xEF\xBF\xBD"},
-        {"quivo://other/x", "asset not found: index.html"},
+        {at("/"), "asset not found: index.html"},
+        {at("/a/b/"), "asset not found: a/b"},
+        {at("/%2e%2e/x?y"), "asset not found: ../x"},
+        {at("/%C3"), "asset not found: \xEF\xBF\xBD"},
+        {kContent + "://other/x", "asset not found: index.html"},
     };
     for (const auto& c : cases) {
         const HttpAnswer answer = handler.answer(get(c.address));
@@ -139,11 +151,11 @@ TEST(ContentHandler, UndecodableValuesFallThroughToTheNextCandidate) {
                             {"/page", {0xDE, 0xAD}, 0},
                             {"/page.html", testing::stored_brotli("<p>page</p>"), 0}});
     const ContentHandler handler(files.table(), ContentSettings{});
-    EXPECT_EQ(text_of(handler.answer(get("quivo://localhost/page")).body), "<p>page</p>");
+    EXPECT_EQ(text_of(handler.answer(get(at("/page"))).body), "<p>page</p>");
 
     RuntimeFileTable broken({{"/index.html", {1, 2, 3}, 0}});
     const ContentHandler broken_handler(broken.table(), ContentSettings{});
-    const HttpAnswer answer = broken_handler.answer(get("quivo://localhost/"));
+    const HttpAnswer answer = broken_handler.answer(get(at("/")));
     EXPECT_EQ(answer.status, 500);
     EXPECT_EQ(text_of(answer.body), "asset not found: index.html");
 }
@@ -156,7 +168,7 @@ TEST(ContentHandler, ReportsEachFallbackAndTheFailure) {
     const auto files = site();
     const ContentHandler handler(files.table(), ContentSettings{}, record);
 
-    handler.answer(get("quivo://localhost/a/b/"));
+    handler.answer(get(at("/a/b/")));
     const std::vector<std::pair<DiagnosticLevel, std::string>> fallbacks{
         {DiagnosticLevel::debug, "Asset `a/b` not found; fallback to a/b.html"},
         {DiagnosticLevel::debug, "Asset `a/b` not found; fallback to a/b/index.html"},
@@ -165,14 +177,14 @@ TEST(ContentHandler, ReportsEachFallbackAndTheFailure) {
     EXPECT_EQ(seen, fallbacks);
 
     seen.clear();
-    handler.answer(get("quivo://localhost/"));
-    handler.answer(get("quivo://localhost/guide"));
+    handler.answer(get(at("/")));
+    handler.answer(get(at("/guide")));
     EXPECT_EQ(seen.size(), 2U) << "the root hits at once; guide needs two fallbacks";
 
     seen.clear();
     const auto empty = table_of({});
     const ContentHandler failing(empty.table(), ContentSettings{}, record);
-    failing.answer(get("quivo://localhost/x"));
+    failing.answer(get(at("/x")));
     ASSERT_EQ(seen.size(), 4U);
     EXPECT_EQ(seen.back().first, DiagnosticLevel::error);
     EXPECT_NE(seen.back().second.find('x'), std::string::npos);
@@ -185,7 +197,7 @@ TEST(ContentHandler, ConfiguredHeadersAndPolicyGoInTheirPlaces) {
     settings.content_security_policy = "default-src 'self'";
     const ContentHandler handler(files.table(), settings);
 
-    const HttpAnswer page = handler.answer(get("quivo://localhost/"));
+    const HttpAnswer page = handler.answer(get(at("/")));
     const HeaderList page_headers{{"x-frame-options", "DENY"},
                                   {"x-one", "1"},
                                   {"access-control-allow-origin", kOrigin},
@@ -193,7 +205,7 @@ TEST(ContentHandler, ConfiguredHeadersAndPolicyGoInTheirPlaces) {
                                   {"content-security-policy", "default-src 'self'"}};
     EXPECT_EQ(page.headers, page_headers);
 
-    const HttpAnswer script = handler.answer(get("quivo://localhost/app.js"));
+    const HttpAnswer script = handler.answer(get(at("/app.js")));
     const HeaderList script_headers{{"x-frame-options", "DENY"},
                                     {"x-one", "1"},
                                     {"access-control-allow-origin", kOrigin},
@@ -202,15 +214,15 @@ TEST(ContentHandler, ConfiguredHeadersAndPolicyGoInTheirPlaces) {
 
     ContentSettings secure;
     secure.secure_form = true;
-    EXPECT_EQ(ContentHandler(files.table(), secure).answer(get("quivo://localhost/")).headers,
-              (HeaderList{{"access-control-allow-origin", "https://quivo.localhost"},
+    EXPECT_EQ(ContentHandler(files.table(), secure).answer(get(at("/"))).headers,
+              (HeaderList{{"access-control-allow-origin", local_origin(kContentScheme, true)},
                           {"content-type", "text/html"}}));
 }
 
 // The shipped table: the root gives the landing page byte for byte, with exactly two headers.
 TEST(ContentHandler, ServesTheEmbeddedLandingPage) {
     const ContentHandler handler(embedded_content(), ContentSettings{});
-    const HttpAnswer answer = handler.answer(get("quivo://localhost/"));
+    const HttpAnswer answer = handler.answer(get(at("/")));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.headers, served_headers("text/html"));
     EXPECT_EQ(answer.body, *embedded_content().lookup("/index.html"));
@@ -224,7 +236,7 @@ TEST(ContentHandler, ConfiguredShellServesWithoutPolicyHeader) {
     const ContentHandler handler(
         *context.files,
         content_settings(context.config.security, context.config.windows.at(0).use_https_scheme));
-    const HttpAnswer answer = handler.answer(get("quivo://localhost/"));
+    const HttpAnswer answer = handler.answer(get(at("/")));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.headers, served_headers("text/html"));
 }
