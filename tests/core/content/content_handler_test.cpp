@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,94 @@ TEST(ContentHandler, AnswersRequestsWithFallbacks) {
         EXPECT_EQ(answer.status, 200) << c.address;
         EXPECT_EQ(answer.headers, served_headers(c.type)) << c.address;
         EXPECT_EQ(text_of(answer.body), c.body) << c.address;
+    }
+}
+
+// The candidates are tried in a fixed order; which file answers shows in the body.
+TEST(ContentHandler, TriesThePathThenHtmlThenTheFoldersIndex) {
+    const auto files = table_of({
+        {"/index.html", kLanding},
+        {"/both.html", "<p>both page</p>"},
+        {"/both/index.html", "<p>both folder</p>"},
+        {"/same", "same as is"},
+        {"/same.html", "<p>same page</p>"},
+        {"/same/index.html", "<p>same folder</p>"},
+    });
+    const ContentHandler handler(files.table(), ContentSettings{});
+    const struct {
+        std::string address;
+        std::string body;
+    } cases[] = {
+        {at("/both"), "<p>both page</p>"},
+        {at("/both/"), "<p>both page</p>"},  // the trailing "/" goes first
+        {at("/both/index"), "<p>both folder</p>"},
+        {at("/both/index.html"), "<p>both folder</p>"},
+        {at("/same"), "same as is"},
+        {at("/same/"), "same as is"},
+        {at("/same.html"), "<p>same page</p>"},
+        {at("/same/index.html"), "<p>same folder</p>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_of(handler.answer(get(c.address)).body), c.body) << c.address;
+    }
+}
+
+// A path is decoded before it is split into a key: an encoded slash or backslash separates
+// components like a plain one, and an encoded ".." stays a component of its own.
+TEST(ContentHandler, EncodedSeparatorsInsideASegmentSeparate) {
+    const auto files = site();
+    const ContentHandler handler(files.table(), ContentSettings{});
+    const struct {
+        std::string address;
+        std::string body;
+    } cases[] = {
+        {at("/guide%2Findex.html"), "<div>guide</div>"}, {at("/guide%2findex"), "<div>guide</div>"},
+        {at("/guide%5Cindex.html"), "<div>guide</div>"}, {at("/guide%2F"), "<div>guide</div>"},
+        {at("/x%2F..%2Fdocs.html"), kLanding},           {at("/%2Fdocs"), "<p>docs page</p>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_of(handler.answer(get(c.address)).body), c.body) << c.address;
+    }
+}
+
+// The policy header and the UTF-8 repair belong to HTML files: they go by the key of the file
+// that answered, whichever candidate found it, not by the path that was asked for.
+TEST(ContentHandler, PolicyAndRepairFollowTheFileFoundNotThePathAsked) {
+    const std::string bad = "caf\xE9";
+    const std::string repaired = "caf\xEF\xBF\xBD";
+    const auto files = table_of({
+        {"/index.html", "<p>" + bad + " landing</p>"},
+        {"/page.html", "<p>" + bad + "</p>"},
+        {"/guide/index.html", "<div>" + bad + "</div>"},
+        {"/raw.txt", bad},
+        {"/x.txt.html", "<p>" + bad + " x</p>"},
+    });
+    ContentSettings settings;
+    settings.content_security_policy = "default-src 'self'";
+    const ContentHandler handler(files.table(), settings);
+    const struct {
+        std::string address;
+        std::string body;
+        bool policy;
+    } cases[] = {
+        {at("/page.html"), "<p>" + repaired + "</p>", true},
+        {at("/page"), "<p>" + repaired + "</p>", true},
+        {at("/page/"), "<p>" + repaired + "</p>", true},
+        {at("/guide"), "<div>" + repaired + "</div>", true},
+        {at("/guide/"), "<div>" + repaired + "</div>", true},
+        {at("/x.txt"), "<p>" + repaired + " x</p>", true},
+        {at("/raw.txt"), bad, false},
+        {at("/raw.txt/"), bad, false},
+        {at("/missing.txt"), "<p>" + repaired + " landing</p>", true},
+    };
+    for (const auto& c : cases) {
+        const HttpAnswer answer = handler.answer(get(c.address));
+        EXPECT_EQ(text_of(answer.body), c.body) << c.address;
+        const bool has_policy =
+            std::find(answer.headers.begin(), answer.headers.end(),
+                      std::pair<std::string, std::string>{
+                          "content-security-policy", "default-src 'self'"}) != answer.headers.end();
+        EXPECT_EQ(has_policy, c.policy) << c.address;
     }
 }
 
