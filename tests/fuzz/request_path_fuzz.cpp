@@ -155,8 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const SchemeRouter::Scheme* expected_scheme = nullptr;
     for (const SchemeRouter::Scheme& scheme : router.schemes()) {
-        const std::string prefix = std::string(secure_form ? "https://" : "http://") +
-                                   scheme.word + '.';
+        const std::string prefix =
+            std::string(secure_form ? "https://" : "http://") + scheme.word + '.';
         check(scheme.prefix == prefix);
         if (expected_scheme == nullptr && address.starts_with(prefix)) {
             expected_scheme = &scheme;
@@ -180,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const bool accepted = is_scheme_address(address, expected_scheme->prefix, expected_scheme->word);
+    const bool accepted =
+        is_scheme_address(address, expected_scheme->prefix, expected_scheme->word);
     const WebResourceAnswer answer =
         router.answer(*expected_scheme, HttpRequest{"GET", address, {}, {}});
     check_reason(answer.status, answer.reason);
