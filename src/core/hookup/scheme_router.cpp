@@ -60,9 +60,9 @@ void replace_scheme_prefix(std::string& address, std::string_view prefix, std::s
     address.resize(static_cast<std::size_t>(out - text));
 }
 
-// Whether `address`, which begins with scheme N's `prefix`, is one of N's: a browser address
-// whose host begins with N and a dot. That rules out user information, which would make the
-// text after the prefix a user name and another host the address's own
+// Whether `address` is one of scheme N's: it begins with N's `prefix`, and it is a browser
+// address without user information whose host begins with N and a dot. User information would
+// make the text after the prefix a user name and another host the address's own
 // (http://N.localhost@elsewhere.example/).
 bool is_scheme_address(std::string_view address, std::string_view prefix, std::string_view word) {
     if (!address.starts_with(prefix)) {

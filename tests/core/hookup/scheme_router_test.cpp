@@ -309,7 +309,7 @@ TEST(ShellSchemes, AnswersEveryAddressChromiumMakesOfALocalLink) {
         ASSERT_NE(scheme, nullptr) << address;
         const WebResourceAnswer answer = router.answer(*scheme, {"GET", address, {}, {}});
         EXPECT_EQ(answer.status, 200) << address;
-        EXPECT_EQ(answer.body, page) << address;
+        EXPECT_TRUE(answer.body == page) << address;
     }
     EXPECT_GE(addresses, 10);
 }
