@@ -2,15 +2,15 @@
 
 #include <windows.h>
 
-#include "core/content/local_origin.h"
 #include "core/config/product_identity.h"
-#include "win/window/dark_mode.h"
-#include "win/window/dpi_awareness.h"
+#include "core/content/local_origin.h"
 #include "win/base/fatal_error.h"
+#include "win/base/wide_text.h"
+#include "win/hookup/web_view_hookup.h"
 #include "win/web_view/profile_folder.h"
 #include "win/web_view/web_view.h"
-#include "win/hookup/web_view_hookup.h"
-#include "win/base/wide_text.h"
+#include "win/window/dark_mode.h"
+#include "win/window/dpi_awareness.h"
 
 namespace quivo::win {
 
@@ -62,9 +62,10 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     // they end here.
     const PageEventSinks sinks{[](PageLoadStage, const std::string&) {},
                                [](const FileDragEvent&) {}};
+    const std::wstring identifier = QUIVO_TRY(to_wide(context_.config.identifier));
     WebViewSettings settings = web_view_settings(
         *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
-        web_view_profile_folder(to_wide(context_.config.identifier)), sinks);
+        web_view_profile_folder(identifier), sinks);
     // Texts that documents post through the runtime's host message channel: the page bridge's
     // message transport will answer calls here. No page of this build posts any (the landing
     // page makes no calls and the bridge's scripts are not injected), so they end here.
@@ -72,7 +73,7 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     settings.hookup =
         shell_web_view_hookup(context_, *entry, page_bridge_.groups, drop_posted_message);
     auto created =
-        WebView::create(window, settings, {runtime_available_.value_or(false), version_});
+        WebView::create(window, settings, {runtime_available_.value_or(false), version_, &loop_});
     if (!created) {
         return created.error().within("runtime error");
     }

@@ -1,5 +1,7 @@
 #include "win/base/system_error.h"
 
+#include <cstdio>
+
 #include "win/base/wide_text.h"
 
 namespace quivo::win {
@@ -16,14 +18,19 @@ std::string system_message_text(HRESULT code) {
         FormatMessageW(flags, nullptr, id, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::string text;
     if (length > 0 && buffer != nullptr) {
-        text = to_utf8({buffer, length});
+        // A text the system cannot give as UTF-8 is as good as none: the code names the error.
+        if (auto converted = to_utf8({buffer, length})) {
+            text = std::move(converted).value();
+        }
     }
     LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
         text.pop_back();
     }
     if (text.empty()) {
-        text = Error::with_code(code, "system error").describe();
+        char number[16];
+        std::snprintf(number, sizeof number, "0x%08lX", static_cast<unsigned long>(code));
+        text = std::string("system error ") + number;
     }
     return text;
 }

@@ -3,10 +3,10 @@
 #include <exception>
 #include <vector>
 
-#include "win/window/dark_mode.h"
-#include "win/base/system_function.h"
 #include "win/app/taskbar_tab.h"
+#include "win/base/system_function.h"
 #include "win/base/wide_text.h"
+#include "win/window/dark_mode.h"
 #include "win/window/window_icon.h"
 #include "win/window/window_scale.h"
 #include "win/window/window_theme.h"
@@ -175,8 +175,11 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
         self->state_.scale = scale;
     }
 
-    const std::wstring title = to_wide(entry.title.value_or(kDefaultWindowTitle));
-    const HWND window = CreateWindowExW(ex_style, kWindowClassName, title.c_str(), style, x, y,
+    auto title = to_wide(entry.title.value_or(kDefaultWindowTitle));
+    if (!title) {
+        return title.error().within("failed to create window");
+    }
+    const HWND window = CreateWindowExW(ex_style, kWindowClassName, title->c_str(), style, x, y,
                                         outer.right - outer.left, outer.bottom - outer.top, nullptr,
                                         nullptr, instance, self.get());
     if (window == nullptr) {
