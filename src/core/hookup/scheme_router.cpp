@@ -102,7 +102,7 @@ Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_vi
     return intercepted;
 }
 
-void SchemeRouter::add(std::string word, SchemeHandler handler) {
+void SchemeRouter::add(std::string word, SchemeHandler handler, RequestBodyUse body) {
     if (!is_scheme_word(word)) {
         throw std::invalid_argument("not a scheme word: " + word);
     }
@@ -112,7 +112,7 @@ void SchemeRouter::add(std::string word, SchemeHandler handler) {
         }
     }
     std::string prefix = scheme_address_prefix(word, secure_form_);
-    schemes_.push_back(Scheme{std::move(word), std::move(prefix), std::move(handler)});
+    schemes_.push_back(Scheme{std::move(word), std::move(prefix), std::move(handler), body});
 }
 
 std::vector<std::string> SchemeRouter::filter_patterns() const {

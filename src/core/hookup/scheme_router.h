@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/content/http_exchange.h"
 #include "core/base/result.h"
+#include "core/content/http_exchange.h"
+#include "core/hookup/request_body_limit.h"
 #include "core/hookup/web_resource_answer.h"
 
 namespace quivo {
@@ -40,13 +41,17 @@ class SchemeRouter {
         std::string word;
         std::string prefix;  // scheme_address_prefix(word, ...)
         SchemeHandler handler;
+        // Whether the handler gets the request's body, which is then read up to
+        // kMaxBridgePayloadBytes.
+        RequestBodyUse body = RequestBodyUse::read;
     };
 
     explicit SchemeRouter(bool secure_form = false) : secure_form_(secure_form) {}
 
-    // Registers scheme `word` (lower case, no dot) with its handler. Throws
-    // std::invalid_argument for a malformed or already registered word.
-    void add(std::string word, SchemeHandler handler);
+    // Registers scheme `word` (lower case, no dot) with its handler, which gets the request's
+    // body or not as `body` says. Throws std::invalid_argument for a malformed or already
+    // registered word.
+    void add(std::string word, SchemeHandler handler, RequestBodyUse body = RequestBodyUse::read);
 
     bool secure_form() const noexcept { return secure_form_; }
     const std::vector<Scheme>& schemes() const noexcept { return schemes_; }

@@ -22,8 +22,11 @@ ContentSettings shell_content_settings(const ShellConfig& config, const WindowEn
 SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form) {
     SchemeRouter router(secure_form);
     auto handler = std::make_shared<const ContentHandler>(std::move(content));
-    router.add(std::string(kContentScheme),
-               [handler](const HttpRequest& request) { return handler->answer(request); });
+    // The content handler never looks at a body: it is not read.
+    router.add(
+        std::string(kContentScheme),
+        [handler](const HttpRequest& request) { return handler->answer(request); },
+        RequestBodyUse::ignored);
     router.add(std::string(kBridgeScheme), unavailable_bridge_answer);
     return router;
 }

@@ -102,11 +102,15 @@ WebResourceAnswer bad_request_answer() {
     return WebResourceAnswer{400, std::string(http_reason_phrase(400)), {}, {}};
 }
 
+WebResourceAnswer payload_too_large_answer() {
+    return WebResourceAnswer{
+        413, std::string(http_reason_phrase(413)), "access-control-allow-origin: *\n", {}};
+}
+
 Result<WebResourceAnswer> to_web_resource_answer(HttpAnswer answer) {
     if (!answer_body_fits(answer.body.size())) {
-        return Error::message("an answer body of " +
-                                                  std::to_string(answer.body.size()) +
-                                                  " bytes is too large for the web view");
+        return Error::message("an answer body of " + std::to_string(answer.body.size()) +
+                              " bytes is too large for the web view");
     }
     return WebResourceAnswer{answer.status, std::string(http_reason_phrase(answer.status)),
                              header_block(answer.headers), std::move(answer.body)};

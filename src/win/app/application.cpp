@@ -53,16 +53,17 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     // Page loads and dragged files have no listener: the shell drops them.
     const PageEventSinks sinks{[](PageLoadStage, const std::string&) {},
                                [](const FileDragEvent&) {}};
+    const std::wstring identifier = QUIVO_TRY(to_wide(context_.config.identifier));
     WebViewSettings settings = web_view_settings(
         *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
-        web_view_profile_folder(to_wide(context_.config.identifier)), sinks);
+        web_view_profile_folder(identifier), sinks);
     // Texts that documents post through the runtime's host message channel are dropped: the
     // shell answers no posted message.
     const PostedMessageHandler drop_posted_message = [](const PostedMessage&) {};
     settings.hookup =
         shell_web_view_hookup(context_, *entry, page_bridge_.groups, drop_posted_message);
     auto created =
-        WebView::create(window, settings, {runtime_available_.value_or(false), version_});
+        WebView::create(window, settings, {runtime_available_.value_or(false), version_, &loop_});
     if (!created) {
         return created.error().within("runtime error");
     }

@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
+#include <commctrl.h>
 #include "core/config/browser_arguments.h"
 #include "core/config/web_view_background.h"
 #include "win/base/com_handler.h"
+#include "win/base/runtime_text.h"
 #include "win/base/wide_text.h"
 #include "win/hookup/web_view_hookup.h"
 #include "win/web_view/completion_wait.h"
@@ -89,6 +91,23 @@ COREWEBVIEW2_COLOR runtime_colour(const Rgba& colour) {
     return {colour.alpha, colour.red, colour.green, colour.blue};
 }
 
+constexpr UINT_PTR kHostSubclassId = 0x5EB1;
+// Posted to the host window when the runtime's browser process is gone.
+constexpr UINT kRecreateMessage = WM_APP + 0x5EB;
+
+ProcessFailureKind process_failure_kind(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    switch (kind) {
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+            return ProcessFailureKind::browser_exited;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+            return ProcessFailureKind::render_exited;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+            return ProcessFailureKind::render_unresponsive;
+        default:
+            return ProcessFailureKind::other;
+    }
+}
+
 // ComPtr<Interface> of `object`, or null when the runtime does not offer the interface.
 template <class Interface, class Object>
 ComPtr<Interface> offered(const ComPtr<Object>& object) {
@@ -108,7 +127,9 @@ bool probe_web_view_runtime() {
     return SUCCEEDED(found);
 }
 
-WebView::WebView(MainWindow& window) : window_(window) {}
+WebView::WebView(MainWindow& window, const WebViewSettings& settings,
+                 const WebViewSurroundings& surroundings)
+    : window_(window), settings_(settings), surroundings_(surroundings) {}
 
 Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
                                                  const WebViewSettings& settings,
@@ -117,7 +138,7 @@ Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
         show_missing_runtime_dialog();
         return Error::message(kNoRuntimeError);
     }
-    std::unique_ptr<WebView> web_view(new WebView(window));
+    std::unique_ptr<WebView> web_view(new WebView(window, settings, surroundings));
     if (Status built = web_view->build(settings, surroundings); !built) {
         return built.error();  // what was built so far is released with the object
     }
@@ -127,11 +148,18 @@ Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
 Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings& surroundings) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // already initialised is fine
 
-    auto host = create_web_view_host_window(window_.handle(), settings.visible);
-    if (!host) {
-        return creation_error(host.error());
+    // A recreated web view takes the place of the old one in the same host window.
+    if (host_ == nullptr) {
+        auto host = create_web_view_host_window(window_.handle(), settings.visible);
+        if (!host) {
+            return creation_error(host.error());
+        }
+        host_ = host.value();
+        if (!SetWindowSubclass(host_, &WebView::host_procedure, kHostSubclassId,
+                               reinterpret_cast<DWORD_PTR>(this))) {
+            return creation_error(last_win32_error());
+        }
     }
-    host_ = host.value();
 
     if (Status created = create_environment(settings); !created) {
         return created;
@@ -202,7 +230,11 @@ Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings
     if (Status fitted = fit_web_view(window_.handle(), host_, controller_.Get()); !fitted) {
         return creation_error(fitted.error());
     }
-    return creation_status(web_view_->Navigate(to_wide(settings.start_address).c_str()));
+    auto start_address = to_wide(settings.start_address);
+    if (!start_address) {
+        return creation_error(start_address.error());
+    }
+    return creation_status(web_view_->Navigate(start_address->c_str()));
 }
 
 Status WebView::create_environment(const WebViewSettings& settings) {
@@ -210,10 +242,13 @@ Status WebView::create_environment(const WebViewSettings& settings) {
     if (!options) {
         return creation_status(E_OUTOFMEMORY);
     }
-    const std::wstring arguments = to_wide(compose_browser_arguments(
+    auto arguments = to_wide(compose_browser_arguments(
         settings.browser_arguments, settings.autoplay_without_gesture, settings.proxy));
+    if (!arguments) {
+        return creation_error(arguments.error());
+    }
     const std::optional<std::wstring> language = user_interface_language();
-    HRESULT set = options->put_AdditionalBrowserArguments(arguments.c_str());
+    HRESULT set = options->put_AdditionalBrowserArguments(arguments->c_str());
     if (SUCCEEDED(set)) {
         set = options->put_Language(language ? language->c_str() : nullptr);
     }
@@ -300,14 +335,20 @@ Status WebView::create_controller(const WebViewSettings& settings) {
     }
 
     if (settings.drag_drop_handler) {
-        // Dropped files go to the shell, not to the runtime, which would open them as pages.
-        if (auto with_drop = offered<ICoreWebView2Controller4>(controller_)) {
-            if (Status set = creation_status(with_drop->put_AllowExternalDrop(FALSE)); !set) {
-                return set;
-            }
-        }
+        // Dropped files go to the shell, not to the runtime, which would open them as pages; the
+        // shell's targets stand in front of the runtime's and pass every other drag on, so text
+        // and links dragged in from other programs still reach the page. Only where the shell
+        // could take over none of the runtime's windows (they belong to another process) is
+        // the runtime told to refuse external drops itself, files included.
         drop_registration_ =
             std::make_unique<FileDropRegistration>(host_, settings.drag_drop_handler);
+        if (drop_registration_->windows().empty()) {
+            if (auto with_drop = offered<ICoreWebView2Controller4>(controller_)) {
+                if (Status set = creation_status(with_drop->put_AllowExternalDrop(FALSE)); !set) {
+                    return set;
+                }
+            }
+        }
     }
     return success();
 }
@@ -366,7 +407,11 @@ Status WebView::apply_settings(const WebViewSettings& settings) {
     }
     if (SUCCEEDED(set) && settings.user_agent) {
         if (auto settings2 = offered<ICoreWebView2Settings2>(base)) {
-            set = settings2->put_UserAgent(to_wide(*settings.user_agent).c_str());
+            auto user_agent = to_wide(*settings.user_agent);
+            if (!user_agent) {
+                return creation_error(user_agent.error());
+            }
+            set = settings2->put_UserAgent(user_agent->c_str());
         }
     }
     if (SUCCEEDED(set) && !settings.browser_accelerator_keys) {
@@ -413,18 +458,33 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
         !added) {
         return creation_error(added.error());
     }
+    // A failed process of the runtime: the page is reloaded or the web view recreated.
+    auto process_failed = ComHandler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
+                                     ICoreWebView2ProcessFailedEventArgs*>::
+        create([this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+            return args ? on_process_failed(*args) : E_INVALIDARG;
+        });
+    if (!process_failed) {
+        return creation_status(E_OUTOFMEMORY);
+    }
+    if (Status added = events_.add(*web_view_.Get(), &ICoreWebView2::add_ProcessFailed,
+                                   &ICoreWebView2::remove_ProcessFailed, process_failed.Get());
+        !added) {
+        return creation_error(added.error());
+    }
     if (!settings.page_load_handler) {
         return success();
     }
     const auto report = [handler = settings.page_load_handler](ICoreWebView2* sender,
                                                                PageLoadStage stage) {
-        LPWSTR source = nullptr;
-        std::string address;
-        if (sender != nullptr && SUCCEEDED(sender->get_Source(&source)) && source != nullptr) {
-            address = to_utf8(source);
+        if (sender == nullptr) {
+            return S_OK;
         }
-        CoTaskMemFree(source);
-        handler(stage, address);
+        // An address that cannot be read as text is not reported rather than reported empty.
+        if (auto address =
+                read_runtime_text([&](LPWSTR* text) { return sender->get_Source(text); })) {
+            handler(stage, address.value());
+        }
         return S_OK;
     };
     auto loading = ComHandler<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
@@ -453,7 +513,7 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
     return success();
 }
 
-WebView::~WebView() {
+void WebView::release_runtime() {
     // Our handlers leave the runtime before its controller closes.
     events_.revoke_all();
     drop_registration_.reset();
@@ -463,11 +523,83 @@ WebView::~WebView() {
     hook_.reset();
     if (theme_subscription_) {
         window_.unsubscribe(*theme_subscription_);
+        theme_subscription_.reset();
     }
-    // Normally the host went with the main window; after a failed creation it goes here.
-    if (host_ != nullptr && IsWindow(host_) && GetParent(host_) == window_.handle()) {
-        DestroyWindow(host_);
+    web_view_.Reset();
+    controller_.Reset();
+    environment_.Reset();
+}
+
+WebView::~WebView() {
+    release_runtime();
+    if (host_ != nullptr && IsWindow(host_)) {
+        RemoveWindowSubclass(host_, &WebView::host_procedure, kHostSubclassId);
+        // Normally the host went with the main window; after a failed creation it goes here.
+        if (GetParent(host_) == window_.handle()) {
+            DestroyWindow(host_);
+        }
     }
+}
+
+HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs& args) {
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+    if (const HRESULT got = args.get_ProcessFailedKind(&kind); FAILED(got)) {
+        return got;
+    }
+    switch (
+        failure_policy_.decide(process_failure_kind(kind), ProcessFailurePolicy::Clock::now())) {
+        case ProcessFailureAction::none:
+            return S_OK;
+        case ProcessFailureAction::reload:
+            return web_view_ ? web_view_->Reload() : S_OK;
+        case ProcessFailureAction::go_to_landing_page: {
+            auto start_address = to_wide(settings_.start_address);
+            if (!start_address || !web_view_) {
+                return E_UNEXPECTED;
+            }
+            return web_view_->Navigate(start_address->c_str());
+        }
+        case ProcessFailureAction::recreate_web_view:
+            // Not from inside the runtime's own event: the old web view is released on the
+            // way, so the work waits for the host window's next message.
+            if (!PostMessageW(host_, kRecreateMessage, 0, 0)) {
+                fail(last_win32_error().within("failed to recreate the web view"));
+            }
+            return S_OK;
+        case ProcessFailureAction::give_up:
+            fail(Error::message("the web view's browser process keeps exiting"));
+            return S_OK;
+    }
+    return S_OK;
+}
+
+void WebView::recreate() {
+    release_runtime();
+    if (Status built = build(settings_, surroundings_); !built) {
+        fail(built.error());
+    }
+}
+
+void WebView::fail(const Error& error) {
+    if (surroundings_.loop != nullptr) {
+        surroundings_.loop->raise_fatal({"runtime error: " + error.describe()});
+    }
+}
+
+LRESULT CALLBACK WebView::host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                         UINT_PTR, DWORD_PTR data) {
+    if (message == kRecreateMessage) {
+        auto* self = reinterpret_cast<WebView*>(data);
+        try {
+            self->recreate();
+        } catch (const std::exception& failure) {
+            self->fail(Error::message(failure.what()));
+        } catch (...) {
+            self->fail(Error::message("failed to recreate the web view"));
+        }
+        return 0;
+    }
+    return DefSubclassProc(window, message, wparam, lparam);
 }
 
 }  // namespace quivo::win

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "core/config/system_version.h"
+#include "core/hookup/process_failure_policy.h"
+#include "win/app/loop_control.h"
 #include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
 #include "win/web_view/file_drop_target.h"
@@ -32,6 +34,9 @@ inline constexpr const char* kNoRuntimeError =
 struct WebViewSurroundings {
     bool runtime_available = false;
     SystemVersion version;
+    // Receives the fatal error when the web view cannot be recreated after its browser process
+    // exited; none: such a failure goes unreported.
+    LoopControl* loop = nullptr;
 };
 
 class WebView final : public HostedWebView {
@@ -44,13 +49,26 @@ class WebView final : public HostedWebView {
                                                    const WebViewSurroundings& surroundings);
     // Closes the controller and removes the window hook.
     ~WebView() override;
+
+    // What the process-failed event does: reloads the page or goes to the start address as the
+    // failure policy says, or recreates the web view in the same host window with the same
+    // settings, later, from the host window's messages.
+    HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs& args);
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
 
     HWND host_window() const { return host_; }
 
   private:
-    explicit WebView(MainWindow& window);
+    WebView(MainWindow& window, const WebViewSettings& settings,
+            const WebViewSurroundings& surroundings);
+    // Removes our handlers and releases the runtime's objects; the host window stays.
+    void release_runtime();
+    void recreate();
+    // Ends the run with the fatal error `error`.
+    void fail(const Error& error);
+    static LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                           UINT_PTR id, DWORD_PTR data);
     Status build(const WebViewSettings& settings, const WebViewSurroundings& surroundings);
     Status create_environment(const WebViewSettings& settings);
     Status create_controller(const WebViewSettings& settings);
@@ -60,6 +78,9 @@ class WebView final : public HostedWebView {
     Status add_event_handlers(const WebViewSettings& settings);
 
     MainWindow& window_;
+    const WebViewSettings settings_;
+    const WebViewSurroundings surroundings_;
+    ProcessFailurePolicy failure_policy_;
     HWND host_ = nullptr;
     Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
     Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;

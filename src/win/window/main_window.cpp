@@ -177,8 +177,11 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
         self->state_.scale = scale;
     }
 
-    const std::wstring title = to_wide(entry.title.value_or(kDefaultWindowTitle));
-    const HWND window = CreateWindowExW(ex_style, kWindowClassName, title.c_str(), style, x, y,
+    auto title = to_wide(entry.title.value_or(kDefaultWindowTitle));
+    if (!title) {
+        return title.error().within("failed to create window");
+    }
+    const HWND window = CreateWindowExW(ex_style, kWindowClassName, title->c_str(), style, x, y,
                                         outer.right - outer.left, outer.bottom - outer.top, nullptr,
                                         nullptr, instance, self.get());
     if (window == nullptr) {

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/config/product_identity.h"
 #include "core/content/content_handler.h"
 #include "core/content/embedded_content.h"
 #include "core/content/local_origin.h"
-#include "core/config/product_identity.h"
+#include "core/hookup/http_reason_phrase.h"
 #include "core/hookup/shell_schemes.h"
 #include "core/hookup/unavailable_bridge.h"
 
@@ -312,6 +313,27 @@ TEST(ShellSchemes, AnswersEveryAddressChromiumMakesOfALocalLink) {
         EXPECT_TRUE(answer.body == page) << address;
     }
     EXPECT_GE(addresses, 10);
+}
+
+TEST(ShellSchemes, OnlyTheBridgeReadsBodiesAndOnlyUpToItsPayloadCap) {
+    const ShellContext context = build_shell_context(embedded_content());
+    const WindowEntry& main = context.config.windows.front();
+    const SchemeRouter router = shell_scheme_router(
+        ContentHandler(*context.files, shell_content_settings(context.config, main)),
+        main.use_https_scheme);
+    const std::string content = "http://" + std::string(kContentScheme) + ".localhost/";
+    const std::string bridge = "http://" + std::string(kBridgeScheme) + ".localhost/op";
+    ASSERT_NE(router.scheme_for(content), nullptr);
+    ASSERT_NE(router.scheme_for(bridge), nullptr);
+    EXPECT_EQ(router.scheme_for(content)->body, RequestBodyUse::ignored);
+    EXPECT_EQ(router.scheme_for(bridge)->body, RequestBodyUse::read);
+    EXPECT_EQ(kMaxBridgePayloadBytes, 64u * 1024 * 1024);
+
+    const WebResourceAnswer too_large = payload_too_large_answer();
+    EXPECT_EQ(too_large.status, 413);
+    EXPECT_EQ(too_large.reason, http_reason_phrase(413));
+    EXPECT_EQ(too_large.header_block, "access-control-allow-origin: *\n");
+    EXPECT_TRUE(too_large.body.empty());
 }
 
 TEST(SchemeRouter, RefusesMalformedAndRepeatedWords) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/config/permission_table.h"
 #include "core/config/product_identity.h"
 #include "core/content/embedded_content.h"
+#include "core/hookup/request_body_limit.h"
 #include "runtime_test_support.h"
 #include "win/base/com_object.h"
 #include "win/base/wide_text.h"
@@ -122,7 +124,7 @@ TEST_F(WebViewHookupTest, ServesTheLandingPageAndLeavesOtherAddressesToTheNetwor
     ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer navigation-starting \"https://quivo."));
 
     const std::string page = " status=200 reason=\"OK\" " + kLandingHeaders +
-                             " body=" + quoted(win::to_wide(landing_page()));
+                             " body=" + quoted(win::to_wide(landing_page()).value());
     const std::string bad_request = " status=400 reason=\"Bad Request\" headers=\"\" body=null";
     const std::string bridge_headers =
         " headers=\"access-control-allow-origin: *\\ncontent-type: text/plain\\n\"";
@@ -171,6 +173,104 @@ std::shared_ptr<const win::WebViewHookup> echo_hookup(NavigationDecision navigat
         win::WebViewHookup{std::move(schemes), std::move(navigation), {}});
 }
 
+// Schemes that show what became of a request's body: "size" answers with the length of the body
+// it was given, "nobody" (which takes no body) the same, "exhausted" runs out of memory.
+std::shared_ptr<const win::WebViewHookup> body_hookup() {
+    SchemeRouter schemes;
+    const auto size = [](const HttpRequest& request) {
+        const std::string text = "size=" + std::to_string(request.body.size());
+        return HttpAnswer{200, {}, {text.begin(), text.end()}};
+    };
+    schemes.add("size", size);
+    schemes.add("nobody", size, RequestBodyUse::ignored);
+    schemes.add("exhausted", [](const HttpRequest&) -> HttpAnswer { throw std::bad_alloc(); });
+    return std::make_shared<const win::WebViewHookup>(
+        win::WebViewHookup{std::move(schemes), NavigationDecision(), {}});
+}
+
+const std::string kBadRequest = " status=400 reason=\"Bad Request\" headers=\"\" body=null";
+
+TEST_F(WebViewHookupTest, BodiesAreReadOnlyWhereTakenAndNeverPastTheBridgesCap) {
+    const std::uint64_t cap = kMaxBridgePayloadBytes;
+    const std::string over = std::to_string(cap + 1);
+    script(
+        "resource http://nobody.localhost/a method=POST body-size=5000000\n"
+        "resource http://size.localhost/exact method=POST body-unsized=" +
+        std::to_string(cap) +
+        "\n"
+        "resource http://size.localhost/announced method=POST body-size=" +
+        over +
+        "\n"
+        "resource http://size.localhost/unannounced method=POST body-unsized=" +
+        over +
+        "\n"
+        "resource http://" +
+        std::string(kContentScheme) + ".localhost/ method=POST body-size=" + over + "\n");
+    ASSERT_NO_FATAL_FAILURE(run(body_hookup(), "answer resource \"http://size.localhost/unann"));
+    ASSERT_TRUE(pump_until([&] {
+        return find_line(log(), "event request-body \"http://size.localhost/unannounced\"") >= 0;
+    }));
+    const std::string too_large =
+        " status=413 reason=\"Content Too Large\" headers=\"access-control-allow-origin: *\\n\" "
+        "body=null";
+    expect_lines({
+        "answer resource \"http://nobody.localhost/a\" status=200 reason=\"OK\" headers=\"\" "
+        "body=\"size=0\"",
+        "event request-body \"http://nobody.localhost/a\" read=0",
+        "answer resource \"http://size.localhost/exact\" status=200 reason=\"OK\" headers=\"\" "
+        "body=\"size=" +
+            std::to_string(cap) + "\"",
+        "answer resource \"http://size.localhost/announced\"" + too_large,
+        "event request-body \"http://size.localhost/announced\" read=0",
+        "answer resource \"http://size.localhost/unannounced\"" + too_large,
+    });
+    const std::vector<std::string> lines = log();
+    const int unannounced =
+        find_line(lines, "event request-body \"http://size.localhost/unannounced\" read=");
+    ASSERT_GE(unannounced, 0);
+    const std::uint64_t read =
+        std::stoull(lines[unannounced].substr(lines[unannounced].rfind('=') + 1));
+    EXPECT_GT(read, cap);
+    EXPECT_LE(read, cap + 64 * 1024) << "reading stops once the cap is passed";
+}
+
+TEST_F(WebViewHookupTest, EveryFailureInsideTheHandlerEndsInBadRequest) {
+    script(
+        "resource http://size.localhost/read-fails method=POST body-size=100000 "
+        "body-fail=0x80004005\n"
+        "resource http://size.localhost/read-out-of-memory method=POST body-size=100000 "
+        "body-fail=0x8007000E\n"
+        "resource http://exhausted.localhost/ method=POST body=x\n"
+        "navigate https://end.test/\n");
+    ASSERT_NO_FATAL_FAILURE(run(body_hookup(), "answer navigation-starting \"https://end.test/\""));
+    expect_lines({
+        "answer resource \"http://size.localhost/read-fails\"" + kBadRequest,
+        "answer resource \"http://size.localhost/read-out-of-memory\"" + kBadRequest,
+        "answer resource \"http://exhausted.localhost/\"" + kBadRequest,
+    });
+}
+
+// The runtime fails to create responses: the first `failing` times.
+class FailingResponseTest : public WebViewHookupTest,
+                            public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(FailingResponseTest, StillEndsInBadRequest) {
+    ScopedVariable fail(L"QUIVO_TEST_RUNTIME_FAIL", GetParam());
+    script("resource http://size.localhost/ method=POST body=abc\n");
+    ASSERT_NO_FATAL_FAILURE(run(body_hookup(), "answer resource \"http://size.localhost/\""));
+    expect_lines({"answer resource \"http://size.localhost/\"" + kBadRequest});
+}
+
+INSTANTIATE_TEST_SUITE_P(CreationFailures, FailingResponseTest,
+                         ::testing::Values(
+                             // The answer fails, the 400 answer made after it works.
+                             L"ICoreWebView2Environment.CreateWebResourceResponse=0x8007000E*1",
+                             // The answer and the first 400 answer fail.
+                             L"ICoreWebView2Environment.CreateWebResourceResponse=0x8007000E*2",
+                             // An unreadable request, and its 400 answer failing once.
+                             L"ICoreWebView2WebResourceRequest.get_Method=0x80004005,"
+                             L"ICoreWebView2Environment.CreateWebResourceResponse=0x80004005*1"));
+
 TEST_F(WebViewHookupTest, EveryRegistrationIsRemovedWithItsOwnTokenWhenRevoked) {
     ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer resource"));
     const std::size_t registered = registrations_.size();
@@ -201,7 +301,7 @@ TEST_F(WebViewHookupTest, EveryRegistrationIsRemovedWithItsOwnTokenWhenRevoked) 
     // The runtime holds no handler of ours any more: a request for our own address is left to
     // the network.
     const std::string again = "http://" + std::string(kContentScheme) + ".localhost/again";
-    ASSERT_EQ(web_view_->Navigate(win::to_wide(again).c_str()), S_OK);
+    ASSERT_EQ(web_view_->Navigate(win::to_wide(again).value().c_str()), S_OK);
     EXPECT_TRUE(pump_until([&] {
         return find_line(log(), "event resource \"" + again + "\" not-intercepted") >= 0;
     })) << joined(log());
@@ -279,6 +379,23 @@ TEST_F(WebViewHookupTest, HandsPostedMessagesToTheMessageHandler) {
     EXPECT_LT(registered, find_line(lines, "ICoreWebView2.Navigate("));
 }
 
+TEST_F(WebViewHookupTest, AMessageWithALoneSurrogateIsDroppedNotChanged) {
+    std::vector<Posted> received;
+    script(
+        "message https://a.test/ \"a\\ud800b\"\n"
+        "message https://a.test/ \"\\udc00\"\n"
+        "message https://a.test/ \"pair \\ud83d\\ude00\"\n");
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(recording(received)), "event web-message"));
+    ASSERT_TRUE(pump_until([&] {
+        const std::vector<std::string> lines = log();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                   return line.starts_with("event web-message");
+               }) == 3;
+    }));
+    pump_until([] { return false; }, 300);
+    EXPECT_EQ(received, (std::vector<Posted>{{"https://a.test/", "pair \xF0\x9F\x98\x80"}}));
+}
+
 // A call of the runtime's message arguments that fails, and the messages that still arrive.
 struct MessageReadFailure {
     const wchar_t* failing;
@@ -286,7 +403,7 @@ struct MessageReadFailure {
 };
 
 void PrintTo(const MessageReadFailure& failure, std::ostream* out) {
-    *out << win::to_utf8(failure.failing);
+    *out << win::to_utf8(failure.failing).value();
 }
 
 class UnreadableMessageTest : public WebViewHookupTest,

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "core/config/product_identity.h"
-#include "win/webview2/webview2_loader.h"
 #include "win/base/wide_text.h"
+#include "win/webview2/webview2_loader.h"
 
 namespace quivo::test {
 
@@ -107,7 +107,8 @@ bool pump_until(const std::function<bool()>& done, DWORD milliseconds) {
 
 std::string quoted(const std::wstring& text) {
     std::string result = "\"";
-    for (char c : win::to_utf8(text)) {
+    const std::string utf8 = win::to_utf8(text).value();
+    for (char c : utf8) {
         switch (c) {
             case '"':
                 result += "\\\"";

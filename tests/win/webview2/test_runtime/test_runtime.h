@@ -9,7 +9,9 @@
 //   QUIVO_TEST_RUNTIME_FAIL    calls that fail, comma-separated "Interface.Method=0x80004005";
 //                              "Interface.Method:completion=0x..." delivers the code to the
 //                              completion handler instead; the entry point is named
-//                              "entry.CreateWebViewEnvironmentWithOptionsInternal"
+//                              "entry.CreateWebViewEnvironmentWithOptionsInternal". A code
+//                              followed by "*N" fails the first N calls only, by "@N" every
+//                              call from the Nth on (counted over the process's life)
 //   QUIVO_TEST_RUNTIME_SCRIPT  event script played after the host's first navigation
 //
 // Log lines, in the order things happen:
@@ -33,6 +35,17 @@
 //   close                          a page calls window.close()
 //   drop <x>,<y> <path>|<path>     files dragged onto the view and dropped at (x, y)
 //   drag-leave <x>,<y> <path>      files dragged onto the view and taken away again
+//   text-drop <x>,<y> <text>       text dragged (in the page or from another program) and
+//                                  dropped at (x, y)
+//   text-drag-leave <x>,<y> <text> the same, taken away again
+//   process-failed <kind>          a process of the runtime failed (ProcessFailed with the
+//                                  COREWEBVIEW2_PROCESS_FAILED_KIND number); with kind 0, the
+//                                  browser process, the web view is dead afterwards: Navigate
+//                                  and Reload fail
+// Request bodies (resource lines): "body=rest of line" as it is; "body-size=N" a stream of N
+// bytes that announces its size; "body-unsized=N" the same without announcing it (Stat fails);
+// "body-fail=0x..." after the first read, Read fails with that code. Such a body stream logs
+// "event request-body <uri> read=N" when it goes, N being the bytes handed out.
 #pragma once
 
 #include <windows.h>
@@ -132,7 +145,14 @@ class Runtime {
   private:
     std::string log_path_;
     std::vector<std::string> omitted_;
-    std::map<std::string, HRESULT> failures_;
+    struct Failure {
+        HRESULT code = S_OK;
+        long long first_calls = -1;  // "*N": only the first N calls fail
+        long long from_call = 1;     // "@N": calls from the Nth on fail
+    };
+    std::string failure_setting_;
+    std::map<std::string, Failure> failures_;
+    mutable std::map<std::string, long long> calls_;
     std::string script_path_;
     bool script_played_ = false;
     HWND dispatch_window_ = nullptr;
