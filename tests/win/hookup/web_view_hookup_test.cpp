@@ -29,7 +29,8 @@ namespace {
 using Microsoft::WRL::ComPtr;
 
 // The local origin's root, where every test's web view goes first.
-const std::wstring kLocalRoot = win::to_wide(with_scheme_words("http://{content}.localhost/"));
+const std::wstring kLocalRoot =
+    win::to_wide(with_scheme_words("http://{content}.localhost/")).value();
 
 std::string landing_page() {
     std::ifstream file(QUIVO_SOURCE_DIR "/desktop-shell/index.html", std::ios::binary);

@@ -141,7 +141,7 @@ TEST_F(StandInRuntimeTest, PlaysPageEventsAndRecordsTheHostsAnswers) {
     ComPtr<ICoreWebView2_22> web_view22;
     ASSERT_EQ(web_view_.As(&web_view22), S_OK);
     ASSERT_EQ(web_view22->AddWebResourceRequestedFilterWithRequestSourceKinds(
-                  win::to_wide(with_scheme_words("http://{content}.*")).c_str(),
+                  win::to_wide(with_scheme_words("http://{content}.*")).value().c_str(),
                   COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
                   COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL),
               S_OK);
@@ -225,7 +225,7 @@ TEST_F(StandInRuntimeTest, PlaysPageEventsAndRecordsTheHostsAnswers) {
     ASSERT_EQ(web_view_->add_WindowCloseRequested(on_close.Get(), &token), S_OK);
 
     ASSERT_EQ(
-        web_view_->Navigate(win::to_wide(with_scheme_words("http://{content}.localhost/")).c_str()),
+        web_view_->Navigate(win::to_wide(with_scheme_words("http://{content}.localhost/")).value().c_str()),
         S_OK);
     ASSERT_TRUE(pump_until([&] {
         answer_pending();
