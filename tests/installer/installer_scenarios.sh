@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# quivo-setup.exe under Wine, in a copy of the test prefix so the shared one stays as it is.
+#   silent  a silent install, the installed copy checked and started, a silent uninstall, and
+#           what stays afterwards
+#   pages   a silent install, then the installer run over a running copy, interactively, in
+#           English and in Russian (the system's language), with a screenshot of each page in
+#           build/test-artifacts/installer/
+# Usage: installer_scenarios.sh silent|pages <installer_driver.exe> <quivo-setup.exe> <quivo.exe>
+#                               <runtime folder>
+set -uo pipefail
+scenario=$1
+driver=$2
+setup=$3
+exe=$4
+runtime=$5
+root=${QUIVO_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+source "$root/scripts/wine-env.sh"
+quivo_start_display
+quivo_prepare_prefix
+
+copy=$(mktemp -d /tmp/quivo-prefix.XXXXXX)
+cleanup() {
+    WINEPREFIX=$copy timeout 30 wineserver -k >/dev/null 2>&1
+    rm -rf "$copy"
+}
+trap cleanup EXIT
+cp -a "$WINEPREFIX/." "$copy/"
+rm -f "$copy/.quivo-ready"
+export WINEPREFIX=$copy
+
+failed=0
+step() {
+    echo "== $1"
+    shift
+    "$@" || { echo "FAIL: step ended with $?"; failed=1; }
+}
+# Every process of the prefix has ended (the uninstaller runs from a copy of itself and returns
+# at once).
+wait_for_prefix() {
+    timeout 60 wineserver -w
+}
+silent_install() {
+    timeout 120 wine "$setup" /S && wait_for_prefix
+}
+programs=$(find "$copy/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -n 1)
+programs=$programs/AppData/Local/Programs/Quivo
+
+case "$scenario" in
+silent)
+    step "silent install" silent_install
+    step "installed" timeout 180 wine "$driver" installed "$exe" "$runtime"
+    step "silent uninstall" bash -c "timeout 120 wine '$programs/uninstall.exe' /S && timeout 60 wineserver -w"
+    step "removed" timeout 60 wine "$driver" removed
+    ;;
+pages)
+    # Russian as the system's language: a locale of the test's own, so the machine needs none.
+    locales=$copy/locales
+    mkdir -p "$locales"
+    localedef -i ru_RU -f UTF-8 "$locales/ru_RU.UTF-8" 2>/dev/null
+    shots=$root/build/test-artifacts/installer
+    rm -rf "$shots"
+    mkdir -p "$shots"
+    step "silent install" silent_install
+    step "over a running copy, English" \
+        env LANG=en_US.UTF-8 LC_ALL= timeout 240 wine "$driver" over-running "$setup" "$runtime" "$shots" en
+    wait_for_prefix
+    step "over a running copy, Russian" \
+        env LOCPATH="$locales" LANG=ru_RU.UTF-8 LC_ALL= timeout 240 wine "$driver" over-running "$setup" "$runtime" "$shots" ru
+    for bmp in "$shots"/*.bmp; do
+        [ -e "$bmp" ] || continue
+        convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+    done
+    ls "$shots"
+    ;;
+*)
+    echo "unknown scenario $scenario"
+    exit 2
+    ;;
+esac
+exit "$failed"
