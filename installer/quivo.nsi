@@ -52,6 +52,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "© ${QUIVO_COMPANY}"
 !define MUI_ICON "${QUIVO_ICON}"
 !define MUI_UNICON "${QUIVO_ICON}"
 
+!define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
 !insertmacro MUI_PAGE_WELCOME
 Page custom RuntimeMissingPage
 !insertmacro MUI_PAGE_INSTFILES
@@ -126,10 +127,13 @@ Function RuntimeMissingPage
     !insertmacro MUI_HEADER_TEXT "$(RuntimeMissingTitle)" "$(RuntimeMissingSubtitle)"
     nsDialogs::Create 1018
     Pop $0
-    ${NSD_CreateLabel} 0 0 100% 60u "$(RuntimeMissingText)"
+    ${NSD_CreateLabel} 0 0 100% 48u "$(RuntimeMissingText)"
     Pop $0
-    ${NSD_CreateLink} 0 66u 100% 12u "${QUIVO_WEBVIEW2_DOWNLOAD_PAGE}"
+    ; The link sizes itself to its text, a little too narrow with some fonts: the trailing spaces
+    ; keep the whole address visible.
+    ${NSD_CreateLink} 0 50u 100% 12u "${QUIVO_WEBVIEW2_DOWNLOAD_PAGE}    "
     Pop $0
+    SetCtlColors $0 0066CC transparent
     ${NSD_OnClick} $0 OpenRuntimeDownloadPage
     nsDialogs::Show
 FunctionEnd

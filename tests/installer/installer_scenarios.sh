@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # quivo-setup.exe under Wine, in a copy of the test prefix so the shared one stays as it is.
-#   silent  a silent install, the installed copy checked and started, a silent uninstall, and
-#           what stays afterwards
+#   silent  an older version installed, then this one silently over it; the installed copy
+#           checked and started, a silent uninstall, and what stays afterwards
 #   pages   a silent install, then the installer run over a running copy, interactively, in
 #           English and in Russian (the system's language), with a screenshot of each page in
 #           build/test-artifacts/installer/
@@ -45,9 +45,26 @@ silent_install() {
 programs=$(find "$copy/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -n 1)
 programs=$programs/AppData/Local/Programs/Quivo
 
+# An installer of an older version (1.0.0) made here from the same script, holding another
+# program (the driver's bytes) as its quivo.exe.
+older_install() {
+    local older=$copy/older
+    mkdir -p "$older"
+    sed -e 's/^!define QUIVO_VERSION_TEXT .*/!define QUIVO_VERSION_TEXT "1.0.0"/' \
+        -e 's/^!define QUIVO_VERSION_NUMBERS .*/!define QUIVO_VERSION_NUMBERS "1.0.0.0"/' \
+        "$(dirname "$setup")/product_identity.nsh" >"$older/identity.nsh"
+    makensis -V1 -INPUTCHARSET UTF8 -DQUIVO_IDENTITY="$older/identity.nsh" -DQUIVO_EXE="$driver" \
+        -DQUIVO_ICON="$root/icons/icon.ico" -DQUIVO_SETUP="$older/quivo-setup.exe" \
+        "$root/installer/quivo.nsi" || return 1
+    timeout 120 wine "$older/quivo-setup.exe" /S && wait_for_prefix || return 1
+    timeout 60 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.korvanex.quivo.desktop' \
+        /v DisplayVersion | grep -q '1\.0\.0'
+}
+
 case "$scenario" in
 silent)
-    step "silent install" silent_install
+    step "older version installed" older_install
+    step "silent install over it" silent_install
     step "installed" timeout 180 wine "$driver" installed "$exe" "$runtime"
     step "silent uninstall" bash -c "timeout 120 wine '$programs/uninstall.exe' /S && timeout 60 wineserver -w"
     step "removed" timeout 60 wine "$driver" removed

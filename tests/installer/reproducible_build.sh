@@ -35,6 +35,15 @@ cmake --build --preset windows --target quivo quivo_setup -j 2 >"$work/build.log
 echo "second build in $(($(date +%s) - started)) s, in $work/source"
 
 failed=0
+# A compiler cache may hand the copy the first build's objects, so the copy's sameness alone
+# cannot show that no path got in: look for the source and build folders in the image too.
+for path in "$root" "$first" "$work"; do
+    if grep -qaF "$path" "$first/src/win/quivo.exe"; then
+        echo "FAIL: quivo.exe holds the path $path"
+        failed=1
+    fi
+done
+[ "$failed" -eq 0 ] && echo "ok  : quivo.exe holds no path of the source or build folders"
 for file in "${shipped[@]}"; do
     if cmp -s "$first/$file" "$work/source/build/windows/$file"; then
         echo "ok  : $file is the same in both builds ($(stat -c %s "$first/$file") bytes," \

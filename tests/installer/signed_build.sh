@@ -52,6 +52,16 @@ fi
 cp "$exe" "$work/quivo.exe"
 "$root/scripts/sign.sh" "$work/signer.p12" "$work/quivo.exe" || { echo "FAIL: sign.sh"; exit 1; }
 verify quivo.exe "$work/quivo.exe"
+# Taking the signature off gives the built bytes back: how a signed release is compared with a
+# build of one's own.
+osslsigncode remove-signature -in "$work/quivo.exe" -out "$work/unsigned.exe" >/dev/null 2>&1
+if cmp -s "$exe" "$work/unsigned.exe"; then
+    echo "ok  : without its signature, the signed quivo.exe is the built one byte for byte"
+else
+    echo "FAIL: the signed quivo.exe without its signature differs from the built one"
+    cmp -l "$exe" "$work/unsigned.exe" | head -n 5
+    failed=1
+fi
 
 makensis -V2 -WX -INPUTCHARSET UTF8 \
     -DQUIVO_IDENTITY="$build/installer/product_identity.nsh" \
