@@ -12,6 +12,9 @@
 //       with the installed quivo.exe running: a silent install ends with 2 and changes nothing;
 //       the interactive one asks to close it, then goes through its pages in the system's
 //       language (a screenshot of each), installs, and its finish page starts Quivo
+//   installer_driver runtime-found <quivo-setup.exe>
+//       with a WebView2 runtime registered: no runtime page; Finish with Run unticked starts
+//       nothing
 #include <windows.h>
 
 #include <psapi.h>
@@ -326,6 +329,21 @@ std::optional<DWORD> find_started_shell(const Places& places) {
     return std::nullopt;
 }
 
+HWND find_run_box(HWND wizard) {
+    HWND run_box = nullptr;
+    EnumChildWindows(
+        wizard,
+        [](HWND child, LPARAM parameter) -> BOOL {
+            if (GetDlgCtrlID(child) == kFinishRunBox) {
+                *reinterpret_cast<HWND*>(parameter) = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&run_box));
+    return run_box;
+}
+
 int over_running(const std::wstring& setup_exe, const std::wstring& runtime_folder,
                  const std::wstring& shots, const std::wstring& language_code) {
     const Places places;
@@ -398,17 +416,7 @@ int over_running(const std::wstring& setup_exe, const std::wstring& runtime_fold
         PostMessageW(wizard, WM_COMMAND, kNextButton, 0);
         Sleep(300);
     }
-    HWND run_box = nullptr;
-    EnumChildWindows(
-        wizard,
-        [](HWND child, LPARAM parameter) -> BOOL {
-            if (GetDlgCtrlID(child) == kFinishRunBox) {
-                *reinterpret_cast<HWND*>(parameter) = child;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&run_box));
+    const HWND run_box = find_run_box(wizard);
     check(run_box != nullptr && SendMessageW(run_box, BM_GETCHECK, 0, 0) == BST_CHECKED,
           "the finish page offers to start Quivo, ticked");
     PostMessageW(wizard, WM_COMMAND, kNextButton, 0);
@@ -444,6 +452,49 @@ int over_running(const std::wstring& setup_exe, const std::wstring& runtime_fold
     return failed_checks() == 0 ? 0 : 1;
 }
 
+int runtime_found(const std::wstring& setup_exe) {
+    const Places places;
+    const Language language = language_texts(L"en");
+    auto setup = Child::start(setup_exe);
+    if (!setup) {
+        return 1;
+    }
+    HWND wizard = wait_for_text(*setup, language.welcome);
+    check(wizard != nullptr, "the welcome page shows");
+    if (wizard == nullptr) {
+        return 1;
+    }
+    PostMessageW(wizard, WM_COMMAND, kNextButton, 0);
+    bool runtime_page_seen = false;
+    HWND finish = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (finish == nullptr && std::chrono::steady_clock::now() < deadline) {
+        for (HWND window : top_level_windows(setup->id(), true)) {
+            const std::wstring texts = all_texts(window);
+            runtime_page_seen |= texts.find(language.runtime_missing) != std::wstring::npos;
+            if (texts.find(language.run_quivo) != std::wstring::npos) {
+                finish = window;
+            }
+        }
+        Sleep(20);
+    }
+    check(!runtime_page_seen, "no runtime page: the registered runtime is found");
+    check(finish != nullptr, "the installer goes from the welcome page to the finish page");
+    if (finish == nullptr) {
+        return 1;
+    }
+    const HWND run_box = find_run_box(finish);
+    check(run_box != nullptr, "the finish page offers to start Quivo");
+    SendMessageW(run_box, BM_SETCHECK, BST_UNCHECKED, 0);
+    PostMessageW(finish, WM_COMMAND, kNextButton, 0);
+    const auto code = setup->wait_for_exit(30000);
+    check(code == 0u, "the installer ends with exit code 0 (got " +
+                          (code ? std::to_string(*code) : "none") + ")");
+    Sleep(2000);
+    check(!find_started_shell(places).has_value(), "with Run unticked, Quivo is not started");
+    return failed_checks() == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -460,6 +511,9 @@ int wmain(int argc, wchar_t** argv) {
         return over_running(windows_path(argv[2]), windows_path(argv[3]), windows_path(argv[4]),
                             argv[5]);
     }
-    std::printf("usage: installer_driver installed|removed|over-running ...\n");
+    if (scenario == L"runtime-found" && argc == 3) {
+        return runtime_found(windows_path(argv[2]));
+    }
+    std::printf("usage: installer_driver installed|removed|over-running|runtime-found ...\n");
     return 2;
 }

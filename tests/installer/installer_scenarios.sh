@@ -4,7 +4,8 @@
 #           checked and started, a silent uninstall, and what stays afterwards
 #   pages   a silent install, then the installer run over a running copy, interactively, in
 #           English and in Russian (the system's language), with a screenshot of each page in
-#           build/test-artifacts/installer/
+#           build/test-artifacts/installer/; then, with a runtime registered (a stale per-user
+#           key of version 0.0.0.0 beside a per-machine one), no runtime page
 # Usage: installer_scenarios.sh silent|pages <installer_driver.exe> <quivo-setup.exe> <quivo.exe>
 #                               <runtime folder>
 set -uo pipefail
@@ -83,6 +84,12 @@ pages)
     wait_for_prefix
     step "over a running copy, Russian" \
         env LOCPATH="$locales" LANG=ru_RU.UTF-8 LC_ALL= timeout 240 wine "$driver" over-running "$setup" "$runtime" "$shots" ru
+    wait_for_prefix
+    client_key='Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+    timeout 60 wine reg add "HKCU\\$client_key" /v pv /t REG_SZ /d 0.0.0.0 /f >/dev/null 2>&1
+    timeout 60 wine reg add "HKLM\\$client_key" /v pv /t REG_SZ /d 120.0.2210.91 /f /reg:32 \
+        >/dev/null 2>&1
+    step "a runtime registered" env LANG=en_US.UTF-8 LC_ALL= timeout 240 wine "$driver" runtime-found "$setup"
     for bmp in "$shots"/*.bmp; do
         [ -e "$bmp" ] || continue
         convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
