@@ -329,6 +329,28 @@ std::optional<DWORD> find_started_shell(const Places& places) {
     return std::nullopt;
 }
 
+constexpr wchar_t kDownloadPage[] = L"https://developer.microsoft.com/microsoft-edge/webview2/";
+
+// The first visible descendant of `window` whose text contains `text`.
+HWND find_child_with_text(HWND window, const std::wstring& text) {
+    struct Search {
+        const std::wstring& text;
+        HWND found = nullptr;
+    } search{text};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            if (IsWindowVisible(child) && window_text(child).find(s->text) != std::wstring::npos) {
+                s->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 HWND find_run_box(HWND wizard) {
     HWND run_box = nullptr;
     EnumChildWindows(
@@ -405,10 +427,12 @@ int over_running(const std::wstring& setup_exe, const std::wstring& runtime_fold
         }
         save_screenshot(wizard, shot_prefix + page.name + L".bmp");
         if (page.text == language.runtime_missing) {
-            check(all_texts(wizard).find(
-                      L"https://developer.microsoft.com/microsoft-edge/webview2/") !=
-                      std::wstring::npos,
-                  "the page links to Microsoft's download page");
+            const HWND link = find_child_with_text(wizard, kDownloadPage);
+            check(link != nullptr, "the page links to Microsoft's download page");
+            if (link != nullptr) {
+                // Opens the page in the browser; the test's stand-in browser records the address.
+                SendMessageW(link, BM_CLICK, 0, 0);
+            }
         }
         if (page.text == language.run_quivo) {
             break;  // the finish page: its button ends the installer

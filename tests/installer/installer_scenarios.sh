@@ -5,7 +5,8 @@
 #   pages   a silent install, then the installer run over a running copy, interactively, in
 #           English and in Russian (the system's language), with a screenshot of each page in
 #           build/test-artifacts/installer/; then, with a runtime registered (a stale per-user
-#           key of version 0.0.0.0 beside a per-machine one), no runtime page
+#           key of version 0.0.0.0 beside a per-machine one), no runtime page. The runtime page's
+#           link is clicked in both languages; a stand-in browser records what it opens.
 # Usage: installer_scenarios.sh silent|pages <installer_driver.exe> <quivo-setup.exe> <quivo.exe>
 #                               <runtime folder>
 set -uo pipefail
@@ -78,6 +79,15 @@ pages)
     shots=$root/build/test-artifacts/installer
     rm -rf "$shots"
     mkdir -p "$shots"
+    # Web links open in a stand-in browser that only records the address.
+    opened=$copy/opened-links.txt
+    cat >"$copy/record-link" <<SCRIPT
+#!/bin/sh
+echo "\$1" >>"$opened"
+SCRIPT
+    chmod +x "$copy/record-link"
+    timeout 60 wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ \
+        /d "$copy/record-link" /f >/dev/null 2>&1
     step "silent install" silent_install
     step "over a running copy, English" \
         env LANG=en_US.UTF-8 LC_ALL= timeout 240 wine "$driver" over-running "$setup" "$runtime" "$shots" en
@@ -85,6 +95,14 @@ pages)
     step "over a running copy, Russian" \
         env LOCPATH="$locales" LANG=ru_RU.UTF-8 LC_ALL= timeout 240 wine "$driver" over-running "$setup" "$runtime" "$shots" ru
     wait_for_prefix
+    echo "== the download link opened:"
+    cat "$opened" 2>/dev/null
+    if [ "$(grep -c '^https://developer.microsoft.com/microsoft-edge/webview2/$' "$opened" 2>/dev/null)" = 2 ]; then
+        echo "ok  : each language's link opened Microsoft's download page"
+    else
+        echo "FAIL: the links did not open Microsoft's download page once in each language"
+        failed=1
+    fi
     client_key='Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
     timeout 60 wine reg add "HKCU\\$client_key" /v pv /t REG_SZ /d 0.0.0.0 /f >/dev/null 2>&1
     timeout 60 wine reg add "HKLM\\$client_key" /v pv /t REG_SZ /d 120.0.2210.91 /f /reg:32 \
