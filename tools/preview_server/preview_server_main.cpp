@@ -1,15 +1,17 @@
 // quivo_preview_server [--port N] [--bind ADDR]: serves the embedded content on
-// http://quivo.localhost:PORT/ (port 8080 by default, 0 for any free port) and prints one line
-// "listening on http://quivo.localhost:PORT/" once it accepts connections.
+// http://<content scheme>.localhost:PORT/ (port 8080 by default, 0 for any free port) and prints
+// one line "listening on http://<content scheme>.localhost:PORT/" once it accepts connections.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "core/config/product_identity.h"
+#include "core/config/shell_config.h"
 #include "core/content/content_handler.h"
 #include "core/content/embedded_content.h"
-#include "core/config/product_identity.h"
+#include "core/hookup/shell_schemes.h"
 #include "preview_server.h"
 
 namespace {
@@ -51,11 +53,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const quivo::ContentHandler content(quivo::embedded_content(), quivo::ContentSettings{});
-    quivo::PreviewServer server;
-    server.add_scheme(
-        std::string(quivo::kContentScheme),
-        [&content](const quivo::HttpRequest& request) { return content.answer(request); });
+    // The schemes as the shell sets them up for its window "main".
+    const quivo::ShellContext context = quivo::build_shell_context(quivo::embedded_content());
+    const quivo::WindowEntry& main_window = context.config.windows.front();
+    quivo::PreviewServer server(quivo::shell_scheme_router(
+        quivo::ContentHandler(*context.files,
+                              quivo::shell_content_settings(context.config, main_window)),
+        main_window.use_https_scheme));
 
     const int port = server.bind(options.bind_address, options.port);
     if (port <= 0) {

@@ -29,7 +29,8 @@ std::string rewrite_scheme_address(std::string_view address, std::string_view wo
                                    bool secure_form);
 
 // The request N's handler sees: `intercepted` as the web view gave it, with the address
-// rewritten. Fails when the rewritten address is not a valid URI.
+// rewritten. Fails unless the address is one of N's: a browser address (see core/base/url.h)
+// without user information whose host begins with N and a dot.
 Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_view word,
                                          bool secure_form);
 
@@ -59,7 +60,7 @@ class SchemeRouter {
 
     // The answer to `intercepted`, a request of `scheme` whose address is still the web view's:
     // the handler's answer converted for the runtime, or the 400 answer when the request cannot
-    // be built or the handler's answer cannot be handed over.
+    // be built (build_scheme_request) or the handler's answer cannot be handed over.
     WebResourceAnswer answer(const Scheme& scheme, HttpRequest intercepted) const;
 
   private:

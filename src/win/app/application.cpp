@@ -2,15 +2,15 @@
 
 #include <windows.h>
 
-#include "core/content/local_origin.h"
 #include "core/config/product_identity.h"
-#include "win/window/dark_mode.h"
-#include "win/window/dpi_awareness.h"
+#include "core/content/local_origin.h"
 #include "win/base/fatal_error.h"
+#include "win/base/wide_text.h"
+#include "win/hookup/web_view_hookup.h"
 #include "win/web_view/profile_folder.h"
 #include "win/web_view/web_view.h"
-#include "win/hookup/web_view_hookup.h"
-#include "win/base/wide_text.h"
+#include "win/window/dark_mode.h"
+#include "win/window/dpi_awareness.h"
 
 namespace quivo::win {
 
@@ -26,20 +26,13 @@ Result<std::unique_ptr<Application>> Application::create(ShellContext context,
 
     const SystemVersion version = read_system_version();
     std::unique_ptr<Application> application(new Application(std::move(context), version));
-    auto message_window = MessageWindow::create(application->loop_);
-    if (!message_window) {
-        return message_window.error();
-    }
-    application->message_window_ = std::move(message_window).value();
+    application->message_window_ = QUIVO_TRY(MessageWindow::create(application->loop_));
 
     allow_dark_mode_for_process(version, system_dark_mode_exports());
     application->probe_web_view_runtime();
 
-    auto bridge = set_up_page_bridge(application->context_, std::move(bridge_key));
-    if (!bridge) {
-        return bridge.error();
-    }
-    application->page_bridge_ = std::move(bridge).value();
+    application->page_bridge_ =
+        QUIVO_TRY(set_up_page_bridge(application->context_, std::move(bridge_key)));
     return application;
 }
 
@@ -57,17 +50,14 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     if (entry == nullptr) {
         return Error::message("no window entry labelled " + window.label());
     }
-    // Page loads and dragged files reach pages as page-bridge events; no page of this build
-    // listens to them (the landing page subscribes to nothing and other origins may not), so
-    // they end here.
+    // Page loads and dragged files have no listener: the shell drops them.
     const PageEventSinks sinks{[](PageLoadStage, const std::string&) {},
                                [](const FileDragEvent&) {}};
     WebViewSettings settings = web_view_settings(
         *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
         web_view_profile_folder(to_wide(context_.config.identifier)), sinks);
-    // Texts that documents post through the runtime's host message channel: the page bridge's
-    // message transport will answer calls here. No page of this build posts any (the landing
-    // page makes no calls and the bridge's scripts are not injected), so they end here.
+    // Texts that documents post through the runtime's host message channel are dropped: the
+    // shell answers no posted message.
     const PostedMessageHandler drop_posted_message = [](const PostedMessage&) {};
     settings.hookup =
         shell_web_view_hookup(context_, *entry, page_bridge_.groups, drop_posted_message);
@@ -113,25 +103,17 @@ Status Application::create_configured_windows() {
         if (!entry.create) {
             continue;
         }
-        if (Status created = create_window(entry); !created) {
-            return created;
-        }
+        QUIVO_TRY(create_window(entry));
     }
     return success();
 }
 
 Status Application::create_window(const WindowEntry& entry) {
-    if (Status label = windows_.check_new_label(entry.label); !label) {
-        return label;
-    }
+    QUIVO_TRY(windows_.check_new_label(entry.label));
     WindowSurroundings surroundings{version_, dark_mode_supported_, application_theme_, &loop_};
-    auto created =
+    std::unique_ptr<MainWindow> window = QUIVO_TRY(
         MainWindow::create(entry, context_.default_window_icon, surroundings,
-                           [this](const std::string& label) { on_window_destroyed(label); });
-    if (!created) {
-        return created.error();
-    }
-    std::unique_ptr<MainWindow> window = std::move(created).value();
+                           [this](const std::string& label) { on_window_destroyed(label); }));
     const Status hosted = window->host_web_view(web_view_factory_);
     // Without a runtime nothing was started: that failure stands even when the user closed the
     // window behind the missing-runtime dialog.

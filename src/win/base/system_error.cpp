@@ -23,7 +23,7 @@ std::string system_message_text(HRESULT code) {
         text.pop_back();
     }
     if (text.empty()) {
-        text = Error::with_code(code, "system error").describe();
+        text = "system error " + hex_code(code);
     }
     return text;
 }

@@ -173,7 +173,8 @@ HRESULT answer_web_resource_request(const SchemeRouter& schemes,
 
 Status intercept_web_resource_requests(ICoreWebView2& web_view,
                                        ComPtr<ICoreWebView2Environment> environment,
-                                       std::shared_ptr<const SchemeRouter> schemes) {
+                                       std::shared_ptr<const SchemeRouter> schemes,
+                                       EventRevokers& registrations) {
     // Older runtimes lack the variant with request sources; their filters see documents only.
     ComPtr<ICoreWebView2_22> with_source_kinds;
     if (FAILED(ComPtr<ICoreWebView2>(&web_view).As(&with_source_kinds))) {
@@ -205,8 +206,8 @@ Status intercept_web_resource_requests(ICoreWebView2& web_view,
     if (!handler) {
         return hresult_error(E_OUTOFMEMORY);
     }
-    EventRegistrationToken token{};
-    return check_hresult(web_view.add_WebResourceRequested(handler.Get(), &token));
+    return registrations.add(web_view, &ICoreWebView2::add_WebResourceRequested,
+                             &ICoreWebView2::remove_WebResourceRequested, handler.Get());
 }
 
 }  // namespace quivo::win

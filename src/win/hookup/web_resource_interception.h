@@ -11,6 +11,7 @@
 
 #include "core/hookup/scheme_router.h"
 #include "core/hookup/web_resource_answer.h"
+#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
 #include "win/webview2/webview2_interfaces.h"
 
@@ -35,10 +36,11 @@ HRESULT answer_web_resource_request(const SchemeRouter& schemes,
                                     ICoreWebView2WebResourceRequestedEventArgs& args);
 
 // Adds one filter per scheme of `schemes`, for every resource context and, where the runtime
-// offers it, every request source (workers too); then the WebResourceRequested handler, which
-// keeps `schemes` and `environment` for as long as the runtime keeps it.
+// offers it, every request source (workers too); then the WebResourceRequested handler, kept in
+// `registrations`, which keeps `schemes` and `environment` for as long as the runtime keeps it.
 Status intercept_web_resource_requests(ICoreWebView2& web_view,
                                        Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
-                                       std::shared_ptr<const SchemeRouter> schemes);
+                                       std::shared_ptr<const SchemeRouter> schemes,
+                                       EventRevokers& registrations);
 
 }  // namespace quivo::win

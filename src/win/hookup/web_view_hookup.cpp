@@ -28,18 +28,20 @@ std::shared_ptr<const WebViewHookup> shell_web_view_hookup(
 
 Status install_web_view_hookup(ICoreWebView2& web_view,
                                Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
-                               std::shared_ptr<const WebViewHookup> hookup) {
+                               std::shared_ptr<const WebViewHookup> hookup,
+                               EventRevokers& registrations) {
     if (!environment || !hookup) {
         return hresult_error(E_POINTER);
     }
     if (Status intercepted = intercept_web_resource_requests(
             web_view, std::move(environment),
-            std::shared_ptr<const SchemeRouter>(hookup, &hookup->schemes));
+            std::shared_ptr<const SchemeRouter>(hookup, &hookup->schemes), registrations);
         !intercepted) {
         return intercepted;
     }
     if (Status hooked = install_navigation_hooks(
-            web_view, std::shared_ptr<const NavigationDecision>(hookup, &hookup->navigation));
+            web_view, std::shared_ptr<const NavigationDecision>(hookup, &hookup->navigation),
+            registrations);
         !hooked) {
         return hooked;
     }
@@ -47,7 +49,8 @@ Status install_web_view_hookup(ICoreWebView2& web_view,
         return success();
     }
     return install_web_message_reception(
-        web_view, std::shared_ptr<const PostedMessageHandler>(hookup, &hookup->messages));
+        web_view, std::shared_ptr<const PostedMessageHandler>(hookup, &hookup->messages),
+        registrations);
 }
 
 }  // namespace quivo::win

@@ -10,9 +10,10 @@
 #include <span>
 #include <string_view>
 
+#include "core/config/shell_config.h"
 #include "core/hookup/navigation_decision.h"
 #include "core/hookup/scheme_router.h"
-#include "core/config/shell_config.h"
+#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
 #include "win/hookup/web_message_reception.h"
 #include "win/webview2/webview2_interfaces.h"
@@ -36,9 +37,10 @@ std::shared_ptr<const WebViewHookup> shell_web_view_hookup(
 
 // Installs the request filters and the WebResourceRequested, NavigationStarting and
 // NewWindowRequested handlers on `web_view`, and the WebMessageReceived handler when the hookup
-// has a message handler.
+// has a message handler. The registrations go into `registrations`, which the web view ends.
 Status install_web_view_hookup(ICoreWebView2& web_view,
                                Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
-                               std::shared_ptr<const WebViewHookup> hookup);
+                               std::shared_ptr<const WebViewHookup> hookup,
+                               EventRevokers& registrations);
 
 }  // namespace quivo::win

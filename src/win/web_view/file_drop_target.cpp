@@ -45,35 +45,7 @@ FileDropTarget::FileDropTarget(HWND host, FileDragHandler handler)
     : host_(host), handler_(std::move(handler)) {}
 
 Microsoft::WRL::ComPtr<FileDropTarget> FileDropTarget::create(HWND host, FileDragHandler handler) {
-    Microsoft::WRL::ComPtr<FileDropTarget> target;
-    // Adopts the first reference (MinGW's ComPtr::Attach would add one of its own).
-    *target.ReleaseAndGetAddressOf() = new (std::nothrow) FileDropTarget(host, std::move(handler));
-    return target;
-}
-
-HRESULT STDMETHODCALLTYPE FileDropTarget::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr) {
-        return E_POINTER;
-    }
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(IDropTarget)) {
-        *object = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE FileDropTarget::AddRef() {
-    return ++references_;
-}
-
-ULONG STDMETHODCALLTYPE FileDropTarget::Release() {
-    const ULONG left = --references_;
-    if (left == 0) {
-        delete this;
-    }
-    return left;
+    return make_com<FileDropTarget>(host, std::move(handler));
 }
 
 PhysicalPoint FileDropTarget::client_position(POINTL point) const {

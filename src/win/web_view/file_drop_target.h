@@ -8,11 +8,11 @@
 #include <oleidl.h>
 #include <wrl/client.h>
 
-#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "win/base/com_object.h"
 #include "win/web_view/web_view_settings.h"
 
 namespace quivo::win {
@@ -21,14 +21,12 @@ namespace quivo::win {
 // `finish_drop` the file list is released with DragFinish, as the end of a drop asks for.
 std::optional<std::vector<std::string>> read_dragged_files(IDataObject* data, bool finish_drop);
 
-class FileDropTarget final : public IDropTarget {
+class FileDropTarget final : public ComObject<IDropTarget> {
   public:
     // Positions are reported in client coordinates of `host`. Null when memory runs out.
     static Microsoft::WRL::ComPtr<FileDropTarget> create(HWND host, FileDragHandler handler);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
+    FileDropTarget(HWND host, FileDragHandler handler);
 
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD key_state, POINTL point,
                                         DWORD* effect) override;
@@ -38,12 +36,10 @@ class FileDropTarget final : public IDropTarget {
                                    DWORD* effect) override;
 
   private:
-    FileDropTarget(HWND host, FileDragHandler handler);
-    ~FileDropTarget() = default;
+    ~FileDropTarget() override = default;
     PhysicalPoint client_position(POINTL point) const;
     void deliver(FileDragEvent event) const;
 
-    std::atomic<ULONG> references_{1};
     HWND host_;
     FileDragHandler handler_;
     // The files of the drag in progress, read when it entered.

@@ -4,14 +4,15 @@
 #include <string>
 
 #include "core/config/browser_arguments.h"
+#include "core/config/web_view_background.h"
 #include "win/base/com_handler.h"
+#include "win/base/wide_text.h"
+#include "win/hookup/web_view_hookup.h"
 #include "win/web_view/completion_wait.h"
 #include "win/web_view/missing_runtime_dialog.h"
-#include "win/hookup/web_view_hookup.h"
 #include "win/web_view/web_view_host_window.h"
 #include "win/webview2/environment_options.h"
 #include "win/webview2/webview2_loader.h"
-#include "win/base/wide_text.h"
 
 namespace quivo::win {
 namespace {
@@ -67,8 +68,7 @@ Status take_delivered(Completion<T>& completion, ComPtr<T>& value, const char* w
         return delivered;
     }
     if (!completion.value) {
-        return creation_error(
-            Error::message(std::string("the runtime delivered no ") + what));
+        return creation_error(Error::message(std::string("the runtime delivered no ") + what));
     }
     value = std::move(completion.value);
     return success();
@@ -85,13 +85,8 @@ std::optional<std::wstring> user_interface_language() {
     return std::wstring(name);
 }
 
-COREWEBVIEW2_COLOR opaque_or_clear(const Rgba& colour) {
-    // The runtime takes either a fully transparent or an opaque background.
-    return {static_cast<BYTE>(colour.alpha == 0 ? 0 : 255), colour.red, colour.green, colour.blue};
-}
-
-bool is_windows_7(const SystemVersion& version) {
-    return version.major == 6 && version.minor == 1;
+COREWEBVIEW2_COLOR runtime_colour(const Rgba& colour) {
+    return {colour.alpha, colour.red, colour.green, colour.blue};
 }
 
 // ComPtr<Interface> of `object`, or null when the runtime does not offer the interface.
@@ -179,7 +174,7 @@ Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings
     // navigation.
     if (settings.hookup) {
         if (Status hooked =
-                install_web_view_hookup(*web_view_.Get(), environment_, settings.hookup);
+                install_web_view_hookup(*web_view_.Get(), environment_, settings.hookup, events_);
             !hooked) {
             return creation_error(hooked.error());
         }
@@ -274,9 +269,9 @@ Status WebView::create_controller(const WebViewSettings& settings) {
         }
         if (settings.transparent || settings.background) {
             if (auto with_background = offered<ICoreWebView2ControllerOptions3>(options)) {
-                const COREWEBVIEW2_COLOR colour = settings.transparent
-                                                      ? COREWEBVIEW2_COLOR{0, 0, 0, 0}
-                                                      : opaque_or_clear(*settings.background);
+                const COREWEBVIEW2_COLOR colour =
+                    settings.transparent ? COREWEBVIEW2_COLOR{0, 0, 0, 0}
+                                         : runtime_colour(opaque_or_clear(*settings.background));
                 if (Status set =
                         creation_status(with_background->put_DefaultBackgroundColor(colour));
                     !set) {
@@ -335,17 +330,8 @@ Status WebView::apply_colour_scheme(ColourTheme theme) {
 }
 
 Status WebView::apply_background(const WebViewSettings& settings, const SystemVersion& version) {
-    std::optional<COREWEBVIEW2_COLOR> colour;
-    if (settings.transparent) {
-        if (!is_windows_7(version)) {
-            colour = COREWEBVIEW2_COLOR{0, 0, 0, 0};
-        }
-    } else if (settings.background) {
-        colour = opaque_or_clear(*settings.background);
-        if (is_windows_7(version)) {
-            colour->A = 255;  // Windows 7 has no transparent child windows
-        }
-    }
+    const std::optional<Rgba> colour =
+        web_view_background(settings.transparent, settings.background, version);
     if (!colour) {
         return success();
     }
@@ -353,7 +339,7 @@ Status WebView::apply_background(const WebViewSettings& settings, const SystemVe
     if (!with_background) {
         return success();
     }
-    return creation_status(with_background->put_DefaultBackgroundColor(*colour));
+    return creation_status(with_background->put_DefaultBackgroundColor(runtime_colour(*colour)));
 }
 
 Status WebView::apply_settings(const WebViewSettings& settings) {
@@ -412,7 +398,6 @@ Status WebView::apply_settings(const WebViewSettings& settings) {
 }
 
 Status WebView::add_event_handlers(const WebViewSettings& settings) {
-    EventRegistrationToken token{};
     // A page's window.close() takes the web view away; the main window stays open and empty.
     auto close_requested = ComHandler<ICoreWebView2WindowCloseRequestedEventHandler, ICoreWebView2*,
                                       IUnknown*>::create([host = host_](ICoreWebView2*, IUnknown*) {
@@ -423,9 +408,10 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
         return creation_status(E_OUTOFMEMORY);
     }
     if (Status added =
-            creation_status(web_view_->add_WindowCloseRequested(close_requested.Get(), &token));
+            events_.add(*web_view_.Get(), &ICoreWebView2::add_WindowCloseRequested,
+                        &ICoreWebView2::remove_WindowCloseRequested, close_requested.Get());
         !added) {
-        return added;
+        return creation_error(added.error());
     }
     if (!settings.page_load_handler) {
         return success();
@@ -454,14 +440,22 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
     if (!loading || !completed) {
         return creation_status(E_OUTOFMEMORY);
     }
-    if (Status added = creation_status(web_view_->add_ContentLoading(loading.Get(), &token));
+    if (Status added = events_.add(*web_view_.Get(), &ICoreWebView2::add_ContentLoading,
+                                   &ICoreWebView2::remove_ContentLoading, loading.Get());
         !added) {
-        return added;
+        return creation_error(added.error());
     }
-    return creation_status(web_view_->add_NavigationCompleted(completed.Get(), &token));
+    if (Status added = events_.add(*web_view_.Get(), &ICoreWebView2::add_NavigationCompleted,
+                                   &ICoreWebView2::remove_NavigationCompleted, completed.Get());
+        !added) {
+        return creation_error(added.error());
+    }
+    return success();
 }
 
 WebView::~WebView() {
+    // Our handlers leave the runtime before its controller closes.
+    events_.revoke_all();
     drop_registration_.reset();
     if (controller_) {
         controller_->Close();

@@ -10,12 +10,13 @@
 #include <memory>
 
 #include "core/config/system_version.h"
-#include "win/web_view/file_drop_target.h"
-#include "win/window/main_window.h"
+#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
+#include "win/web_view/file_drop_target.h"
 #include "win/web_view/web_view_settings.h"
 #include "win/web_view/web_view_window_hook.h"
 #include "win/webview2/webview2_interfaces.h"
+#include "win/window/main_window.h"
 
 namespace quivo::win {
 
@@ -63,6 +64,8 @@ class WebView final : public HostedWebView {
     Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
     Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
     Microsoft::WRL::ComPtr<ICoreWebView2> web_view_;
+    // Every event registration of the shell on this web view, removed when it goes.
+    EventRevokers events_;
     std::unique_ptr<FileDropRegistration> drop_registration_;
     std::unique_ptr<WebViewWindowHook> hook_;
     std::optional<WindowListeners::Id> theme_subscription_;

@@ -5,24 +5,29 @@
 #include <gtest/gtest.h>
 #include <wrl/client.h>
 
-#include <atomic>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/content/embedded_content.h"
 #include "core/config/permission_table.h"
+#include "core/config/product_identity.h"
+#include "core/content/embedded_content.h"
 #include "runtime_test_support.h"
+#include "win/base/com_object.h"
+#include "win/base/wide_text.h"
 #include "win/hookup/web_resource_interception.h"
 #include "win/webview2/webview2_loader.h"
-#include "win/base/wide_text.h"
 
 namespace quivo::test {
 namespace {
 
 using Microsoft::WRL::ComPtr;
+
+// The local origin's root, where every test's web view goes first.
+const std::wstring kLocalRoot = win::to_wide(with_scheme_words("http://{content}.localhost/"));
 
 std::string landing_page() {
     std::ifstream file(QUIVO_SOURCE_DIR "/desktop-shell/index.html", std::ios::binary);
@@ -42,7 +47,7 @@ class WebViewHookupTest : public StandInRuntimeFixture {
   protected:
     // Plays `lines` after the first navigation, to the local origin's root.
     void script(const std::string& lines) {
-        std::ofstream(script_path_) << lines;
+        std::ofstream(script_path_) << with_scheme_words(lines);
         scripted_.emplace(L"QUIVO_TEST_RUNTIME_SCRIPT", script_path_.wstring());
     }
 
@@ -67,11 +72,12 @@ class WebViewHookupTest : public StandInRuntimeFixture {
     // starts with `last`.
     void run(std::shared_ptr<const win::WebViewHookup> hookup, const std::string& last) {
         ASSERT_NO_FATAL_FAILURE(create_web_view());
-        const win::Status installed =
-            win::install_web_view_hookup(*web_view_.Get(), environment_, std::move(hookup));
+        const win::Status installed = win::install_web_view_hookup(
+            *web_view_.Get(), environment_, std::move(hookup), registrations_);
         ASSERT_TRUE(installed.ok()) << installed.error().describe();
-        ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/"), S_OK);
-        ASSERT_TRUE(pump_until([&] { return find_line(log(), last) >= 0; })) << last;
+        ASSERT_EQ(web_view_->Navigate(kLocalRoot.c_str()), S_OK);
+        const std::string awaited = with_scheme_words(last);
+        ASSERT_TRUE(pump_until([&] { return find_line(log(), awaited) >= 0; })) << awaited;
     }
 
     static std::string joined(const std::vector<std::string>& lines) {
@@ -84,7 +90,8 @@ class WebViewHookupTest : public StandInRuntimeFixture {
 
     void expect_lines(const std::vector<std::string>& expected) {
         const std::vector<std::string> lines = log();
-        for (const std::string& line : expected) {
+        for (const std::string& each : expected) {
+            const std::string line = with_scheme_words(each);
             EXPECT_TRUE(contains_line(lines, line)) << line << "\nin the runtime's log:\n"
                                                     << joined(lines);
         }
@@ -92,21 +99,24 @@ class WebViewHookupTest : public StandInRuntimeFixture {
 
     std::filesystem::path script_path_ = folder_.path() / L"events.txt";
     std::optional<ScopedVariable> scripted_;
+    win::EventRevokers registrations_;
 };
 
-const std::string kLandingHeaders =
-    "headers=\"access-control-allow-origin: http://quivo.localhost\\ncontent-type: text/html\\n\"";
+const std::string kLandingHeaders = with_scheme_words(
+    "headers=\"access-control-allow-origin: http://{content}.localhost\\ncontent-type: "
+    "text/html\\n\"");
 
 TEST_F(WebViewHookupTest, ServesTheLandingPageAndLeavesOtherAddressesToTheNetwork) {
     script(
-        "resource http://quivo.localhost/index.html?x=1 context=6 source=2\n"
-        "resource http://quivo.elsewhere.test/x context=3\n"
-        "resource https://quivo.localhost/ context=1\n"
-        "resource http://quivox.localhost/ context=1\n"
-        "resource http://quivo.localhost/a%zz context=8\n"
-        "resource http://bridge.localhost/some%20call method=POST header=Origin:https://x.test "
+        "resource http://{content}.localhost/index.html?x=1 context=6 source=2\n"
+        "resource http://{content}.elsewhere.test/x context=3\n"
+        "resource https://{content}.localhost/ context=1\n"
+        "resource http://{content}x.localhost/ context=1\n"
+        "resource http://{content}.localhost/a[1]%zz?q={x}|^ context=8\n"
+        "resource http://{content}.localhost@elsewhere.example/ context=8\n"
+        "resource http://{bridge}.localhost/some%20call method=POST header=Origin:https://x.test "
         "body={}\n"
-        "resource http://bridge.localhost/some%20call method=GET\n"
+        "resource http://{bridge}.localhost/some%20call method=GET\n"
         "new-window https://quivo.korvanex.io/other\n"
         "navigate https://quivo.korvanex.io/quivo\n");
     ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer navigation-starting \"https://quivo."));
@@ -117,21 +127,23 @@ TEST_F(WebViewHookupTest, ServesTheLandingPageAndLeavesOtherAddressesToTheNetwor
     const std::string bridge_headers =
         " headers=\"access-control-allow-origin: *\\ncontent-type: text/plain\\n\"";
     expect_lines({
-        "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds(\"http://quivo.*\", "
+        "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds(\"http://"
+        "{content}.*\", "
         "0, 4294967295)",
         "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds("
-        "\"http://bridge.*\", 0, 4294967295)",
-        "answer navigation-starting \"http://quivo.localhost/\" cancel=0",
-        "answer resource \"http://quivo.localhost/\"" + page,
-        "answer resource \"http://quivo.localhost/index.html?x=1\"" + page,
-        "answer resource \"http://quivo.elsewhere.test/x\"" + page,
-        "event resource \"https://quivo.localhost/\" not-intercepted",
-        "event resource \"http://quivox.localhost/\" not-intercepted",
-        "answer resource \"http://quivo.localhost/a%zz\"" + bad_request,
-        "answer resource \"http://bridge.localhost/some%20call\" status=501 reason=\"Not "
+        "\"http://{bridge}.*\", 0, 4294967295)",
+        "answer navigation-starting \"http://{content}.localhost/\" cancel=0",
+        "answer resource \"http://{content}.localhost/\"" + page,
+        "answer resource \"http://{content}.localhost/index.html?x=1\"" + page,
+        "answer resource \"http://{content}.elsewhere.test/x\"" + page,
+        "event resource \"https://{content}.localhost/\" not-intercepted",
+        "event resource \"http://{content}x.localhost/\" not-intercepted",
+        "answer resource \"http://{content}.localhost/a[1]%zz?q={x}|^\"" + page,
+        "answer resource \"http://{content}.localhost@elsewhere.example/\"" + bad_request,
+        "answer resource \"http://{bridge}.localhost/some%20call\" status=501 reason=\"Not "
         "Implemented\"" +
             bridge_headers + " body=\"the page bridge is not available\"",
-        "answer resource \"http://bridge.localhost/some%20call\" status=405 reason=\"Method Not "
+        "answer resource \"http://{bridge}.localhost/some%20call\" status=405 reason=\"Method Not "
         "Allowed\"" +
             bridge_headers + " body=\"only POST and OPTIONS are allowed\"",
         "answer new-window \"https://quivo.korvanex.io/other\" handled=1 new-window=null",
@@ -157,6 +169,42 @@ std::shared_ptr<const win::WebViewHookup> echo_hookup(NavigationDecision navigat
     });
     return std::make_shared<const win::WebViewHookup>(
         win::WebViewHookup{std::move(schemes), std::move(navigation), {}});
+}
+
+TEST_F(WebViewHookupTest, EveryRegistrationIsRemovedWithItsOwnTokenWhenRevoked) {
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer resource"));
+    const std::size_t registered = registrations_.size();
+    EXPECT_EQ(registered, 4u) << "requests, navigations, new windows, messages";
+    const int revoked_from = static_cast<int>(log().size());
+    registrations_.revoke_all();
+    EXPECT_EQ(registrations_.size(), 0u);
+
+    const std::vector<std::string> lines = log();
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const std::string& line = lines[i];
+        const std::size_t at = line.find(".add_");
+        if (line.starts_with("ICoreWebView2") && at != std::string::npos) {
+            added.push_back(line.substr(at + 5, line.find('(') - at - 5));
+        }
+        const std::size_t gone = line.find(".remove_");
+        if (line.starts_with("ICoreWebView2") && gone != std::string::npos) {
+            EXPECT_GE(i, revoked_from) << "removed before the end: " << line;
+            removed.push_back(line.substr(gone + 8, line.find('(') - gone - 8));
+        }
+    }
+    std::reverse(removed.begin(), removed.end());
+    EXPECT_EQ(removed, added) << "each registration removed once, newest first";
+    EXPECT_LT(find_line(lines, "event unknown-token"), 0) << joined(lines);
+
+    // The runtime holds no handler of ours any more: a request for our own address is left to
+    // the network.
+    const std::string again = "http://" + std::string(kContentScheme) + ".localhost/again";
+    ASSERT_EQ(web_view_->Navigate(win::to_wide(again).c_str()), S_OK);
+    EXPECT_TRUE(pump_until([&] {
+        return find_line(log(), "event resource \"" + again + "\" not-intercepted") >= 0;
+    })) << joined(log());
 }
 
 TEST_F(WebViewHookupTest, HandsTheWholeRequestToTheHandlerWithTheAddressRewritten) {
@@ -194,8 +242,8 @@ TEST_F(WebViewHookupTest, CancelsANavigationOnlyWhenADecisionDenies) {
         "answer navigation-starting \"https://refused.test/\" cancel=1",
         "answer navigation-starting \"https://fine.test/\" cancel=0",
     });
-    EXPECT_EQ(asked, (std::vector<std::string>{"http://quivo.localhost/", "https://refused.test/",
-                                               "https://fine.test/"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{with_scheme_words("http://{content}.localhost/"),
+                                               "https://refused.test/", "https://fine.test/"}));
 }
 
 using Posted = std::pair<std::string, std::string>;
@@ -210,19 +258,20 @@ win::PostedMessageHandler recording(std::vector<Posted>& received) {
 TEST_F(WebViewHookupTest, HandsPostedMessagesToTheMessageHandler) {
     std::vector<Posted> received;
     script(
-        "message http://quivo.localhost/ \"call\"\n"
-        "message http://quivo.localhost/a?b=1 \"line\\nnext \xc3\xbc\"\n"
+        "message http://{content}.localhost/ \"call\"\n"
+        "message http://{content}.localhost/a?b=1 \"line\\nnext \xc3\xbc\"\n"
         "message https://quivo.korvanex.io/quivo {\"cmd\":\"x\",\"n\":[1,2]}\n"
         "message https://elsewhere.test/ 42\n"
-        "message http://quivo.localhost/ \"\"\n");
+        "message http://{content}.localhost/ \"\"\n");
     ASSERT_NO_FATAL_FAILURE(run(shell_hookup(recording(received)), "event web-message"));
     ASSERT_TRUE(pump_until([&] { return received.size() >= 5; }));
+    const std::string local_root = with_scheme_words("http://{content}.localhost/");
     EXPECT_EQ(received, (std::vector<Posted>{
-                            {"http://quivo.localhost/", "call"},
-                            {"http://quivo.localhost/a?b=1", "line\nnext \xc3\xbc"},
+                            {local_root, "call"},
+                            {local_root + "a?b=1", "line\nnext \xc3\xbc"},
                             {"https://quivo.korvanex.io/quivo", "{\"cmd\":\"x\",\"n\":[1,2]}"},
                             {"https://elsewhere.test/", "42"},
-                            {"http://quivo.localhost/", ""},
+                            {local_root, ""},
                         }));
     const std::vector<std::string> lines = log();
     const int registered = find_line(lines, "ICoreWebView2.add_WebMessageReceived(");
@@ -284,27 +333,9 @@ TEST_F(WebViewHookupTest, UnreadableRequestGetsBadRequest) {
 
 // An environment whose responses fail except for the 400 answer, as a runtime that refuses an
 // answer would.
-class RefusingEnvironment final : public ICoreWebView2Environment {
+class RefusingEnvironment final : public win::ComObject<ICoreWebView2Environment> {
   public:
     explicit RefusingEnvironment(ComPtr<ICoreWebView2Environment> real) : real_(std::move(real)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (iid == __uuidof(IUnknown) || iid == __uuidof(ICoreWebView2Environment)) {
-            *object = static_cast<ICoreWebView2Environment*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
         return real_->CreateCoreWebView2Controller(parent, handler);
@@ -331,20 +362,18 @@ class RefusingEnvironment final : public ICoreWebView2Environment {
     }
 
   private:
-    ~RefusingEnvironment() = default;
-    std::atomic<ULONG> references_{1};
+    ~RefusingEnvironment() override = default;
     ComPtr<ICoreWebView2Environment> real_;
 };
 
 TEST_F(WebViewHookupTest, AnswerTheRuntimeRefusesBecomesBadRequest) {
     ASSERT_NO_FATAL_FAILURE(create_web_view());
-    ComPtr<ICoreWebView2Environment> refusing;
-    *refusing.ReleaseAndGetAddressOf() = new RefusingEnvironment(environment_);
+    ComPtr<ICoreWebView2Environment> refusing = win::make_com<RefusingEnvironment>(environment_);
     const win::Status installed =
-        win::install_web_view_hookup(*web_view_.Get(), refusing, shell_hookup());
+        win::install_web_view_hookup(*web_view_.Get(), refusing, shell_hookup(), registrations_);
     ASSERT_TRUE(installed.ok()) << installed.error().describe();
-    ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/"), S_OK);
-    const std::string answer = "answer resource \"http://quivo.localhost/\"";
+    ASSERT_EQ(web_view_->Navigate(kLocalRoot.c_str()), S_OK);
+    const std::string answer = with_scheme_words("answer resource \"http://{content}.localhost/\"");
     ASSERT_TRUE(pump_until([&] { return find_line(log(), answer) >= 0; }));
     expect_lines({answer + " status=400 reason=\"Bad Request\" headers=\"\" body=null"});
 }
@@ -370,13 +399,14 @@ TEST_F(WebViewHookupTest, ResponseHoldsTheOnlyReferenceToItsBodyStream) {
 
 TEST_F(WebViewHookupTest, OlderRuntimesGetThePlainFilters) {
     ScopedVariable omit(L"QUIVO_TEST_RUNTIME_OMIT", L"ICoreWebView2_22");
-    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer resource \"http://quivo.localhost/\""));
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer resource \"http://{content}.localhost/\""));
     expect_lines({
-        "ICoreWebView2.AddWebResourceRequestedFilter(\"http://quivo.*\", 0)",
-        "ICoreWebView2.AddWebResourceRequestedFilter(\"http://bridge.*\", 0)",
+        "ICoreWebView2.AddWebResourceRequestedFilter(\"http://{content}.*\", 0)",
+        "ICoreWebView2.AddWebResourceRequestedFilter(\"http://{bridge}.*\", 0)",
     });
     const std::vector<std::string> lines = log();
-    const int answer = find_line(lines, "answer resource \"http://quivo.localhost/\"");
+    const int answer =
+        find_line(lines, with_scheme_words("answer resource \"http://{content}.localhost/\""));
     ASSERT_GE(answer, 0);
     EXPECT_NE(lines[answer].find(kLandingHeaders), std::string::npos) << lines[answer];
 }

@@ -3,10 +3,23 @@
 #include <algorithm>
 #include <fstream>
 
+#include "core/config/product_identity.h"
 #include "win/webview2/webview2_loader.h"
 #include "win/base/wide_text.h"
 
 namespace quivo::test {
+
+std::string with_scheme_words(std::string text) {
+    for (const auto& [placeholder, word] :
+         {std::pair<std::string_view, std::string_view>{"{content}", kContentScheme},
+          {"{bridge}", kBridgeScheme}}) {
+        for (std::size_t at = text.find(placeholder); at != std::string::npos;
+             at = text.find(placeholder, at + word.size())) {
+            text.replace(at, placeholder.size(), word);
+        }
+    }
+    return text;
+}
 
 std::filesystem::path program_folder() {
     wchar_t path[MAX_PATH];

@@ -34,11 +34,16 @@
 #include <utility>
 #include <vector>
 
+#include "core/config/product_identity.h"
+#include "core/content/local_origin.h"
 #include "driver_support.h"
 
 namespace {
 
 using namespace quivo::driver;
+
+// The local origin, "http://<content scheme>.localhost", where the first page comes from.
+const std::string kLocalOrigin = quivo::local_origin(quivo::kContentScheme, false);
 
 // A string as the stand-in runtime writes it into its log.
 std::string quoted(const std::string& text) {
@@ -490,7 +495,7 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
         "ICoreWebView2Controller.put_IsVisible(1)",
         "ICoreWebView2Controller.MoveFocus(0)",
         bounds_line(client),
-        "ICoreWebView2.Navigate(\"http://quivo.localhost/\")",
+        "ICoreWebView2.Navigate(\"" + kLocalOrigin + "/\")",
     };
     // The shell's own creation calls up to the first navigation; the hookup's calls (filters and
     // the handlers of its events) are checked only for being in place before that navigation.
@@ -530,9 +535,9 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
           "no user agent and no accelerator-key setting is touched");
     check(log.wait_for("ICoreWebView2.get_Source()"),
           "page loads are reported with the web view's address");
-    check(log.wait_for("answer resource \"http://quivo.localhost/\" status=200 reason=\"OK\" "
-                       "headers=\"access-control-allow-origin: http://quivo.localhost\\n"
-                       "content-type: text/html\\n\" body=\"<!doctype html>"),
+    check(log.wait_for("answer resource \"" + kLocalOrigin +
+                       "/\" status=200 reason=\"OK\" headers=\"access-control-allow-origin: " +
+                       kLocalOrigin + "\\ncontent-type: text/html\\n\" body=\"<!doctype html>"),
           "the first request is answered from the embedded table: 200 OK, the two headers and "
           "the landing page");
 
@@ -609,6 +614,28 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
     close_and_expect_clean_exit(*child, window);
     check(log.find("ICoreWebView2Controller.Close()", mark) >= 0,
           "destroying the main window closes the controller");
+
+    // Every event registration ends with the web view, with the token it was given.
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    for (const std::string& line : log.lines()) {
+        if (!line.starts_with("ICoreWebView2")) {
+            continue;
+        }
+        for (const char* verb : {".add_", ".remove_"}) {
+            if (const std::size_t at = line.find(verb); at != std::string::npos) {
+                const std::size_t name = at + std::strlen(verb);
+                (verb[1] == 'a' ? added : removed)
+                    .push_back(line.substr(name, line.find('(') - name));
+            }
+        }
+    }
+    std::sort(added.begin(), added.end());
+    std::sort(removed.begin(), removed.end());
+    check(!added.empty() && removed == added, "every handler the shell added (" +
+                                                  std::to_string(added.size()) +
+                                                  ") is removed when the web view goes");
+    check(log.find("event unknown-token") < 0, "each removal names a token the runtime gave");
     return failed_checks() == 0 ? 0 : 1;
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/config/product_identity.h"
+#include "core/content/local_origin.h"
 #include "win/base/com_handler.h"
 #include "win/web_view/completion_wait.h"
 #include "win/web_view/file_drop_target.h"
@@ -81,9 +83,9 @@ TEST(WebViewSettings, ThisBuildsMainWindow) {
     const WindowEntry entry;  // the shell's defaults are the configuration's values
     bool dropped = false;
     const WebViewSettings settings = web_view_settings(
-        entry, "http://quivo.localhost/", std::wstring(L"C:\\profile"),
+        entry, first_address(entry.start_page, kContentScheme, false), std::wstring(L"C:\\profile"),
         {[](PageLoadStage, const std::string&) {}, [&](const FileDragEvent&) { dropped = true; }});
-    EXPECT_EQ(settings.start_address, "http://quivo.localhost/");
+    EXPECT_EQ(settings.start_address, local_origin(kContentScheme, false) + "/");
     EXPECT_TRUE(settings.visible);
     EXPECT_TRUE(settings.focused);
     EXPECT_FALSE(settings.transparent);

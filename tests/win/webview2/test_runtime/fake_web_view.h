@@ -116,7 +116,10 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     }                                                                                     \
     HRESULT STDMETHODCALLTYPE remove_##NAME(EventRegistrationToken token) override {      \
         QUIVO_RECORD(INTERFACE, remove_##NAME, token);                                    \
-        return NAME##_handlers_.remove(token);                                            \
+        if (!NAME##_handlers_.remove(token)) {                                            \
+            ::quivo::test_runtime::Runtime::get().log("event unknown-token " #NAME);      \
+        }                                                                                 \
+        return S_OK; /* unknown tokens are ignored, as the runtime does */                \
     }
     QUIVO_EVENT(ICoreWebView2, NavigationStarting, ICoreWebView2NavigationStartingEventHandler)
     QUIVO_EVENT(ICoreWebView2, ContentLoading, ICoreWebView2ContentLoadingEventHandler)

@@ -47,6 +47,7 @@
 #include <utility>
 #include <vector>
 
+#include "win/base/com_object.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::test_runtime {
@@ -203,7 +204,7 @@ HINSTANCE library_instance();
 HRESULT give_optional_string(const std::optional<std::wstring>& text, LPWSTR* value);
 HRESULT give_string(std::wstring_view text, LPWSTR* value);
 
-// ---- COM object base: reference counting and QueryInterface over an interface chain
+// ---- COM object base: QueryInterface over an interface chain
 
 struct InterfaceEntry {
     IID iid;
@@ -214,46 +215,26 @@ struct InterfaceEntry {
         __uuidof(I), #I                     \
     }
 
+// The shell's own base, answering only for the listed interfaces of the chain and refusing
+// those the configuration leaves out.
 template <class Interface>
-class ComObject : public Interface {
-  public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        *object = nullptr;
-        bool known = iid == __uuidof(IUnknown);
-        for (const auto& entry : interfaces()) {
-            if (iid == entry.iid) {
-                if (Runtime::get().omitted(entry.name)) {
-                    return E_NOINTERFACE;
-                }
-                known = true;
-            }
-        }
-        if (!known) {
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<Interface*>(this);
-        this->AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
-
+class ComObject : public win::ComObject<Interface> {
   protected:
-    virtual ~ComObject() = default;
+    ~ComObject() override = default;
     // Every interface of the chain this object answers to.
     virtual std::vector<InterfaceEntry> interfaces() const = 0;
 
-  private:
-    std::atomic<ULONG> references_{1};
+    void* find_interface(REFIID iid) override {
+        if (iid == __uuidof(IUnknown)) {
+            return static_cast<IUnknown*>(static_cast<Interface*>(this));
+        }
+        for (const auto& entry : interfaces()) {
+            if (iid == entry.iid) {
+                return Runtime::get().omitted(entry.name) ? nullptr : static_cast<Interface*>(this);
+            }
+        }
+        return nullptr;
+    }
 };
 
 // Adopts a new object (reference count 1) into a ComPtr-like holder.
@@ -311,14 +292,15 @@ class HandlerList {
         handlers_.emplace_back(token->value, Ref<Handler>::share(handler));
         return S_OK;
     }
-    HRESULT remove(EventRegistrationToken token) {
+    // Whether the token was registered.
+    bool remove(EventRegistrationToken token) {
         for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
             if (it->first == token.value) {
                 handlers_.erase(it);
-                return S_OK;
+                return true;
             }
         }
-        return S_OK;  // unknown tokens are ignored, as the runtime does
+        return false;
     }
     template <class... Args>
     void invoke(Args... args) {
