@@ -391,8 +391,9 @@ int over_running(const std::wstring& setup_exe, const std::wstring& runtime_fold
         check(code == 2u, "a silent install over the running copy ends with exit code 2 (got " +
                               (code ? std::to_string(*code) : "none") + ")");
         check(shell->running(), "the running copy keeps running");
-        check(file_bytes(places.exe()) == installed_bytes && uninstall_key_exists(),
-              "the installed copy is left as it was");
+        check(file_bytes(places.exe()) == installed_bytes &&
+                  last_write(places.exe()) == written_before && uninstall_key_exists(),
+              "the installed copy is left as it was, not written to");
     }
 
     // Interactive: the user is asked to close Quivo, does so and retries.
