@@ -13,6 +13,7 @@ packages=(
     clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format-14
     python3 python3-pefile librsvg2-bin libpng-dev
     chromium dpkg-dev
+    nsis osslsigncode openssl locales
 )
 
 missing=()
