@@ -58,7 +58,7 @@ struct Places {
     std::wstring install = known_folder(FOLDERID_LocalAppData) + L"\\Programs\\Quivo";
     std::wstring shortcut = known_folder(FOLDERID_Programs) + L"\\Quivo.lnk";
     std::wstring profile =
-        known_folder(FOLDERID_LocalAppData) + L"\\" + to_wide(quivo::kIdentifier);
+        known_folder(FOLDERID_LocalAppData) + L"\\" + to_wide(quivo::kIdentifier).value();
     std::wstring exe() const { return install + L"\\quivo.exe"; }
 };
 
@@ -181,12 +181,12 @@ int installed(const std::wstring& built_exe, const std::wstring& runtime_folder)
     check(file_bytes(places.exe()) == file_bytes(built_exe) && exists(places.exe()),
           "quivo.exe is installed in " + to_utf8(places.install) + ", the same bytes as built");
     check(exists(places.install + L"\\uninstall.exe"), "the uninstaller is beside it");
-    check(exists(places.install + L"\\" + to_wide(quivo::kPackageKindMarkerName)),
+    check(exists(places.install + L"\\" + to_wide(quivo::kPackageKindMarkerName).value()),
           "the package-kind marker is beside it");
     check_shortcut(places);
 
     check_text(registry_text(L"DisplayName"), L"Quivo", "the uninstall entry's name");
-    check_text(registry_text(L"DisplayVersion"), to_wide(quivo::kVersionText),
+    check_text(registry_text(L"DisplayVersion"), to_wide(quivo::kVersionText).value(),
                "the uninstall entry's version");
     check_text(registry_text(L"Publisher"), L"Korvanex", "the uninstall entry's publisher");
     check_text(registry_text(L"DisplayIcon"), places.exe() + L",0", "the uninstall entry's icon");

@@ -55,8 +55,11 @@ std::optional<std::wstring> executable_folder() {
 }  // namespace
 
 PackageKind package_kind_in_folder(const std::wstring& folder) {
-    const std::wstring path = folder + L"\\" + to_wide(kPackageKindMarkerName);
-    const auto content = read_marker(path);
+    const auto marker_name = to_wide(kPackageKindMarkerName);
+    if (!marker_name) {
+        return PackageKind::not_installed;
+    }
+    const auto content = read_marker(folder + L"\\" + marker_name.value());
     if (!content) {
         return PackageKind::not_installed;
     }

@@ -224,9 +224,9 @@ TEST_F(StandInRuntimeTest, PlaysPageEventsAndRecordsTheHostsAnswers) {
     });
     ASSERT_EQ(web_view_->add_WindowCloseRequested(on_close.Get(), &token), S_OK);
 
-    ASSERT_EQ(
-        web_view_->Navigate(win::to_wide(with_scheme_words("http://{content}.localhost/")).value().c_str()),
-        S_OK);
+    ASSERT_EQ(web_view_->Navigate(
+                  win::to_wide(with_scheme_words("http://{content}.localhost/")).value().c_str()),
+              S_OK);
     ASSERT_TRUE(pump_until([&] {
         answer_pending();
         return find_line(log(), "event window-close-requested") >= 0;
