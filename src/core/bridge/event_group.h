@@ -28,9 +28,9 @@ class EventGroup final : public OperationGroup {
     std::span<const Operation> operations() const override;
     void document_gone(DocumentId document) override;
 
-    // Raises `event` with `payload` in every document listening to it; with `target`, only in
-    // documents whose window or web view has that label.
-    void publish(std::string_view event, const nlohmann::json& payload,
+    // Raises `event` with `payload` (JSON text) in every document listening to it; with
+    // `target`, only in documents whose window or web view has that label.
+    void publish(std::string_view event, std::string_view payload,
                  std::optional<std::string_view> target = std::nullopt);
 
     // Whether a document of window `window_label` listens to `event`.
