@@ -32,9 +32,16 @@ Result<std::uint32_t> number_member(const rapidjson::Value& payload, const char*
 }
 
 // The event's own payload as JSON text; null when there is none.
-std::string payload_member(const rapidjson::Value& payload) {
+Result<std::string> payload_member(const rapidjson::Value& payload) {
     const auto found = payload.FindMember("payload");
-    return found == payload.MemberEnd() ? std::string("null") : json_text(found->value);
+    if (found == payload.MemberEnd()) {
+        return std::string("null");
+    }
+    if (!nesting_within(found->value, kMaxJsonNesting)) {
+        return Error::message("an event's payload may nest at most " +
+                              std::to_string(kMaxJsonNesting) + " deep");
+    }
+    return json_text(found->value);
 }
 
 Status needs_json(const OperationCall& call) {
@@ -93,7 +100,11 @@ Result<BridgeValue> EventGroup::unlisten(OperationGroup& group, const OperationC
 Result<BridgeValue> EventGroup::emit(OperationGroup& group, const OperationCall& call) {
     QUIVO_TRY(needs_json(call));
     const std::string event = QUIVO_TRY(event_member(call.payload));
-    static_cast<EventGroup&>(group).publish(event, payload_member(call.payload));
+    auto& self = static_cast<EventGroup&>(group);
+    // Nobody listens: the payload is not even written back.
+    if (self.anyone_listens(event, std::nullopt)) {
+        self.publish(event, QUIVO_TRY(payload_member(call.payload)));
+    }
     return BridgeValue{};
 }
 
@@ -104,10 +115,21 @@ Result<BridgeValue> EventGroup::emit_to(OperationGroup& group, const OperationCa
     if (target == call.payload.MemberEnd() || !target->value.IsString()) {
         return Error::message("emit_to needs the target's label");
     }
-    static_cast<EventGroup&>(group).publish(
-        event, payload_member(call.payload),
-        std::string_view(target->value.GetString(), target->value.GetStringLength()));
+    auto& self = static_cast<EventGroup&>(group);
+    const std::string_view label(target->value.GetString(), target->value.GetStringLength());
+    if (self.anyone_listens(event, label)) {
+        self.publish(event, QUIVO_TRY(payload_member(call.payload)), label);
+    }
     return BridgeValue{};
+}
+
+bool EventGroup::anyone_listens(std::string_view event,
+                                std::optional<std::string_view> target) const {
+    const std::lock_guard held(lock_);
+    return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& listener) {
+        return listener.event == event &&
+               (!target || listener.window_label == *target || listener.webview_label == *target);
+    });
 }
 
 void EventGroup::publish(std::string_view event, std::string_view payload,

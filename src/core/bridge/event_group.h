@@ -54,6 +54,8 @@ class EventGroup final : public OperationGroup {
     static Result<BridgeValue> emit(OperationGroup& group, const OperationCall& call);
     static Result<BridgeValue> emit_to(OperationGroup& group, const OperationCall& call);
 
+    bool anyone_listens(std::string_view event, std::optional<std::string_view> target) const;
+
     mutable std::mutex lock_;
     std::vector<Listener> listeners_;
     std::uint32_t next_id_ = 1;

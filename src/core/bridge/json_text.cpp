@@ -1,49 +1,48 @@
 #include "core/bridge/json_text.h"
 
+#include <utility>
+#include <vector>
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 namespace quivo {
-namespace {
-
-// How deeply `text` nests, counting brackets outside strings; stops counting past `limit`.
-bool nesting_within(std::string_view text, std::size_t limit) {
-    std::size_t depth = 0;
-    bool in_string = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (in_string) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                in_string = false;
-            }
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) {
-                return false;
-            }
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 bool parse_json(std::string_view text, rapidjson::Document& document) {
-    if (!nesting_within(text, kMaxJsonNesting)) {
-        return false;
-    }
     // Anything but white space after the value is an error too.
     constexpr unsigned kFlags =
         rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
     document.Parse<kFlags>(text.data(), text.size());
     return !document.HasParseError();
+}
+
+bool nesting_within(const rapidjson::Value& value, std::size_t limit) {
+    // Containers still to look into, with their depth.
+    std::vector<std::pair<const rapidjson::Value*, std::size_t>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        const auto [container, depth] = pending.back();
+        pending.pop_back();
+        if (!container->IsArray() && !container->IsObject()) {
+            continue;
+        }
+        if (depth + 1 > limit) {
+            return false;
+        }
+        if (container->IsArray()) {
+            for (const auto& element : container->GetArray()) {
+                if (element.IsArray() || element.IsObject()) {
+                    pending.emplace_back(&element, depth + 1);
+                }
+            }
+        } else {
+            for (const auto& member : container->GetObject()) {
+                if (member.value.IsArray() || member.value.IsObject()) {
+                    pending.emplace_back(&member.value, depth + 1);
+                }
+            }
+        }
+    }
+    return true;
 }
 
 std::string json_text(const rapidjson::Value& value) {

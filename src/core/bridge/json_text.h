@@ -1,6 +1,6 @@
-// JSON as the page bridge reads and writes it: parsed once, iteratively, with its UTF-8 checked
-// and its nesting bounded (so that writing it back can never run out of stack), and written as
-// compact text.
+// JSON as the page bridge reads and writes it: parsed once, iteratively (no depth can exhaust
+// the stack), with its UTF-8 checked, and written as compact text. Writing is recursive, so a
+// value from a page is written back only when its nesting is within the bound.
 #pragma once
 
 #include <cstddef>
@@ -11,12 +11,14 @@
 
 namespace quivo {
 
-// How deeply arrays and objects may nest in anything a page sends.
+// How deeply arrays and objects may nest in a value from a page that is written back.
 inline constexpr std::size_t kMaxJsonNesting = 128;
 
-// Parses `text` into `document`. False for text that is not JSON, not UTF-8, or nested deeper
-// than kMaxJsonNesting.
+// Parses `text` into `document`. False for text that is not JSON or not UTF-8.
 bool parse_json(std::string_view text, rapidjson::Document& document);
+
+// Whether arrays and objects nest at most `limit` deep in `value`; checked without recursion.
+bool nesting_within(const rapidjson::Value& value, std::size_t limit);
 
 // `value` as compact JSON text.
 std::string json_text(const rapidjson::Value& value);

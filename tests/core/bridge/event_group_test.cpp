@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge_fixture.h"
+#include "core/bridge/json_text.h"
 
 namespace quivo {
 namespace {
@@ -107,6 +108,28 @@ TEST(EventGroup, EventNamesAreCheckedAndPayloadsTravelAsJson) {
     ASSERT_EQ(bridge.delivered.size(), 1u);
     EXPECT_EQ(bridge.delivered[0].second,
               delivery(9, "e", id, "{\"text\":\"</script>\\\"\u2028\"}"));
+}
+
+TEST(EventGroup, APayloadNestedPastTheBoundIsRefusedOnlyWhereItWouldBeWrittenBack) {
+    BridgeFixture bridge;
+    Document page{bridge, {"main", "main", 1}};
+    const auto emit = [&bridge](std::size_t depth) {
+        const std::string text = "{\"event\":\"deep\",\"payload\":" + std::string(depth, '[') +
+                                 std::string(depth, ']') + "}";
+        BridgeCall call;
+        call.name = "event:emit";
+        EXPECT_TRUE(parse_json(text, call.document));
+        return bridge.dispatcher->dispatch(call, PageOrigin::local, {"main", "main", 1});
+    };
+    // Nobody listens: nothing is written back, whatever the depth (parsing never recurses).
+    EXPECT_TRUE(emit(100000).ok);
+    page.listen("deep", 3);
+    EXPECT_TRUE(emit(kMaxJsonNesting).ok);
+    ASSERT_EQ(bridge.delivered.size(), 1u);
+    const BridgeReply refused = emit(kMaxJsonNesting + 1);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "an event's payload may nest at most 128 deep");
+    EXPECT_EQ(bridge.delivered.size(), 1u);
 }
 
 }  // namespace
