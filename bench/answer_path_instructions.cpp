@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
     }
     const std::string_view step = argv[1];
     const ContentHandler content(embedded_content(), ContentSettings{});
-    const SchemeRouter router = shell_scheme_router(content, false);
+    const SchemeRouter router =
+        shell_scheme_router(content, false, [](const HttpRequest&) { return HttpAnswer{}; });
     if (step == "bare-decode") {
         bare_decode();
         count_bare_decode(iterations);

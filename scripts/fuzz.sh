@@ -12,9 +12,10 @@ cmake --preset fuzz >/dev/null
 # target, share of the time in percent, longest input in bytes. The content handler also gets
 # long addresses: its checks work in blocks of 8 and 256 bytes.
 targets=(
-    "content_fuzz 34 16384"
-    "request_path_fuzz 33 4096"
-    "url_fuzz 33 4096"
+    "content_fuzz 25 16384"
+    "request_path_fuzz 25 4096"
+    "url_fuzz 25 4096"
+    "bridge_call_fuzz 25 4096"
 )
 names=()
 for entry in "${targets[@]}"; do

@@ -13,7 +13,6 @@
 #include "core/config/product_identity.h"
 #include "core/content/content_handler.h"
 #include "core/content/embedded_content.h"
-#include "core/hookup/unavailable_bridge.h"
 #include "preview_server.h"
 
 namespace quivo {
@@ -51,7 +50,11 @@ SchemeRouter router_over(const ContentHandler& content, HttpRequest* seen) {
         }
         return content.answer(request);
     });
-    router.add(kBridge, unavailable_bridge_answer);
+    // The call scheme's own answers are the bridge's business: a fixed one stands in for them.
+    router.add(kBridge, [](const HttpRequest& request) {
+        return HttpAnswer{
+            request.method == "POST" ? 200 : 405, {{"access-control-allow-origin", "*"}}, {}};
+    });
     return router;
 }
 
@@ -108,7 +111,7 @@ TEST_F(PreviewServerTest, AnswersWhatTheShellAnswersForTheSameAddress) {
         {"GET", kHost, "/a[1]/%zz", 200},
         // A user name that looks like the local origin, in front of another host.
         {"GET", kHost + "@elsewhere.test", "/docs", 400},
-        {"POST", kBridge + ".localhost", "/some%20call", 501},
+        {"POST", kBridge + ".localhost", "/some%20call", 200},
         {"GET", kBridge + ".localhost", "/some%20call", 405},
         // Not the shell's: the web view would go to the network.
         {"GET", "localhost", "/", 404},

@@ -23,6 +23,9 @@ struct HttpAnswer {
     int status = 200;
     HeaderList headers;
     std::vector<std::uint8_t> body;
+    // No answer at all: the request is held open, neither answered nor let go to the network
+    // (the page bridge's calls without the run's key).
+    bool withheld = false;
 };
 
 }  // namespace quivo

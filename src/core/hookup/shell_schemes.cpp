@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/config/product_identity.h"
-#include "core/hookup/unavailable_bridge.h"
 
 namespace quivo {
 
@@ -19,7 +18,8 @@ ContentSettings shell_content_settings(const ShellConfig& config, const WindowEn
     return settings;
 }
 
-SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form) {
+SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form,
+                                 SchemeHandler bridge_calls) {
     SchemeRouter router(secure_form);
     auto handler = std::make_shared<const ContentHandler>(std::move(content));
     // The content handler never looks at a body: it is not read.
@@ -27,7 +27,7 @@ SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form) {
         std::string(kContentScheme),
         [handler](const HttpRequest& request) { return handler->answer(request); },
         RequestBodyUse::ignored);
-    router.add(std::string(kBridgeScheme), unavailable_bridge_answer);
+    router.add(std::string(kBridgeScheme), std::move(bridge_calls));
     return router;
 }
 

@@ -108,6 +108,11 @@ WebResourceAnswer payload_too_large_answer() {
 }
 
 Result<WebResourceAnswer> to_web_resource_answer(HttpAnswer answer) {
+    if (answer.withheld) {
+        WebResourceAnswer held;
+        held.withheld = true;
+        return held;
+    }
     if (!answer_body_fits(answer.body.size())) {
         return Error::message("an answer body of " + std::to_string(answer.body.size()) +
                               " bytes is too large for the web view");

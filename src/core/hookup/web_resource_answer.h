@@ -19,6 +19,7 @@ struct WebResourceAnswer {
     std::string reason;
     std::string header_block;        // "name: value\n" per header, in the order added
     std::vector<std::uint8_t> body;  // empty: the response gets no stream
+    bool withheld = false;           // no response: the request is held (see HttpAnswer)
 };
 
 // The runtime reads a response body through a stream whose size is a 32-bit count.

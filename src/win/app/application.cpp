@@ -32,7 +32,7 @@ Result<std::unique_ptr<Application>> Application::create(ShellContext context,
     application->probe_web_view_runtime();
 
     application->page_bridge_ =
-        QUIVO_TRY(set_up_page_bridge(application->context_, std::move(bridge_key)));
+        QUIVO_TRY(ShellPageBridge::set_up(application->context_, std::move(bridge_key)));
     return application;
 }
 
@@ -50,18 +50,19 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     if (entry == nullptr) {
         return Error::message("no window entry labelled " + window.label());
     }
-    // Page loads and dragged files have no listener: the shell drops them.
-    const PageEventSinks sinks{[](PageLoadStage, const std::string&) {},
-                               [](const FileDragEvent&) {}};
+    // Page loads, dragged files and the window's notifications reach the pages that listen
+    // through the page bridge.
+    std::shared_ptr<ShellPageBridge> bridge = page_bridge_;
+    const PageEventSinks sinks{[bridge](PageLoadStage stage, const std::string& address) {
+                                   bridge->page_load(stage, address);
+                               },
+                               [bridge](const FileDragEvent& event) { bridge->file_drag(event); }};
+    window.subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     const std::wstring identifier = QUIVO_TRY(to_wide(context_.config.identifier));
     WebViewSettings settings = web_view_settings(
         *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
         web_view_profile_folder(identifier), sinks);
-    // Texts that documents post through the runtime's host message channel are dropped: the
-    // shell answers no posted message.
-    const PostedMessageHandler drop_posted_message = [](const PostedMessage&) {};
-    settings.hookup =
-        shell_web_view_hookup(context_, *entry, page_bridge_.groups, drop_posted_message);
+    settings.hookup = shell_web_view_hookup(context_, *entry, page_bridge_);
     auto created =
         WebView::create(window, settings, {runtime_available_.value_or(false), version_, &loop_});
     if (!created) {

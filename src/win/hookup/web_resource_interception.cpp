@@ -206,7 +206,8 @@ Result<ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
 
 HRESULT answer_web_resource_request(const SchemeRouter& schemes,
                                     ICoreWebView2Environment& environment,
-                                    ICoreWebView2WebResourceRequestedEventArgs& args) noexcept {
+                                    ICoreWebView2WebResourceRequestedEventArgs& args,
+                                    const WithheldRequestKeeper& keep) noexcept {
     try {
         ComPtr<ICoreWebView2WebResourceRequest> request;
         if (FAILED(args.get_Request(&request)) || !request) {
@@ -220,9 +221,16 @@ HRESULT answer_web_resource_request(const SchemeRouter& schemes,
         if (scheme == nullptr) {
             return S_OK;
         }
-        return put_answer(
-            environment, args,
-            scheme_answer(schemes, *scheme, *request.Get(), std::move(address).value()));
+        const WebResourceAnswer answer =
+            scheme_answer(schemes, *scheme, *request.Get(), std::move(address).value());
+        if (answer.withheld) {
+            // Unanswered, the request would go on to the network: it is kept open instead.
+            if (keep && SUCCEEDED(keep(args))) {
+                return S_OK;
+            }
+            return put_bad_request(environment, args);
+        }
+        return put_answer(environment, args, answer);
     } catch (...) {
         // Memory ran out, or a handler failed, after the request was found to be ours (an
         // address that cannot even be read counts as ours): it must not reach the network.
@@ -233,7 +241,8 @@ HRESULT answer_web_resource_request(const SchemeRouter& schemes,
 Status intercept_web_resource_requests(ICoreWebView2& web_view,
                                        ComPtr<ICoreWebView2Environment> environment,
                                        std::shared_ptr<const SchemeRouter> schemes,
-                                       EventRevokers& registrations) {
+                                       EventRevokers& registrations,
+                                       WithheldRequestKeeper keep) {
     // Older runtimes lack the variant with request sources; their filters see documents only.
     ComPtr<ICoreWebView2_22> with_source_kinds;
     if (FAILED(ComPtr<ICoreWebView2>(&web_view).As(&with_source_kinds))) {
@@ -255,12 +264,12 @@ Status intercept_web_resource_requests(ICoreWebView2& web_view,
 
     auto handler = ComHandler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
                               ICoreWebView2WebResourceRequestedEventArgs*>::
-        create([schemes, environment](ICoreWebView2*,
-                                      ICoreWebView2WebResourceRequestedEventArgs* args) {
+        create([schemes, environment, keep](ICoreWebView2*,
+                                            ICoreWebView2WebResourceRequestedEventArgs* args) {
             if (args == nullptr) {
                 return E_INVALIDARG;
             }
-            return answer_web_resource_request(*schemes, *environment.Get(), *args);
+            return answer_web_resource_request(*schemes, *environment.Get(), *args, keep);
         });
     if (!handler) {
         return hresult_error(E_OUTOFMEMORY);

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/config/default_window_icon.h"
+#include "core/config/product_identity.h"
 #include "core/content/embedded_file_table.h"
 #include "core/content/local_origin.h"
-#include "core/config/product_identity.h"
 #include "core/hookup/shell_schemes.h"
 
 namespace quivo {
@@ -147,7 +147,7 @@ TEST_F(ShellConfigTest, NoSchemeWordIsTheFirstLabelOfTheRemoteApplicationsHost) 
     const WindowEntry& main = context.config.windows.at(0);
     const SchemeRouter router = shell_scheme_router(
         ContentHandler(*context.files, shell_content_settings(context.config, main)),
-        main.use_https_scheme);
+        main.use_https_scheme, [](const HttpRequest&) { return HttpAnswer{}; });
     ASSERT_EQ(router.schemes().size(), 2u);
 
     const Result<Url> remote_app = Url::parse(kRemoteAppAddress);

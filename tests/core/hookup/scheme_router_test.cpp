@@ -14,7 +14,6 @@
 #include "core/content/local_origin.h"
 #include "core/hookup/http_reason_phrase.h"
 #include "core/hookup/shell_schemes.h"
-#include "core/hookup/unavailable_bridge.h"
 
 namespace quivo {
 namespace {
@@ -217,32 +216,20 @@ TEST_F(SchemeRouterTest, InvalidAddressGetsBadRequestWithoutReachingTheHandler) 
     }
 }
 
-TEST(SchemeRouter, BridgeSchemeRefusesEveryCallReadablyForAnyOrigin) {
+TEST(SchemeRouter, WithheldAnswerStaysWithheldWithoutStatusOrHeaders) {
     SchemeRouter router;
-    router.add(kBridge, unavailable_bridge_answer);
-    const struct {
-        const char* method;
-        int status;
-        const char* reason;
-        const char* body;
-    } cases[] = {
-        {"POST", 501, "Not Implemented", "the page bridge is not available"},
-        {"OPTIONS", 501, "Not Implemented", "the page bridge is not available"},
-        {"GET", 405, "Method Not Allowed", "only POST and OPTIONS are allowed"},
-        {"PUT", 405, "Method Not Allowed", "only POST and OPTIONS are allowed"},
-    };
-    for (const auto& c : cases) {
-        const std::string address = web(kBridge, "localhost/some%20operation");
-        const SchemeRouter::Scheme* scheme = router.scheme_for(address);
-        ASSERT_NE(scheme, nullptr);
-        const WebResourceAnswer answer = router.answer(
-            *scheme, HttpRequest{c.method, address, {{"Origin", "https://elsewhere.test"}}, {}});
-        EXPECT_EQ(answer.status, c.status) << c.method;
-        EXPECT_EQ(answer.reason, c.reason) << c.method;
-        EXPECT_EQ(answer.header_block,
-                  "access-control-allow-origin: *\ncontent-type: text/plain\n");
-        EXPECT_EQ(answer.body, bytes(c.body)) << c.method;
-    }
+    router.add("calls", [](const HttpRequest&) {
+        HttpAnswer none;
+        none.withheld = true;
+        none.headers = {{"x", "y"}};
+        return none;
+    });
+    const std::string address = "http://calls.localhost/a";
+    const WebResourceAnswer answer =
+        router.answer(*router.scheme_for(address), HttpRequest{"POST", address, {}, {}});
+    EXPECT_TRUE(answer.withheld);
+    EXPECT_TRUE(answer.header_block.empty());
+    EXPECT_TRUE(answer.body.empty());
 }
 
 TEST(ShellSchemes, LandingPageTakesTheWholePathFromAddressToRuntimeAnswer) {
@@ -254,9 +241,13 @@ TEST(ShellSchemes, LandingPageTakesTheWholePathFromAddressToRuntimeAnswer) {
     const ShellContext context = build_shell_context(embedded_content());
     ASSERT_EQ(context.config.windows.size(), 1u);
     const WindowEntry& main = context.config.windows.front();
+    std::vector<std::string> calls;
     const SchemeRouter router = shell_scheme_router(
         ContentHandler(*context.files, shell_content_settings(context.config, main)),
-        main.use_https_scheme);
+        main.use_https_scheme, [&calls](const HttpRequest& request) {
+            calls.push_back(request.address);
+            return HttpAnswer{204, {}, {}};
+        });
     EXPECT_EQ(router.filter_patterns(),
               (std::vector<std::string>{web(kContent, "*"), web(kBridge, "*")}));
 
@@ -279,9 +270,10 @@ TEST(ShellSchemes, LandingPageTakesTheWholePathFromAddressToRuntimeAnswer) {
     EXPECT_EQ(router.scheme_for(web(kContent, "localhost/", "https")), nullptr);
     const SchemeRouter::Scheme* bridge = router.scheme_for(web(kBridge, "localhost/op"));
     ASSERT_NE(bridge, nullptr);
-    EXPECT_EQ(router.answer(*bridge, HttpRequest{"POST", web(kBridge, "localhost/op"), {}, {}})
-                  .header_block.rfind("access-control-allow-origin: *\n", 0),
-              0u);
+    EXPECT_EQ(
+        router.answer(*bridge, HttpRequest{"POST", "http://bridge.localhost/op", {}, {}}).status,
+        204);
+    EXPECT_EQ(calls, std::vector<std::string>{"bridge://localhost/op"});
 }
 
 // The addresses Chromium makes of local links with characters its URL parser leaves raw (the
@@ -294,7 +286,7 @@ TEST(ShellSchemes, AnswersEveryAddressChromiumMakesOfALocalLink) {
     const WindowEntry& main = context.config.windows.front();
     const SchemeRouter router = shell_scheme_router(
         ContentHandler(*context.files, shell_content_settings(context.config, main)),
-        main.use_https_scheme);
+        main.use_https_scheme, [](const HttpRequest&) { return HttpAnswer{}; });
     const std::vector<std::uint8_t> page = *embedded_content().lookup("/index.html");
 
     int addresses = 0;
@@ -320,7 +312,7 @@ TEST(ShellSchemes, OnlyTheBridgeReadsBodiesAndOnlyUpToItsPayloadCap) {
     const WindowEntry& main = context.config.windows.front();
     const SchemeRouter router = shell_scheme_router(
         ContentHandler(*context.files, shell_content_settings(context.config, main)),
-        main.use_https_scheme);
+        main.use_https_scheme, [](const HttpRequest&) { return HttpAnswer{}; });
     const std::string content = "http://" + std::string(kContentScheme) + ".localhost/";
     const std::string bridge = "http://" + std::string(kBridgeScheme) + ".localhost/op";
     ASSERT_NE(router.scheme_for(content), nullptr);

@@ -1,0 +1,102 @@
+#include "core/bridge/bridge_answer.h"
+
+#include "core/bridge/bridge_names.h"
+#include "core/bridge/json_text.h"
+
+namespace quivo {
+namespace {
+
+constexpr std::string_view kExposedHeaders = "quivo-status";
+
+HttpAnswer cross_origin_answer(int status) {
+    HttpAnswer answer;
+    answer.status = status;
+    answer.headers = {{"access-control-allow-origin", "*"},
+                      {"access-control-expose-headers", std::string(kExposedHeaders)}};
+    return answer;
+}
+
+void put_text(HttpAnswer& answer, std::string_view type, std::string_view text) {
+    answer.headers.emplace_back("content-type", std::string(type));
+    answer.body.assign(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::string not_allowed_text(std::string_view name) {
+    return "Command " + std::string(name) + " not allowed by ACL";
+}
+
+std::string not_found_text(std::string_view name) {
+    return "Command " + std::string(name) + " not found";
+}
+
+HttpAnswer http_reply_answer(const BridgeReply& reply) {
+    HttpAnswer answer = cross_origin_answer(reply.ok ? 200 : 400);
+    answer.headers.emplace_back(std::string(kStatusHeader), reply.ok ? "ok" : "error");
+    if (!reply.ok) {
+        put_text(answer, "application/json", json_quote(reply.error));
+    } else if (reply.value.bytes) {
+        answer.headers.emplace_back("content-type", "application/octet-stream");
+        answer.body = *reply.value.bytes;
+    } else {
+        put_text(answer, "application/json", reply.value.json);
+    }
+    return answer;
+}
+
+HttpAnswer http_preflight_answer() {
+    HttpAnswer answer = cross_origin_answer(204);
+    answer.headers.emplace_back("access-control-allow-methods", "POST, OPTIONS");
+    answer.headers.emplace_back("access-control-allow-headers",
+                                "content-type, " + std::string(kCallbackHeader) + ", " +
+                                    std::string(kErrorCallbackHeader) + ", " +
+                                    std::string(kKeyHeader));
+    // Pages of public origins reach the loopback call address only with this consent.
+    answer.headers.emplace_back("access-control-allow-private-network", "true");
+    answer.headers.emplace_back("access-control-max-age", "600");
+    return answer;
+}
+
+HttpAnswer http_method_not_allowed_answer() {
+    HttpAnswer answer = cross_origin_answer(405);
+    answer.headers.emplace_back("allow", "POST, OPTIONS");
+    put_text(answer, "text/plain", "only POST and OPTIONS are allowed");
+    return answer;
+}
+
+std::string settle_script(std::uint32_t callback, const BridgeReply& reply) {
+    std::string value;
+    if (!reply.ok) {
+        value = json_quote(reply.error);
+    } else if (reply.value.bytes) {
+        value = "new Uint8Array([";
+        for (std::size_t i = 0; i < reply.value.bytes->size(); ++i) {
+            value.append(i == 0 ? "" : ",").append(std::to_string((*reply.value.bytes)[i]));
+        }
+        value += "]).buffer";
+    } else {
+        value = reply.value.json;
+    }
+    std::string script = "window.";
+    script.append(kAnswerDispatcherName)
+        .append("(")
+        .append(std::to_string(callback))
+        .append(",")
+        .append(value)
+        .append(")");
+    return script;
+}
+
+std::string event_script(std::uint32_t handler, std::string_view event) {
+    std::string script = "window.";
+    script.append(kEventDispatcherName)
+        .append("(")
+        .append(std::to_string(handler))
+        .append(",")
+        .append(event)
+        .append(")");
+    return script;
+}
+
+}  // namespace quivo

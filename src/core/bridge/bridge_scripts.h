@@ -1,0 +1,34 @@
+// The scripts handed to the web view at its creation, in order, to run in every document before
+// the document's own: the message shim, the marker and bridge object, the call client (with the
+// run's key), the document's labels, the core helpers, the groups' helpers. Their sources live
+// in scripts/*.js and are embedded at build time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quivo {
+
+inline constexpr std::size_t kBridgeScriptCount = 6;
+
+// As embedded, with their placeholders.
+extern const std::array<std::string_view, kBridgeScriptCount> kBridgeScriptSources;
+
+struct BridgeScriptSettings {
+    std::string_view key;
+    std::string_view window_label;
+    std::string_view webview_label;
+    std::string_view bridge_word;  // the call scheme's word
+    bool secure_form = false;
+};
+
+// "http://<bridge word>.localhost/": a call's name, percent-encoded, follows.
+std::string bridge_call_address(std::string_view bridge_word, bool secure_form);
+
+// The six scripts, in order, ready to inject.
+std::vector<std::string> bridge_scripts(const BridgeScriptSettings& settings);
+
+}  // namespace quivo

@@ -1,0 +1,36 @@
+#include "core/bridge/header_lookup.h"
+
+namespace quivo {
+namespace {
+
+bool same_name(std::string_view given, std::string_view lower) noexcept {
+    if (given.size() != lower.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        char c = given[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != lower[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+HeaderMatch find_single_header(const HeaderList& headers, std::string_view name) noexcept {
+    HeaderMatch match;
+    for (const auto& [header, value] : headers) {
+        if (same_name(header, name)) {
+            if (match.count++ == 0) {
+                match.value = &value;
+            }
+        }
+    }
+    return match;
+}
+
+}  // namespace quivo

@@ -1,0 +1,215 @@
+// The page bridge in a real Chromium, with the scripts the shell injects: calls over HTTP and
+// over the message channel, the switch between them, calls queued before the dispatcher exists,
+// raw bytes, refusals for other hosts and frames, and that no call leaves the machine.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import {
+    bridgeHost,
+    bridgeKey,
+    contentWord,
+    invokeIn,
+    localOrigin,
+    openBridgeSession,
+    printedScripts,
+    remoteAddress,
+} from './bridge_session.mjs';
+
+let session;
+before(async () => {
+    session = await openBridgeSession();
+});
+after(async () => {
+    await session?.close();
+});
+
+const windowsOnly = 'the window group needs the Windows shell; the preview server does not carry it';
+
+test('the printed scripts are the six of the shell, with the key and the fixed names', () => {
+    const scripts = printedScripts('another-key');
+    assert.equal(scripts.length, 6);
+    assert.ok(scripts[2].includes('"another-key"'));
+    assert.ok(scripts[2].includes(`"http://${bridgeHost}/"`));
+    assert.ok(!scripts.join('').includes(bridgeKey));
+});
+
+test('a local page calls over HTTP and gets values and refusals', async () => {
+    const { context, page, bridgeRequests, posted, errors } = await session.newPage({ messageChannel: true });
+    await page.goto(`${localOrigin}/`);
+    assert.equal(await page.evaluate(() => window.__QUIVO_SHELL__), true);
+    assert.deepEqual(await page.evaluate(() => window.__QUIVO__.labels), { window: 'main', webview: 'main' });
+    assert.deepEqual(await invokeIn(page, 'event:emit', { event: 'hello', payload: 1 }), { ok: true, value: null });
+    assert.deepEqual(await invokeIn(page, 'window:title'), { ok: false, error: windowsOnly });
+    assert.deepEqual(await invokeIn(page, 'window:set_title', 'x'), {
+        ok: false,
+        error: 'Command window:set_title not allowed by ACL',
+    });
+    assert.deepEqual(await invokeIn(page, 'greet'), { ok: false, error: 'Command greet not found' });
+    assert.deepEqual(await invokeIn(page, 'tray:create'), { ok: false, error: 'Command tray:create not found' });
+    const listener = await invokeIn(page, 'event:listen', { event: 'e', handler: 5 });
+    assert.equal(listener.ok, true);
+    assert.equal(typeof listener.value, 'number');
+
+    const calls = bridgeRequests.filter((request) => request.method() === 'POST');
+    assert.equal(calls.length, 6);
+    assert.equal(calls[0].url(), `http://${bridgeHost}/event%3Aemit`);
+    const headers = calls[0].headers();
+    assert.equal(headers['quivo-key'], bridgeKey);
+    assert.match(headers['quivo-callback'], /^\d+$/);
+    assert.match(headers['quivo-error'], /^\d+$/);
+    assert.notEqual(headers['quivo-callback'], headers['quivo-error']);
+    assert.equal(calls[0].postData(), '{"event":"hello","payload":1}');
+    assert.deepEqual(posted, [], 'nothing goes over the message channel while HTTP works');
+    // Every settled call's callbacks are gone from the registry.
+    assert.equal(await page.evaluate(() => window.__QUIVO__.pendingCallbacks()), 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test('once an HTTP call fails the document posts its calls through the shim', async () => {
+    const { context, page, bridgeRequests, posted } = await session.newPage({ messageChannel: true, failBridge: true });
+    await page.goto(`${localOrigin}/`);
+    assert.deepEqual(await invokeIn(page, 'event:emit', { event: 'a' }), { ok: true, value: null });
+    assert.deepEqual(await invokeIn(page, 'greet'), { ok: false, error: 'Command greet not found' });
+    assert.deepEqual(await invokeIn(page, 'window:title'), { ok: false, error: windowsOnly });
+    // One HTTP attempt for the first call only; then every call goes through the shim.
+    assert.equal(bridgeRequests.filter((request) => request.method() === 'POST').length, 1);
+    assert.equal(posted.length, 3);
+    const first = JSON.parse(posted[0].text);
+    assert.equal(first.cmd, 'event:emit');
+    assert.equal(first.key, bridgeKey);
+    assert.deepEqual(first.payload, { event: 'a' });
+    assert.equal(await page.evaluate(() => window.__QUIVO__.pendingCallbacks()), 0);
+
+    // The next document starts with HTTP again.
+    await page.reload();
+    await invokeIn(page, 'greet');
+    assert.equal(bridgeRequests.filter((request) => request.method() === 'POST').length, 2);
+    await context.close();
+});
+
+test('a call made before the dispatcher exists waits and then goes through', async () => {
+    const { context, page } = await session.newPage({ scriptCount: 3 });
+    await page.goto(`${localOrigin}/`);
+    await page.evaluate(() => {
+        window.__outcome = 'pending';
+        window.__QUIVO__.invoke('event:emit', { event: 'early' }).then(
+            (value) => (window.__outcome = { value }),
+            (error) => (window.__outcome = { error: String(error) }),
+        );
+    });
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.__outcome), 'pending');
+    const rest = printedScripts().slice(3);
+    for (const script of rest) await page.evaluate(script);
+    await page.waitForFunction(() => window.__outcome !== 'pending');
+    assert.deepEqual(await page.evaluate(() => window.__outcome), { value: null });
+    await context.close();
+});
+
+test('raw bytes travel as bytes on both transports', async () => {
+    for (const failBridge of [false, true]) {
+        const { context, page, bridgeRequests, posted } = await session.newPage({ messageChannel: true, failBridge });
+        await page.goto(`${localOrigin}/`);
+        const outcome = await page.evaluate(() =>
+            window.__QUIVO__.invoke('event:emit', new Uint8Array([0, 1, 255]).subarray(1)).then(
+                () => 'resolved',
+                (error) => String(error),
+            ),
+        );
+        // The event group takes JSON only: its refusal shows the bytes arrived as bytes.
+        assert.equal(outcome, 'event calls take a JSON payload');
+        const call = bridgeRequests.find((request) => request.method() === 'POST');
+        assert.equal(call.headers()['content-type'], 'application/octet-stream');
+        assert.deepEqual([...call.postDataBuffer()], [1, 255]);
+        if (failBridge) {
+            const message = JSON.parse(posted[0].text);
+            assert.equal(message.raw, true);
+            assert.deepEqual(message.payload, [1, 255]);
+        }
+        await context.close();
+    }
+});
+
+test('pages of other hosts and cross-origin frames are refused', async () => {
+    const evil = `http://${contentWord}.evil.test/frame.html`;
+    const lookAlike = `http://${contentWord}x.localhost/frame.html`;
+    const { context, page, escaped } = await session.newPage({
+        messageChannel: true,
+        stubs: {
+            [remoteAddress]: '<!doctype html><p>remote</p>',
+            [`${localOrigin}/frames.html`]: `<!doctype html><iframe src="${evil}"></iframe><iframe src="${lookAlike}"></iframe>`,
+            [evil]: '<!doctype html><p>frame</p>',
+            [lookAlike]: '<!doctype html><p>frame</p>',
+        },
+    });
+    await page.goto(remoteAddress);
+    assert.deepEqual(await invokeIn(page, 'window:title'), {
+        ok: false,
+        error: 'Command window:title not allowed by ACL',
+    });
+    assert.deepEqual(await invokeIn(page, 'event:listen', { event: 'x', handler: 1 }), {
+        ok: false,
+        error: 'Command event:listen not allowed by ACL',
+    });
+    assert.deepEqual(await invokeIn(page, 'greet'), { ok: false, error: 'Command greet not found' });
+
+    await page.goto(`${localOrigin}/frames.html`);
+    for (const url of [evil, lookAlike]) {
+        const frame = page.frames().find((candidate) => candidate.url() === url);
+        assert.ok(frame, url);
+        assert.deepEqual(await invokeIn(frame, 'event:emit', { event: 'x' }), {
+            ok: false,
+            error: 'Command event:emit not allowed by ACL',
+        }, url);
+    }
+    assert.deepEqual(escaped, []);
+    await context.close();
+});
+
+test('a call without the key gets nothing readable, and no bridge request leaves the machine', async () => {
+    const { context, page, bridgeRequests, escaped } = await session.newPage();
+    await page.goto(`${localOrigin}/`);
+    const forged = await page.evaluate(async (address) => {
+        try {
+            const response = await fetch(address, {
+                method: 'POST',
+                headers: { 'quivo-key': 'guessed-key-00000000', 'quivo-callback': '1', 'quivo-error': '2' },
+                body: 'null',
+            });
+            return `answered ${response.status}`;
+        } catch (error) {
+            return 'no answer';
+        }
+    }, `http://${bridgeHost}/event%3Aemit`);
+    assert.equal(forged, 'no answer');
+    assert.deepEqual(await invokeIn(page, 'event:emit', { event: 'a' }), { ok: true, value: null });
+    assert.equal(bridgeRequests.filter((request) => request.method() === 'POST').length, 2);
+    let answered = 0;
+    for (const request of bridgeRequests) {
+        const response = await request.response();
+        if (!response) continue;
+        answered += 1;
+        const address = await response.serverAddr();
+        assert.equal(address?.ipAddress, '127.0.0.1', request.url());
+    }
+    assert.ok(answered >= 1, `${answered} bridge requests answered`);
+    assert.deepEqual(escaped, []);
+    await context.close();
+});
+
+test('the drag region asks to drag and to toggle maximised, and the refusals stay silent', async () => {
+    const { context, page, bridgeRequests, errors } = await session.newPage({
+        stubs: { [`${localOrigin}/drag.html`]: '<!doctype html><div data-quivo-drag-region style="height:100px">bar</div>' },
+    });
+    await page.goto(`${localOrigin}/drag.html`);
+    await page.mouse.click(50, 50);
+    await page.mouse.dblclick(50, 50);
+    await page.waitForTimeout(300);
+    const names = bridgeRequests
+        .filter((request) => request.method() === 'POST')
+        .map((request) => decodeURIComponent(new URL(request.url()).pathname.slice(1)));
+    assert.ok(names.includes('window:start_dragging'), names.join());
+    assert.ok(names.includes('window:toggle_maximize'), names.join());
+    assert.deepEqual(errors, []);
+    await context.close();
+});

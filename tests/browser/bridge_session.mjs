@@ -1,0 +1,184 @@
+// One browser session against the page bridge: the built preview server with a known key, and
+// Debian's Chromium told that both the content and the call scheme's hosts on port 80 are that
+// server. Every document gets the scripts the shell injects, as the preview server prints them
+// for the key, through addInitScript (the same contract as the runtime's document-created
+// scripts). Documents may also get a stand-in for the runtime's host message channel: what they
+// post is handed to the preview server, and the script it answers is run in the posting frame,
+// as the shell does with ExecuteScript. Nothing leaves the machine: other hosts are answered by
+// stubs or aborted and recorded.
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const identity = fs.readFileSync(path.resolve(here, '../../src/core/config/product_identity.h'), 'utf8');
+function constant(name) {
+    const match = identity.match(new RegExp(`${name} = "([^"]+)"`));
+    if (!match) throw new Error(`${name} not found in product_identity.h`);
+    return match[1];
+}
+
+export const contentWord = constant('kContentScheme');
+export const bridgeWord = constant('kBridgeScheme');
+export const remoteAddress = constant('kRemoteAppAddress');
+export const localOrigin = `http://${contentWord}.localhost`;
+export const bridgeHost = `${bridgeWord}.localhost`;
+export const bridgeKey = 'test-key-0123456789a';
+const messageWord = 'preview-message';
+
+const program = () => {
+    const server = process.env.QUIVO_PREVIEW_SERVER;
+    if (!server) throw new Error('QUIVO_PREVIEW_SERVER must name the built preview server');
+    return server;
+};
+
+export function printedScripts(key = bridgeKey) {
+    return JSON.parse(
+        execFileSync(program(), ['--print-bridge-scripts', '--bridge-key', key], { encoding: 'utf8' }),
+    );
+}
+
+function startServer() {
+    const server = spawn(program(), ['--port', '0', '--bind', '127.0.0.1', '--bridge-key', bridgeKey], {
+        stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    return new Promise((resolve, reject) => {
+        let stdout = '';
+        const timer = setTimeout(() => {
+            server.kill();
+            reject(new Error('preview server did not report its address within 10 s'));
+        }, 10_000);
+        server.stdout.on('data', (chunk) => {
+            stdout += chunk;
+            const match = stdout.match(/listening on http:\/\/[^:]+:(\d+)\//);
+            if (match) {
+                clearTimeout(timer);
+                resolve({ server, port: Number(match[1]) });
+            }
+        });
+        server.on('exit', (code) => {
+            clearTimeout(timer);
+            reject(new Error(`preview server ended with ${code}: ${stdout}`));
+        });
+    });
+}
+
+// The runtime's host message channel, as documents see it; what is posted goes to the binding.
+const messageChannelStandIn = `(() => {
+    const post = (text) => window.__testPostToShell(text);
+    window.chrome = window.chrome || {};
+    window.chrome.webview = { postMessage: post };
+})();`;
+
+export async function openBridgeSession() {
+    const { server, port } = await startServer();
+    const scripts = printedScripts();
+    let browser;
+    try {
+        browser = await chromium.launch({
+            executablePath: process.env.QUIVO_CHROMIUM ?? '/usr/bin/chromium',
+            headless: true,
+            args: [
+                '--no-sandbox',
+                '--disable-gpu',
+                '--disable-quic',
+                '--no-first-run',
+                '--disable-background-networking',
+                '--disable-component-update',
+                '--disable-sync',
+                // Pages of public origins may reach the loopback call address, as a hostile
+                // page in the runtime might.
+                '--disable-features=LocalNetworkAccessChecks,PrivateNetworkAccessSendPreflights,BlockInsecurePrivateNetworkRequests',
+                `--host-resolver-rules=MAP ${contentWord}.localhost:80 127.0.0.1:${port},MAP ${bridgeHost}:80 127.0.0.1:${port}`,
+            ],
+        });
+    } catch (error) {
+        server.kill();
+        throw error;
+    }
+
+    // Hands a posted text to the shell's dispatcher; the script it answers runs in the frame.
+    async function deliverPosted(frame, text) {
+        const { status, body } = await new Promise((resolve, reject) => {
+            const request = http.request(
+                {
+                    host: '127.0.0.1',
+                    port,
+                    method: 'POST',
+                    path: '/',
+                    headers: { host: `${messageWord}.localhost`, 'quivo-document': frame.url() },
+                },
+                (response) => {
+                    let body = '';
+                    response.setEncoding('utf8');
+                    response.on('data', (chunk) => (body += chunk));
+                    response.on('end', () => resolve({ status: response.statusCode, body }));
+                },
+            );
+            request.on('error', reject);
+            request.end(text);
+        });
+        if (status === 200) await frame.evaluate(body);
+    }
+
+    // A fresh context. `messageChannel`: documents have the host message channel stand-in.
+    // `scriptCount`: how many of the six scripts are injected (all by default).
+    // `stubs`: address -> HTML for pages of other hosts.
+    async function newPage({ messageChannel = false, scriptCount = 6, stubs = {}, failBridge = false } = {}) {
+        const context = await browser.newContext();
+        context.setDefaultTimeout(10_000);
+        const posted = [];
+        const bridgeRequests = [];
+        const escaped = [];
+        if (messageChannel) {
+            await context.exposeBinding('__testPostToShell', async (source, text) => {
+                posted.push({ url: source.frame.url(), text });
+                await deliverPosted(source.frame, text);
+            });
+            await context.addInitScript(messageChannelStandIn);
+        }
+        for (const script of scripts.slice(0, scriptCount)) await context.addInitScript(script);
+        context.on('request', (request) => {
+            if (new URL(request.url()).hostname === bridgeHost) bridgeRequests.push(request);
+        });
+        await context.route('**/*', (route) => {
+            const url = route.request().url();
+            const host = new URL(url).hostname;
+            if (host === bridgeHost) {
+                return failBridge ? route.abort('connectionrefused') : route.continue();
+            }
+            if (host === `${contentWord}.localhost` && !(url in stubs)) return route.continue();
+            if (url in stubs) {
+                return route.fulfill({ status: 200, contentType: 'text/html', body: stubs[url] });
+            }
+            escaped.push(url);
+            return route.abort('blockedbyclient');
+        });
+        const page = await context.newPage();
+        const errors = [];
+        page.on('pageerror', (error) => errors.push(String(error)));
+        return { context, page, posted, bridgeRequests, escaped, errors };
+    }
+
+    async function close() {
+        await browser.close().catch(() => {});
+        server.kill();
+    }
+
+    return { newPage, close, port };
+}
+
+// Calls the bridge in `frame` and reports how the promise settled.
+export function invokeIn(frame, name, payload) {
+    return frame.evaluate(
+        ([name, payload]) =>
+            window.__QUIVO__.invoke(name, payload).then(
+                (value) => ({ ok: true, value: value instanceof ArrayBuffer ? [...new Uint8Array(value)] : value }),
+                (error) => ({ ok: false, error: String(error) }),
+            ),
+        [name, payload],
+    );
+}

@@ -1,0 +1,321 @@
+// Every call a page can make, on both transports, against what the shell answers: the value,
+// "not allowed by ACL", "not found", no answer at all, or 405.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge_fixture.h"
+#include "core/bridge/bridge_names.h"
+
+namespace quivo {
+namespace {
+
+using testing::BridgeFixture;
+using testing::kTestKey;
+using testing::local_origin;
+
+enum class Transport { http, message };
+
+struct Outcome {
+    enum Kind { value, refused, no_answer, method } kind;
+    std::string text;  // the value as JSON, or the refusal text
+};
+
+std::string scheme(std::string_view word) {
+    return std::string(word);
+}
+const std::string kLocal = local_origin();
+
+// "quivo" -> "%71uivo".
+std::string percent_encoded_first_letter(const std::string& word) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto first = static_cast<unsigned char>(word.front());
+    return std::string{'%', kHex[first >> 4], kHex[first & 15]} + word.substr(1);
+}
+const std::string kContent = scheme(kContentScheme);
+
+Outcome call_http(BridgeFixture& bridge, const std::string& method,
+                  const std::vector<std::string>& origins, const std::string& name,
+                  const std::optional<std::string>& key) {
+    HttpRequest request;
+    request.method = method;
+    request.address = testing::call_address(name);
+    for (const std::string& origin : origins) {
+        request.headers.emplace_back("Origin", origin);
+    }
+    request.headers.emplace_back("quivo-callback", "11");
+    request.headers.emplace_back("Quivo-Error", "12");
+    if (key) {
+        request.headers.emplace_back("quivo-key", *key);
+    }
+    request.headers.emplace_back("content-type", "application/json");
+    const std::string body = "{\"event\":\"x\"}";
+    request.body.assign(body.begin(), body.end());
+    const HttpAnswer answer = bridge.dispatcher->answer_http(request, {"main", "main", 1});
+    if (answer.withheld) {
+        return {Outcome::no_answer, {}};
+    }
+    const std::string text(answer.body.begin(), answer.body.end());
+    if (answer.status == 405) {
+        return {Outcome::method, text};
+    }
+    std::string status;
+    for (const auto& [header, value] : answer.headers) {
+        if (header == "quivo-status") {
+            status = value;
+        }
+    }
+    if (status == "ok") {
+        return {Outcome::value, text};
+    }
+    return {Outcome::refused, nlohmann::json::parse(text).get<std::string>()};
+}
+
+Outcome call_message(BridgeFixture& bridge, const std::string& source, const std::string& name,
+                     const std::optional<std::string>& key) {
+    nlohmann::json posted = {
+        {"cmd", name}, {"callback", 11}, {"error", 12}, {"payload", {{"event", "x"}}}};
+    if (key) {
+        posted["key"] = *key;
+    }
+    const auto script =
+        bridge.dispatcher->answer_posted(posted.dump(), source, {"main", "main", 1});
+    if (!script) {
+        return {Outcome::no_answer, {}};
+    }
+    const std::string ok_prefix = "window.__QUIVO_DISPATCH__(11,";
+    const std::string error_prefix = "window.__QUIVO_DISPATCH__(12,";
+    const std::string inner =
+        script->substr(ok_prefix.size(), script->size() - ok_prefix.size() - 1);
+    if (script->starts_with(ok_prefix)) {
+        return {Outcome::value, inner};
+    }
+    EXPECT_TRUE(script->starts_with(error_prefix)) << *script;
+    return {Outcome::refused, nlohmann::json::parse(inner).get<std::string>()};
+}
+
+struct Case {
+    const char* what;
+    std::vector<std::string> origins;  // Origin headers; the first is the document's address
+    std::string name;
+    std::optional<std::string> key;
+    Outcome expected;
+    bool http_only = false;
+};
+
+TEST(BridgeCallTable, OriginNameAndKeyDecideTheAnswerOnBothTransports) {
+    const std::string acl = " not allowed by ACL";
+    const auto refused = [](std::string text) {
+        return Outcome{Outcome::refused, std::move(text)};
+    };
+    const Outcome title{Outcome::value, "\"Quivo\""};
+    const Outcome none{Outcome::no_answer, {}};
+    const std::vector<Case> cases = {
+        {"local page, granted query", {kLocal}, "window:title", kTestKey, title},
+        {"local page with a port", {kLocal + ":8080"}, "window:title", kTestKey, title},
+        {"local page in upper case (the same host)",
+         {"HTTP://" + kContent + ".LOCALHOST"},
+         "window:title",
+         kTestKey,
+         title},
+        {"local page, refused change",
+         {kLocal},
+         "window:set_title",
+         kTestKey,
+         refused("Command window:set_title" + acl)},
+        {"local page, granted event", {kLocal}, "event:emit", kTestKey, {Outcome::value, "null"}},
+        {"local page, granted tray operation of a group not set up",
+         {kLocal},
+         "tray:create",
+         kTestKey,
+         refused("Command tray:create not found")},
+        {"local page, granted path operation of a group not set up",
+         {kLocal},
+         "path:join",
+         kTestKey,
+         refused("Command path:join not found")},
+        {"local page, no colon", {kLocal}, "greet", kTestKey, refused("Command greet not found")},
+        {"local page, unknown group",
+         {kLocal},
+         "nothing:here",
+         kTestKey,
+         refused("Command nothing:here not found")},
+        {"local page, unknown operation",
+         {kLocal},
+         "window:fly",
+         kTestKey,
+         refused("Command window:fly not found")},
+        {"remote application",
+         {"https://quivo.korvanex.io"},
+         "window:title",
+         kTestKey,
+         refused("Command window:title" + acl)},
+        {"remote application, refused change",
+         {"https://quivo.korvanex.io"},
+         "window:set_title",
+         kTestKey,
+         refused("Command window:set_title" + acl)},
+        {"remote application, not an operation",
+         {"https://quivo.korvanex.io"},
+         "greet",
+         kTestKey,
+         refused("Command greet not found")},
+        {"https form of the local origin",
+         {"https://" + kContent + ".localhost"},
+         "window:title",
+         kTestKey,
+         refused("Command window:title" + acl)},
+        {"content word under another domain",
+         {"http://" + kContent + ".evil.test"},
+         "window:title",
+         kTestKey,
+         refused("Command window:title" + acl)},
+        {"look-alike host",
+         {"http://" + kContent + "x.localhost"},
+         "window:title",
+         kTestKey,
+         refused("Command window:title" + acl)},
+        {"bridge word as host",
+         {"http://" + std::string(kBridgeScheme) + ".localhost"},
+         "window:title",
+         kTestKey,
+         refused("Command window:title" + acl)},
+        {"userinfo before the local host",
+         {"http://evil@" + kContent + ".localhost"},
+         "window:title",
+         kTestKey,
+         refused("Command window:title" + acl)},
+        {"local host as userinfo",
+         {"http://" + kContent + ".localhost@evil.test"},
+         "window:title",
+         kTestKey,
+         refused("Command window:title" + acl)},
+        {"trailing dot",
+         {"http://" + kContent + ".localhost."},
+         "window:title",
+         kTestKey,
+         refused("Command window:title" + acl)},
+        {"percent-encoded host",
+         {"http://" + kContent + "%2Elocalhost"},
+         "window:title",
+         kTestKey,
+         refused("Command window:title" + acl)},
+        {"percent-encoded letter",
+         {"http://" + percent_encoded_first_letter(kContent) + ".localhost"},
+         "window:title",
+         kTestKey,
+         refused("Command window:title" + acl)},
+        {"null origin", {"null"}, "window:title", kTestKey, refused("Command window:title" + acl)},
+        {"missing origin",
+         {},
+         "window:title",
+         kTestKey,
+         refused("Command window:title" + acl),
+         true},
+        {"doubled origin",
+         {kLocal, kLocal},
+         "window:title",
+         kTestKey,
+         refused("Command window:title" + acl),
+         true},
+        {"origin with a path",
+         {kLocal + "/index.html"},
+         "window:title",
+         kTestKey,
+         refused("Command window:title" + acl),
+         true},
+        {"wrong key", {kLocal}, "window:title", std::string("0123456789abcdefghiJ"), none},
+        {"short key", {kLocal}, "window:title", std::string("0123456789"), none},
+        {"empty key", {kLocal}, "window:title", std::string(), none},
+        {"missing key", {kLocal}, "window:title", std::nullopt, none},
+        {"wrong key from a remote page",
+         {"https://quivo.korvanex.io"},
+         "greet",
+         std::string("nope"),
+         none},
+    };
+    for (const Case& c : cases) {
+        for (const Transport transport : {Transport::http, Transport::message}) {
+            if (transport == Transport::message && c.http_only) {
+                continue;
+            }
+            BridgeFixture bridge;
+            const Outcome got =
+                transport == Transport::http
+                    ? call_http(bridge, "POST", c.origins, c.name, c.key)
+                    : call_message(bridge, c.origins.empty() ? "" : c.origins.front() + "/", c.name,
+                                   c.key);
+            const char* over = transport == Transport::http ? "http" : "message";
+            EXPECT_EQ(got.kind, c.expected.kind) << c.what << " over " << over;
+            EXPECT_EQ(got.text, c.expected.text) << c.what << " over " << over;
+        }
+    }
+}
+
+TEST(BridgeCallTable, OnlyPostAndThePreflightAreAcceptedAndEveryAnswerIsReadableAnywhere) {
+    BridgeFixture bridge;
+    for (const char* method : {"GET", "PUT", "DELETE", "PATCH", "HEAD"}) {
+        const Outcome got = call_http(bridge, method, {kLocal}, "window:title", kTestKey);
+        EXPECT_EQ(got.kind, Outcome::method) << method;
+        EXPECT_EQ(got.text, "only POST and OPTIONS are allowed") << method;
+    }
+    HttpRequest preflight{
+        "OPTIONS",
+        testing::call_address("window:title"),
+        {{"Origin", "https://quivo.korvanex.io"}, {"Access-Control-Request-Headers", "quivo-key"}},
+        {}};
+    const HttpAnswer answer = bridge.dispatcher->answer_http(preflight, {"main", "main", 1});
+    EXPECT_FALSE(answer.withheld);
+    EXPECT_EQ(answer.status, 204);
+    const HeaderList& headers = answer.headers;
+    auto value = [&headers](std::string_view name) {
+        for (const auto& [header, text] : headers) {
+            if (header == name) {
+                return text;
+            }
+        }
+        return std::string("<none>");
+    };
+    EXPECT_EQ(value("access-control-allow-origin"), "*");
+    EXPECT_EQ(value("access-control-allow-methods"), "POST, OPTIONS");
+    for (std::string_view header : {kCallbackHeader, kErrorCallbackHeader, kKeyHeader}) {
+        EXPECT_NE(value("access-control-allow-headers").find(header), std::string::npos) << header;
+    }
+    // A refusal to a remote page, like every other answer, is readable with its status header.
+    HttpRequest remote{"POST",
+                       testing::call_address("window:title"),
+                       {{"Origin", "https://quivo.korvanex.io"},
+                        {"quivo-callback", "1"},
+                        {"quivo-error", "2"},
+                        {"quivo-key", kTestKey}},
+                       {}};
+    const HttpAnswer refused = bridge.dispatcher->answer_http(remote, {"main", "main", 1});
+    const HeaderList expected_start = {{"access-control-allow-origin", "*"},
+                                       {"access-control-expose-headers", "quivo-status"},
+                                       {"quivo-status", "error"}};
+    ASSERT_GE(refused.headers.size(), expected_start.size());
+    EXPECT_TRUE(std::equal(expected_start.begin(), expected_start.end(), refused.headers.begin()));
+}
+
+TEST(BridgeCallTable, OtherWindowsAreRefusedLikeRemotePages) {
+    BridgeFixture bridge;
+    HttpRequest request{"POST",
+                        testing::call_address("window:title"),
+                        {{"Origin", kLocal},
+                         {"quivo-callback", "1"},
+                         {"quivo-error", "2"},
+                         {"quivo-key", kTestKey}},
+                        {}};
+    const HttpAnswer answer = bridge.dispatcher->answer_http(request, {"settings", "settings", 1});
+    EXPECT_EQ(std::string(answer.body.begin(), answer.body.end()),
+              "\"Command window:title not allowed by ACL\"");
+}
+
+}  // namespace
+}  // namespace quivo

@@ -1,0 +1,61 @@
+// A dispatcher as the shell sets it up, with the event group and a small window group whose
+// title query answers "Quivo", for calls from either transport; events delivered to documents
+// are recorded.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/bridge/bridge_dispatcher.h"
+#include "core/bridge/event_group.h"
+#include "core/config/product_identity.h"
+
+namespace quivo::testing {
+
+inline const std::string kTestKey = "0123456789abcdefghij";
+
+// The local origin and hosts around it, built from the scheme words.
+inline std::string local_origin() {
+    return "http://" + std::string(kContentScheme) + ".localhost";
+}
+inline std::string call_address(std::string_view name) {
+    return std::string(kBridgeScheme) + "://localhost/" + std::string(name);
+}
+
+class TitleGroup final : public OperationGroup {
+  public:
+    std::string_view name() const override { return "window"; }
+    std::span<const Operation> operations() const override {
+        static constexpr Operation kOperations[] = {
+            {"title", [](OperationGroup&, const OperationCall&) -> Result<BridgeValue> {
+                 return BridgeValue{"\"Quivo\"", std::nullopt};
+             }}};
+        return kOperations;
+    }
+};
+
+struct BridgeFixture {
+    std::vector<std::pair<DocumentId, std::string>> delivered;
+    EventGroup* events = nullptr;
+    std::unique_ptr<BridgeDispatcher> dispatcher;
+    PermissionTable permissions =
+        PermissionTable::with_default_grants(GlobPattern::compile("main").value());
+
+    BridgeFixture() {
+        std::vector<std::unique_ptr<OperationGroup>> groups;
+        auto event_group =
+            std::make_unique<EventGroup>([this](DocumentId document, const std::string& script) {
+                delivered.emplace_back(document, script);
+            });
+        events = event_group.get();
+        groups.push_back(std::move(event_group));
+        groups.push_back(std::make_unique<TitleGroup>());
+        auto made = BridgeDispatcher::set_up({kTestKey, std::string(kContentScheme), &permissions},
+                                             std::move(groups));
+        dispatcher = std::move(made).value();
+    }
+};
+
+}  // namespace quivo::testing

@@ -1,0 +1,169 @@
+// Bad input on either transport gets one clear error answer and changes nothing; good input in
+// its other forms (raw bytes, no payload) reaches the operation as sent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge_fixture.h"
+#include "core/bridge/bridge_call.h"
+#include "core/bridge/bridge_names.h"
+#include "core/bridge/json_text.h"
+
+namespace quivo {
+namespace {
+
+using testing::BridgeFixture;
+using testing::kTestKey;
+using testing::local_origin;
+
+HttpRequest local_call(std::string name, std::string body, std::string type = "application/json") {
+    HttpRequest request{"POST",
+                        testing::call_address(name),
+                        {{"origin", local_origin()},
+                         {"quivo-callback", "7"},
+                         {"quivo-error", "8"},
+                         {"quivo-key", kTestKey},
+                         {"content-type", std::move(type)}},
+                        {}};
+    request.body.assign(body.begin(), body.end());
+    return request;
+}
+
+std::string error_of(const HttpAnswer& answer) {
+    EXPECT_FALSE(answer.withheld);
+    EXPECT_EQ(answer.status, 400);
+    const auto text = nlohmann::json::parse(answer.body, nullptr, false);
+    return text.is_string() ? text.get<std::string>() : "<not a JSON string>";
+}
+
+TEST(BridgeInput, BadHttpCallsGetOneErrorAnswerAndNothingElse) {
+    struct Case {
+        const char* what;
+        HttpRequest request;
+        const char* error;
+    };
+    HttpRequest callback_text = local_call("event:emit", "{\"event\":\"a\"}");
+    callback_text.headers[1].second = "seven";
+    HttpRequest callback_negative = local_call("event:emit", "{\"event\":\"a\"}");
+    callback_negative.headers[2].second = "-8";
+    HttpRequest callback_huge = local_call("event:emit", "{\"event\":\"a\"}");
+    callback_huge.headers[1].second = "4294967296";
+    HttpRequest callback_doubled = local_call("event:emit", "{\"event\":\"a\"}");
+    callback_doubled.headers.emplace_back("quivo-callback", "9");
+    HttpRequest callback_missing = local_call("event:emit", "{\"event\":\"a\"}");
+    callback_missing.headers.erase(callback_missing.headers.begin() + 2);
+    const std::vector<Case> cases = {
+        {"JSON body that is not JSON", local_call("event:emit", "{\"event\":"),
+         "the call's payload is not valid JSON"},
+        {"JSON body of bad UTF-8", local_call("event:emit", "\"\xff\""),
+         "the call's payload is not valid JSON"},
+        {"JSON with something after it", local_call("event:emit", "{} {}"),
+         "the call's payload is not valid JSON"},
+        {"callback as text", callback_text, "a callback number must be a number"},
+        {"negative error callback", callback_negative, "a callback number must be a number"},
+        {"callback past 32 bits", callback_huge, "a callback number must be a number"},
+        {"two callback headers", callback_doubled,
+         "the call needs exactly one quivo-callback header"},
+        {"no error callback", callback_missing, "the call needs exactly one quivo-error header"},
+        {"name of bad UTF-8", local_call("event%FFemit", "null"),
+         "the call's operation name cannot be decoded"},
+        {"empty name", local_call("", "null"), "the call's operation name cannot be decoded"},
+        {"event name the group refuses", local_call("event:emit", "{\"event\":\"a b\"}"),
+         "an event name may only hold letters, digits, '-', '/', ':' and '_'"},
+        {"raw bytes to the event group",
+         local_call("event:emit", "xyz", "application/octet-stream"),
+         "event calls take a JSON payload"},
+    };
+    for (const Case& c : cases) {
+        BridgeFixture bridge;
+        bridge.events->publish("a", "null");  // nobody listens yet
+        EXPECT_EQ(error_of(bridge.dispatcher->answer_http(c.request, {"main", "main", 1})), c.error)
+            << c.what;
+        EXPECT_TRUE(bridge.delivered.empty()) << c.what;
+    }
+}
+
+TEST(BridgeInput, PayloadOverTheCapIsRefusedBeforeParsing) {
+    BridgeFixture bridge;
+    HttpRequest request = local_call("event:emit", "");
+    request.body.assign(kMaxBridgePayloadBytes + 1, ' ');
+    EXPECT_EQ(error_of(bridge.dispatcher->answer_http(request, {"main", "main", 1})),
+              "the call's payload is larger than the shell accepts");
+    request.body.resize(kMaxBridgePayloadBytes);
+    const std::string emit = "{\"event\":\"a\"}";
+    std::copy(emit.begin(), emit.end(), request.body.begin());
+    EXPECT_EQ(bridge.dispatcher->answer_http(request, {"main", "main", 1}).status, 200);
+}
+
+TEST(BridgeInput, PercentEncodedNamesAreDecodedAndRawBytesKeptAsSent) {
+    const HttpRequest request =
+        local_call("window%3Atitle", std::string("\x00\xff\x10", 3), "application/octet-stream");
+    auto call = read_http_call(request);
+    ASSERT_TRUE(call) << call.error().text();
+    EXPECT_EQ(call->name, "window:title");
+    EXPECT_EQ(call->callback, 7u);
+    EXPECT_EQ(call->error_callback, 8u);
+    EXPECT_TRUE(call->binary);
+    EXPECT_EQ(call->bytes.data(), request.body.data());  // not copied
+    EXPECT_EQ(call->bytes.size(), 3u);
+
+    // Nesting up to the bound is fine: an event's payload is written back as it came.
+    BridgeFixture bridge;
+    const std::string deep =
+        "{\"event\":\"a\",\"payload\":" + std::string(kMaxJsonNesting - 1, '[') +
+        std::string(kMaxJsonNesting - 1, ']') + "}";
+    EXPECT_EQ(
+        bridge.dispatcher->answer_http(local_call("event:emit", deep), {"main", "main", 1}).status,
+        200);
+
+    auto empty = read_http_call(local_call("event:emit", ""));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->payload().IsNull());
+}
+
+TEST(BridgeInput, BadPostedCallsAnswerThroughTheErrorCallbackOrNotAtAll) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<std::string> script;
+    };
+    const std::string key = "\"key\":\"" + kTestKey + "\"";
+    const std::vector<Case> cases = {
+        {"not JSON", "{\"cmd\":", std::nullopt},
+        {"not an object", "[1,2]", std::nullopt},
+        {"no error callback", "{\"cmd\":\"event:emit\",\"callback\":1," + key + "}", std::nullopt},
+        {"error callback as text",
+         "{\"cmd\":\"event:emit\",\"callback\":1,\"error\":\"2\"," + key + "}", std::nullopt},
+        {"callback as text", "{\"cmd\":\"event:emit\",\"callback\":\"1\",\"error\":2," + key + "}",
+         "window.__QUIVO_DISPATCH__(2,\"the call's callback is not a callback number\")"},
+        {"negative callback", "{\"cmd\":\"event:emit\",\"callback\":-1,\"error\":2," + key + "}",
+         "window.__QUIVO_DISPATCH__(2,\"the call's callback is not a callback number\")"},
+        {"no name", "{\"callback\":1,\"error\":2," + key + "}",
+         "window.__QUIVO_DISPATCH__(2,\"the call names no operation\")"},
+        {"raw payload that is no list of bytes",
+         "{\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"raw\":true,\"payload\":[1,256]," +
+             key + "}",
+         "window.__QUIVO_DISPATCH__(2,\"the call's raw payload is not a list of bytes\")"},
+        {"raw payload to the event group",
+         "{\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"raw\":true,\"payload\":[1,255]," +
+             key + "}",
+         "window.__QUIVO_DISPATCH__(2,\"event calls take a JSON payload\")"},
+        {"a good call",
+         "{\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"payload\":{\"event\":\"e\"}," + key +
+             "}",
+         "window.__QUIVO_DISPATCH__(1,null)"},
+    };
+    for (const Case& c : cases) {
+        BridgeFixture bridge;
+        EXPECT_EQ(
+            bridge.dispatcher->answer_posted(c.text, local_origin() + "/", {"main", "main", 1}),
+            c.script)
+            << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace quivo

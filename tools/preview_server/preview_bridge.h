@@ -1,0 +1,34 @@
+// The page bridge as the preview server carries it: the same dispatcher, permission table and
+// event group as the shell, for a page in the window "main"; the groups that need Windows answer
+// every operation with an error that says so. Calls without the key cannot be held open here:
+// they get an empty answer that no page can read.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/bridge/bridge_dispatcher.h"
+#include "core/config/permission_table.h"
+
+namespace quivo {
+
+class PreviewBridge {
+  public:
+    // Fails like the shell's set-up would.
+    static Result<std::unique_ptr<PreviewBridge>> create(std::string key);
+
+    // A request of the call scheme.
+    HttpAnswer answer_call(const HttpRequest& request);
+
+    // A text posted through the message shim by the document at `source`: the script to run in
+    // that document, or none.
+    std::optional<std::string> answer_posted(std::string_view text, std::string_view source);
+
+  private:
+    PreviewBridge() = default;
+
+    PermissionTable permissions_;
+    std::unique_ptr<BridgeDispatcher> dispatcher_;
+};
+
+}  // namespace quivo
