@@ -103,7 +103,11 @@ void ShellPageBridge::run_in_document(DocumentId document, const std::string& sc
     }
     auto done = ComHandler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>::create(
         [](HRESULT, LPCWSTR) { return S_OK; });
-    web_view_->ExecuteScript(to_wide(script).c_str(), done.Get());
+    const auto wide_script = to_wide(script);
+    if (!wide_script) {
+        return;  // not UTF-8: nothing the document could run
+    }
+    web_view_->ExecuteScript(wide_script.value().c_str(), done.Get());
 }
 
 void ShellPageBridge::window_event(WindowEvent& event) {
