@@ -191,8 +191,8 @@ TEST(PreviewServerProgram, ReportsItsAddressAndServes) {
         EXPECT_EQ(page->status, 200);
         EXPECT_EQ(page->get_header_value("access-control-allow-origin"), "http://" + kHost);
         EXPECT_EQ(page->body, std::string(landing->begin(), landing->end()));
-        const httplib::Result bridge =
-            client.Post("/op", {{"Host", kBridge + ".localhost"}}, "{}", "application/json");
+        // The call scheme's pre-flight, which carries no key, is answered for any origin.
+        const httplib::Result bridge = client.Options("/op", {{"Host", kBridge + ".localhost"}});
         ASSERT_TRUE(bridge);
         EXPECT_EQ(bridge->get_header_value("access-control-allow-origin"), "*");
     };

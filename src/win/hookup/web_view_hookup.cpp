@@ -38,8 +38,9 @@ Status add_document_scripts(ICoreWebView2& web_view, const std::vector<std::stri
         if (!confirmed) {
             return hresult_error(E_OUTOFMEMORY);
         }
-        if (const HRESULT added = web_view.AddScriptToExecuteOnDocumentCreated(
-                to_wide(script).c_str(), confirmed.Get());
+        const std::wstring wide_script = QUIVO_TRY(to_wide(script));
+        if (const HRESULT added =
+                web_view.AddScriptToExecuteOnDocumentCreated(wide_script.c_str(), confirmed.Get());
             FAILED(added)) {
             return hresult_error(added).within("cannot add the page bridge's scripts");
         }

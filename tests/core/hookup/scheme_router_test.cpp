@@ -271,9 +271,9 @@ TEST(ShellSchemes, LandingPageTakesTheWholePathFromAddressToRuntimeAnswer) {
     const SchemeRouter::Scheme* bridge = router.scheme_for(web(kBridge, "localhost/op"));
     ASSERT_NE(bridge, nullptr);
     EXPECT_EQ(
-        router.answer(*bridge, HttpRequest{"POST", "http://bridge.localhost/op", {}, {}}).status,
+        router.answer(*bridge, HttpRequest{"POST", web(kBridge, "localhost/op"), {}, {}}).status,
         204);
-    EXPECT_EQ(calls, std::vector<std::string>{"bridge://localhost/op"});
+    EXPECT_EQ(calls, std::vector<std::string>{kBridge + "://localhost/op"});
 }
 
 // The addresses Chromium makes of local links with characters its URL parser leaves raw (the

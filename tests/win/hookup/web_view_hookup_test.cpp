@@ -565,7 +565,7 @@ TEST_F(WebViewHookupTest, BridgeScriptsAreAddedInOrderBeforeTheFirstNavigation) 
     int previous = -1;
     for (const std::string& script : scripts) {
         const std::string added = "ICoreWebView2.AddScriptToExecuteOnDocumentCreated(" +
-                                  quoted(win::to_wide(script)) + ", object)";
+                                  quoted(win::to_wide(script).value()) + ", object)";
         int at = -1;
         for (int i = previous + 1; i < static_cast<int>(lines.size()); ++i) {
             if (lines[i] == added) {
