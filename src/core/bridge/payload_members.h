@@ -1,0 +1,37 @@
+// Reading the members of a call's JSON payload, each with an error text a page author can act
+// on: the operation's name and the member's.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/base/result.h"
+#include "core/bridge/operation_group.h"
+#include "core/bridge/resource_table.h"
+
+namespace quivo {
+
+// Fails for a call whose payload is raw bytes.
+Status needs_json_payload(const OperationCall& call, std::string_view operation);
+
+// A number 0 .. 2^32-1.
+Result<std::uint32_t> unsigned_member(const nlohmann::json& payload, std::string_view member);
+// A signed 32-bit number.
+Result<std::int32_t> signed_member(const nlohmann::json& payload, std::string_view member);
+// The resource id in member "rid".
+Result<ResourceId> resource_id_member(const nlohmann::json& payload);
+Result<std::string> text_member(const nlohmann::json& payload, std::string_view member);
+Result<bool> flag_member(const nlohmann::json& payload, std::string_view member);
+// A list of bytes given as numbers 0 .. 255.
+Result<std::vector<std::uint8_t>> bytes_member(const nlohmann::json& payload,
+                                               std::string_view member);
+
+// Whether the payload has `member`, not null.
+bool has_member(const nlohmann::json& payload, std::string_view member);
+
+}  // namespace quivo
