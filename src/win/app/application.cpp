@@ -2,15 +2,15 @@
 
 #include <windows.h>
 
-#include "core/content/local_origin.h"
 #include "core/config/product_identity.h"
-#include "win/window/dark_mode.h"
-#include "win/window/dpi_awareness.h"
+#include "core/content/local_origin.h"
 #include "win/base/fatal_error.h"
+#include "win/base/wide_text.h"
+#include "win/hookup/web_view_hookup.h"
 #include "win/web_view/profile_folder.h"
 #include "win/web_view/web_view.h"
-#include "win/hookup/web_view_hookup.h"
-#include "win/base/wide_text.h"
+#include "win/window/dark_mode.h"
+#include "win/window/dpi_awareness.h"
 
 namespace quivo::win {
 
@@ -35,7 +35,7 @@ Result<std::unique_ptr<Application>> Application::create(ShellContext context,
     allow_dark_mode_for_process(version, system_dark_mode_exports());
     application->probe_web_view_runtime();
 
-    auto bridge = set_up_page_bridge(application->context_, std::move(bridge_key));
+    auto bridge = ShellPageBridge::set_up(application->context_, std::move(bridge_key));
     if (!bridge) {
         return bridge.error();
     }
@@ -57,20 +57,18 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     if (entry == nullptr) {
         return Error::message("no window entry labelled " + window.label());
     }
-    // Page loads and dragged files reach pages as page-bridge events; no page of this build
-    // listens to them (the landing page subscribes to nothing and other origins may not), so
-    // they end here.
-    const PageEventSinks sinks{[](PageLoadStage, const std::string&) {},
-                               [](const FileDragEvent&) {}};
+    // Page loads, dragged files and the window's notifications reach the pages that listen
+    // through the page bridge.
+    std::shared_ptr<ShellPageBridge> bridge = page_bridge_;
+    const PageEventSinks sinks{[bridge](PageLoadStage stage, const std::string& address) {
+                                   bridge->page_load(stage, address);
+                               },
+                               [bridge](const FileDragEvent& event) { bridge->file_drag(event); }};
+    window.subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     WebViewSettings settings = web_view_settings(
         *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
         web_view_profile_folder(to_wide(context_.config.identifier)), sinks);
-    // Texts that documents post through the runtime's host message channel: the page bridge's
-    // message transport will answer calls here. No page of this build posts any (the landing
-    // page makes no calls and the bridge's scripts are not injected), so they end here.
-    const PostedMessageHandler drop_posted_message = [](const PostedMessage&) {};
-    settings.hookup =
-        shell_web_view_hookup(context_, *entry, page_bridge_.groups, drop_posted_message);
+    settings.hookup = shell_web_view_hookup(context_, *entry, page_bridge_);
     auto created =
         WebView::create(window, settings, {runtime_available_.value_or(false), version_});
     if (!created) {

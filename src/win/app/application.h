@@ -11,10 +11,10 @@
 #include "core/config/shell_config.h"
 #include "core/config/system_version.h"
 #include "win/app/loop_control.h"
-#include "win/window/main_window.h"
 #include "win/app/message_window.h"
-#include "win/hookup/page_bridge_setup.h"
 #include "win/base/system_error.h"
+#include "win/hookup/shell_page_bridge.h"
+#include "win/window/main_window.h"
 #include "win/window/window_registry.h"
 
 namespace quivo::win {
@@ -38,7 +38,7 @@ class Application {
     }
 
     const ShellContext& context() const { return context_; }
-    const PageBridge& page_bridge() const { return page_bridge_; }
+    const ShellPageBridge& page_bridge() const { return *page_bridge_; }
     // Whether a web view runtime was found at start; empty while no probe has run.
     const std::optional<bool>& web_view_runtime_available() const { return runtime_available_; }
 
@@ -62,7 +62,7 @@ class Application {
     LoopControl loop_;
     std::unique_ptr<MessageWindow> message_window_;
     std::optional<bool> runtime_available_;
-    PageBridge page_bridge_;
+    std::shared_ptr<ShellPageBridge> page_bridge_;
     WindowRegistry windows_;
     // Creates the web view in a shown window.
     WebViewFactory web_view_factory_;

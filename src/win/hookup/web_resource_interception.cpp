@@ -146,7 +146,8 @@ Result<ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
 
 HRESULT answer_web_resource_request(const SchemeRouter& schemes,
                                     ICoreWebView2Environment& environment,
-                                    ICoreWebView2WebResourceRequestedEventArgs& args) {
+                                    ICoreWebView2WebResourceRequestedEventArgs& args,
+                                    const WithheldRequestKeeper& keep) {
     ComPtr<ICoreWebView2WebResourceRequest> request;
     if (FAILED(args.get_Request(&request)) || !request) {
         return put_bad_request(environment, args);
@@ -164,6 +165,13 @@ HRESULT answer_web_resource_request(const SchemeRouter& schemes,
         return put_bad_request(environment, args);
     }
     const WebResourceAnswer answer = schemes.answer(*scheme, std::move(read).value());
+    if (answer.withheld) {
+        // Unanswered, the request would go on to the network: it is kept open instead.
+        if (keep && SUCCEEDED(keep(args))) {
+            return S_OK;
+        }
+        return put_bad_request(environment, args);
+    }
     auto response = create_web_resource_response(environment, answer);
     if (!response) {
         return put_bad_request(environment, args);
@@ -173,7 +181,8 @@ HRESULT answer_web_resource_request(const SchemeRouter& schemes,
 
 Status intercept_web_resource_requests(ICoreWebView2& web_view,
                                        ComPtr<ICoreWebView2Environment> environment,
-                                       std::shared_ptr<const SchemeRouter> schemes) {
+                                       std::shared_ptr<const SchemeRouter> schemes,
+                                       WithheldRequestKeeper keep) {
     // Older runtimes lack the variant with request sources; their filters see documents only.
     ComPtr<ICoreWebView2_22> with_source_kinds;
     if (FAILED(ComPtr<ICoreWebView2>(&web_view).As(&with_source_kinds))) {
@@ -195,12 +204,12 @@ Status intercept_web_resource_requests(ICoreWebView2& web_view,
 
     auto handler = ComHandler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
                               ICoreWebView2WebResourceRequestedEventArgs*>::
-        create([schemes, environment](ICoreWebView2*,
-                                      ICoreWebView2WebResourceRequestedEventArgs* args) {
+        create([schemes, environment, keep](ICoreWebView2*,
+                                            ICoreWebView2WebResourceRequestedEventArgs* args) {
             if (args == nullptr) {
                 return E_INVALIDARG;
             }
-            return answer_web_resource_request(*schemes, *environment.Get(), *args);
+            return answer_web_resource_request(*schemes, *environment.Get(), *args, keep);
         });
     if (!handler) {
         return hresult_error(E_OUTOFMEMORY);

@@ -6,6 +6,7 @@
 
 #include <wrl/client.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,18 +28,23 @@ Result<HttpRequest> read_web_resource_request(ICoreWebView2WebResourceRequest& r
 Result<Microsoft::WRL::ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
     ICoreWebView2Environment& environment, const WebResourceAnswer& answer);
 
+// Keeps open a request whose answer a handler withheld; none: such requests get the 400 answer.
+using WithheldRequestKeeper = std::function<HRESULT(ICoreWebView2WebResourceRequestedEventArgs&)>;
+
 // Answers one WebResourceRequested event: nothing for an address of no registered scheme (the
 // request goes to the network), the 400 answer for a request that cannot be read or an answer
-// the runtime refuses, otherwise the scheme handler's answer.
+// the runtime refuses, a withheld answer to `keep`, otherwise the scheme handler's answer.
 HRESULT answer_web_resource_request(const SchemeRouter& schemes,
                                     ICoreWebView2Environment& environment,
-                                    ICoreWebView2WebResourceRequestedEventArgs& args);
+                                    ICoreWebView2WebResourceRequestedEventArgs& args,
+                                    const WithheldRequestKeeper& keep = {});
 
 // Adds one filter per scheme of `schemes`, for every resource context and, where the runtime
 // offers it, every request source (workers too); then the WebResourceRequested handler, which
-// keeps `schemes` and `environment` for as long as the runtime keeps it.
+// keeps `schemes`, `environment` and `keep` for as long as the runtime keeps it.
 Status intercept_web_resource_requests(ICoreWebView2& web_view,
                                        Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
-                                       std::shared_ptr<const SchemeRouter> schemes);
+                                       std::shared_ptr<const SchemeRouter> schemes,
+                                       WithheldRequestKeeper keep = {});
 
 }  // namespace quivo::win

@@ -6,24 +6,69 @@
 
 #include "core/content/content_handler.h"
 #include "core/hookup/shell_schemes.h"
+#include "win/base/com_handler.h"
+#include "win/base/wide_text.h"
 #include "win/hookup/navigation_hooks.h"
-#include "win/hookup/web_resource_interception.h"
+#include "win/hookup/shell_page_bridge.h"
+#include "win/web_view/completion_wait.h"
 
 namespace quivo::win {
+namespace {
+
+// Hands the scripts over in order and waits for the runtime to confirm each, so that all are in
+// place before the first navigation.
+Status add_document_scripts(ICoreWebView2& web_view, const std::vector<std::string>& scripts) {
+    struct Progress {
+        std::size_t confirmed = 0;
+        HRESULT failure = S_OK;
+        bool done = false;
+    };
+    auto progress = std::make_shared<Progress>();
+    const std::size_t expected = scripts.size();
+    for (const std::string& script : scripts) {
+        auto confirmed =
+            ComHandler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
+                       LPCWSTR>::create([progress, expected](HRESULT result, LPCWSTR) {
+                if (FAILED(result) && SUCCEEDED(progress->failure)) {
+                    progress->failure = result;
+                }
+                progress->done = ++progress->confirmed == expected;
+                return S_OK;
+            });
+        if (!confirmed) {
+            return hresult_error(E_OUTOFMEMORY);
+        }
+        if (const HRESULT added = web_view.AddScriptToExecuteOnDocumentCreated(
+                to_wide(script).c_str(), confirmed.Get());
+            FAILED(added)) {
+            return hresult_error(added).within("cannot add the page bridge's scripts");
+        }
+    }
+    if (expected == 0) {
+        return success();
+    }
+    QUIVO_TRY(dispatch_messages_until(progress->done));
+    if (FAILED(progress->failure)) {
+        return hresult_error(progress->failure).within("cannot add the page bridge's scripts");
+    }
+    return success();
+}
+
+}  // namespace
 
 std::shared_ptr<const WebViewHookup> shell_web_view_hookup(
     const ShellContext& context, const WindowEntry& entry,
-    std::span<const std::string_view> bridge_groups, PostedMessageHandler posted_messages) {
-    std::vector<NavigationDecision::GroupHook> groups;
-    groups.reserve(bridge_groups.size());
-    for (const std::string_view group : bridge_groups) {
-        groups.push_back({std::string(group), {}});
-    }
+    std::shared_ptr<ShellPageBridge> bridge) {
+    SchemeRouter schemes = shell_scheme_router(
+        ContentHandler(*context.files, shell_content_settings(context.config, entry)),
+        entry.use_https_scheme,
+        [bridge](const HttpRequest& request) { return bridge->answer_call(request); });
     return std::make_shared<const WebViewHookup>(WebViewHookup{
-        shell_scheme_router(
-            ContentHandler(*context.files, shell_content_settings(context.config, entry)),
-            entry.use_https_scheme),
-        NavigationDecision(std::nullopt, std::move(groups)), std::move(posted_messages)});
+        std::move(schemes), NavigationDecision(std::nullopt, bridge->navigation_hooks()),
+        [bridge](const PostedMessage& message) { bridge->answer_posted(message); },
+        bridge->scripts(entry),
+        [bridge](ICoreWebView2WebResourceRequestedEventArgs& args) { return bridge->hold(args); },
+        bridge, entry.label});
 }
 
 Status install_web_view_hookup(ICoreWebView2& web_view,
@@ -32,22 +77,20 @@ Status install_web_view_hookup(ICoreWebView2& web_view,
     if (!environment || !hookup) {
         return hresult_error(E_POINTER);
     }
-    if (Status intercepted = intercept_web_resource_requests(
-            web_view, std::move(environment),
-            std::shared_ptr<const SchemeRouter>(hookup, &hookup->schemes));
-        !intercepted) {
-        return intercepted;
+    QUIVO_TRY(add_document_scripts(web_view, hookup->document_scripts));
+    QUIVO_TRY(intercept_web_resource_requests(
+        web_view, environment, std::shared_ptr<const SchemeRouter>(hookup, &hookup->schemes),
+        hookup->keep_withheld));
+    QUIVO_TRY(install_navigation_hooks(
+        web_view, std::shared_ptr<const NavigationDecision>(hookup, &hookup->navigation)));
+    if (hookup->messages) {
+        QUIVO_TRY(install_web_message_reception(
+            web_view, std::shared_ptr<const PostedMessageHandler>(hookup, &hookup->messages)));
     }
-    if (Status hooked = install_navigation_hooks(
-            web_view, std::shared_ptr<const NavigationDecision>(hookup, &hookup->navigation));
-        !hooked) {
-        return hooked;
+    if (hookup->bridge) {
+        QUIVO_TRY(hookup->bridge->attach(web_view, environment, hookup->window_label));
     }
-    if (!hookup->messages) {
-        return success();
-    }
-    return install_web_message_reception(
-        web_view, std::shared_ptr<const PostedMessageHandler>(hookup, &hookup->messages));
+    return success();
 }
 
 }  // namespace quivo::win

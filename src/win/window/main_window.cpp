@@ -358,6 +358,9 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             return 0;
         }
+        case WM_ACTIVATE:
+            notify(WindowFocusChanged{LOWORD(wparam) != WA_INACTIVE});
+            break;
         case WM_SIZE: {
             {
                 std::lock_guard guard(lock_);

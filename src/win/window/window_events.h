@@ -36,11 +36,16 @@ struct WindowScaleFactorChanged {
 struct WindowThemeChanged {
     ColourTheme theme = ColourTheme::light;
 };
+// The window became the active window (focused) or stopped being it.
+struct WindowFocusChanged {
+    bool focused = false;
+};
 // The native window is gone; no further event follows.
 struct WindowDestroyed {};
 
-using WindowEvent = std::variant<WindowResized, WindowMoved, WindowCloseRequested,
-                                 WindowScaleFactorChanged, WindowThemeChanged, WindowDestroyed>;
+using WindowEvent =
+    std::variant<WindowResized, WindowMoved, WindowCloseRequested, WindowScaleFactorChanged,
+                 WindowThemeChanged, WindowFocusChanged, WindowDestroyed>;
 using WindowListener = std::function<void(WindowEvent&)>;
 
 // The subscribers of one window. Listeners run on the main thread, without any lock held, and

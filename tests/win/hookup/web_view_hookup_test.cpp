@@ -12,12 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/content/embedded_content.h"
 #include "core/config/permission_table.h"
+#include "core/content/embedded_content.h"
 #include "runtime_test_support.h"
+#include "win/base/wide_text.h"
+#include "win/hookup/shell_page_bridge.h"
 #include "win/hookup/web_resource_interception.h"
 #include "win/webview2/webview2_loader.h"
-#include "win/base/wide_text.h"
+#include "win/window/main_window.h"
 
 namespace quivo::test {
 namespace {
@@ -29,13 +31,32 @@ std::string landing_page() {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// The shell's hookup for the window "main", as quivo.exe builds it, with `posted_messages` for
-// the messages its documents post.
-std::shared_ptr<const win::WebViewHookup> shell_hookup(win::PostedMessageHandler posted_messages =
-                                                           [](const win::PostedMessage&) {}) {
+const std::string kKey = "test-key-0123456789a";
+
+const ShellContext& shell_context() {
     static const ShellContext context = build_shell_context(embedded_content());
-    return win::shell_web_view_hookup(context, context.config.windows.front(), kGroupsSetUpByShell,
-                                      std::move(posted_messages));
+    return context;
+}
+
+std::shared_ptr<win::ShellPageBridge> shell_bridge() {
+    auto bridge = win::ShellPageBridge::set_up(shell_context(), kKey);
+    EXPECT_TRUE(bridge.ok());
+    return std::move(bridge).value();
+}
+
+// The shell's hookup for the window "main", as quivo.exe builds it, with `bridge`.
+std::shared_ptr<const win::WebViewHookup> shell_hookup(
+    std::shared_ptr<win::ShellPageBridge> bridge = shell_bridge()) {
+    return win::shell_web_view_hookup(shell_context(), shell_context().config.windows.front(),
+                                      std::move(bridge));
+}
+
+// The same, with `posted_messages` for the messages its documents post instead of the bridge's
+// message transport.
+std::shared_ptr<const win::WebViewHookup> shell_hookup(win::PostedMessageHandler posted_messages) {
+    win::WebViewHookup hookup = *shell_hookup();
+    hookup.messages = std::move(posted_messages);
+    return std::make_shared<const win::WebViewHookup>(std::move(hookup));
 }
 
 class WebViewHookupTest : public StandInRuntimeFixture {
@@ -115,7 +136,8 @@ TEST_F(WebViewHookupTest, ServesTheLandingPageAndLeavesOtherAddressesToTheNetwor
                              " body=" + quoted(win::to_wide(landing_page()));
     const std::string bad_request = " status=400 reason=\"Bad Request\" headers=\"\" body=null";
     const std::string bridge_headers =
-        " headers=\"access-control-allow-origin: *\\ncontent-type: text/plain\\n\"";
+        " headers=\"access-control-allow-origin: *\\naccess-control-expose-headers: "
+        "quivo-status\\nallow: POST, OPTIONS\\ncontent-type: text/plain\\n\"";
     expect_lines({
         "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds(\"http://quivo.*\", "
         "0, 4294967295)",
@@ -128,9 +150,8 @@ TEST_F(WebViewHookupTest, ServesTheLandingPageAndLeavesOtherAddressesToTheNetwor
         "event resource \"https://quivo.localhost/\" not-intercepted",
         "event resource \"http://quivox.localhost/\" not-intercepted",
         "answer resource \"http://quivo.localhost/a%zz\"" + bad_request,
-        "answer resource \"http://bridge.localhost/some%20call\" status=501 reason=\"Not "
-        "Implemented\"" +
-            bridge_headers + " body=\"the page bridge is not available\"",
+        // No key: held while its document lives, closed unread once the next one starts.
+        "answer resource \"http://bridge.localhost/some%20call\"" + bad_request,
         "answer resource \"http://bridge.localhost/some%20call\" status=405 reason=\"Method Not "
         "Allowed\"" +
             bridge_headers + " body=\"only POST and OPTIONS are allowed\"",
@@ -156,7 +177,7 @@ std::shared_ptr<const win::WebViewHookup> echo_hookup(NavigationDecision navigat
         return answer;
     });
     return std::make_shared<const win::WebViewHookup>(
-        win::WebViewHookup{std::move(schemes), std::move(navigation), {}});
+        win::WebViewHookup{std::move(schemes), std::move(navigation), {}, {}, {}, {}, {}});
 }
 
 TEST_F(WebViewHookupTest, HandsTheWholeRequestToTheHandlerWithTheAddressRewritten) {
@@ -379,6 +400,188 @@ TEST_F(WebViewHookupTest, OlderRuntimesGetThePlainFilters) {
     const int answer = find_line(lines, "answer resource \"http://quivo.localhost/\"");
     ASSERT_GE(answer, 0);
     EXPECT_NE(lines[answer].find(kLandingHeaders), std::string::npos) << lines[answer];
+}
+
+// ---- The page bridge on the web view
+
+TEST_F(WebViewHookupTest, BridgeScriptsAreAddedInOrderBeforeTheFirstNavigation) {
+    auto bridge = shell_bridge();
+    const std::vector<std::string> scripts =
+        bridge->scripts(shell_context().config.windows.front());
+    ASSERT_EQ(scripts.size(), 6u);
+    ASSERT_NO_FATAL_FAILURE(
+        run(shell_hookup(bridge), "answer resource \"http://quivo.localhost/\""));
+    const std::vector<std::string> lines = log();
+    const int navigate = find_line(lines, "ICoreWebView2.Navigate(");
+    ASSERT_GE(navigate, 0);
+    int previous = -1;
+    for (const std::string& script : scripts) {
+        const std::string added = "ICoreWebView2.AddScriptToExecuteOnDocumentCreated(" +
+                                  quoted(win::to_wide(script)) + ", object)";
+        int at = -1;
+        for (int i = previous + 1; i < static_cast<int>(lines.size()); ++i) {
+            if (lines[i] == added) {
+                at = i;
+                break;
+            }
+        }
+        ASSERT_GT(at, previous) << "missing or out of order: " << script.substr(0, 80);
+        EXPECT_LT(at, navigate);
+        previous = at;
+    }
+    EXPECT_NE(scripts[2].find("\"" + kKey + "\""), std::string::npos);
+    EXPECT_TRUE(contains_line(lines, "event document-created scripts=6"));
+}
+
+std::string call_line(const std::string& name, const std::string& origin, const std::string& key,
+                      const std::string& body) {
+    return "resource http://bridge.localhost/" + name +
+           " context=8 method=POST header=Origin:" + origin +
+           " header=quivo-callback:1 header=quivo-error:2 header=quivo-key:" + key +
+           " header=content-type:application/json body=" + body + "\n";
+}
+
+TEST_F(WebViewHookupTest, BridgeCallsOverHttpAreAnsweredRefusedOrHeldWithoutTheKey) {
+    script(call_line("event%3Aemit", "http://quivo.localhost", kKey, "{\"event\":\"a\"}") +
+           call_line("event%3Aemit", "https://quivo.korvanex.io", kKey, "{\"event\":\"a\"}") +
+           call_line("greet", "https://quivo.korvanex.io", kKey, "null") +
+           call_line("event%3Alisten", "http://quivo.localhost", "guessed-key-00000000", "null") +
+           "resource http://bridge.localhost/x context=8 method=OPTIONS\n"
+           "navigate https://quivo.korvanex.io/quivo\n");
+    ASSERT_NO_FATAL_FAILURE(
+        run(shell_hookup(), "answer navigation-starting \"https://quivo.korvanex.io/quivo\""));
+    const std::string headers =
+        "headers=\"access-control-allow-origin: *\\naccess-control-expose-headers: "
+        "quivo-status\\nquivo-status: ";
+    expect_lines({
+        "answer resource \"http://bridge.localhost/event%3Aemit\" status=200 reason=\"OK\" " +
+            headers + "ok\\ncontent-type: application/json\\n\" body=\"null\"",
+        "answer resource \"http://bridge.localhost/event%3Aemit\" status=400 reason=\"Bad "
+        "Request\" " +
+            headers +
+            "error\\ncontent-type: application/json\\n\" body=\"\\\"Command event:emit not "
+            "allowed by ACL\\\"\"",
+        "answer resource \"http://bridge.localhost/greet\" status=400 reason=\"Bad Request\" " +
+            headers +
+            "error\\ncontent-type: application/json\\n\" body=\"\\\"Command greet not "
+            "found\\\"\"",
+    });
+    const std::vector<std::string> lines = log();
+    EXPECT_GE(find_line(lines, "answer resource \"http://bridge.localhost/x\" status=204"), 0);
+    // The call without the key: deferred, unanswered while its document lives, never sent on to
+    // the network, and closed unread once the next document starts.
+    const int held = find_line(lines, "event resource \"http://bridge.localhost/event%3Alisten\"");
+    const int leaving = find_line(lines, "event navigation-starting \"https://quivo.korvanex.io");
+    const int answered =
+        find_line(lines, "answer resource \"http://bridge.localhost/event%3Alisten\"");
+    ASSERT_GE(held, 0);
+    const int deferred = find_line(std::vector<std::string>(lines.begin() + held, lines.end()),
+                                   "ICoreWebView2WebResourceRequestedEventArgs.GetDeferral(");
+    EXPECT_GT(deferred, 0);
+    EXPECT_LT(held + deferred, leaving);
+    EXPECT_GT(answered, leaving);
+    EXPECT_EQ(lines[answered],
+              "answer resource \"http://bridge.localhost/event%3Alisten\" "
+              "status=400 reason=\"Bad Request\" headers=\"\" body=null");
+    EXPECT_LT(find_line(lines,
+                        "event resource \"http://bridge.localhost/event%3Alisten\" "
+                        "not-intercepted"),
+              0);
+}
+
+std::string posted_call(const std::string& source, const std::string& name, int callback,
+                        const std::string& payload, const std::string& key = kKey) {
+    return "message " + source + " {\"cmd\":\"" + name +
+           "\",\"callback\":" + std::to_string(callback) +
+           ",\"error\":" + std::to_string(callback + 1) + ",\"payload\":" + payload +
+           ",\"key\":\"" + key + "\"}\n";
+}
+
+const std::string kLocalDocument = "http://quivo.localhost/";
+
+TEST_F(WebViewHookupTest, PostedCallsAreSettledByAScriptInTheDocument) {
+    script(posted_call(kLocalDocument, "event:emit", 1, "{\"event\":\"a\"}") +
+           posted_call("https://quivo.korvanex.io/quivo", "event:emit", 3, "{\"event\":\"a\"}") +
+           posted_call(kLocalDocument, "event:emit", 5, "{}", "guessed-key-00000000") +
+           posted_call(kLocalDocument, "event:emit", 7, "{\"event\":\"last\"}"));
+    ASSERT_NO_FATAL_FAILURE(
+        run(shell_hookup(), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(7,"));
+    const std::vector<std::string> lines = log();
+    std::vector<std::string> executed;
+    for (const std::string& line : lines) {
+        if (line.starts_with("ICoreWebView2.ExecuteScript(")) {
+            executed.push_back(line);
+        }
+    }
+    EXPECT_EQ(executed,
+              (std::vector<std::string>{
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(1,null)\", object)",
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(4,\\\"Command "
+                  "event:emit not allowed by ACL\\\")\", object)",
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(7,null)\", object)",
+              }));
+}
+
+class BridgeWindowTest : public WebViewHookupTest {
+  protected:
+    std::unique_ptr<win::MainWindow> open_window() {
+        surroundings_.loop = &loop_;
+        auto created = win::MainWindow::create(shell_context().config.windows.front(),
+                                               shell_context().default_window_icon, surroundings_,
+                                               [](const std::string&) {});
+        EXPECT_TRUE(created);
+        return created ? std::move(created).value() : nullptr;
+    }
+    std::vector<std::string> executed_events() const {
+        std::vector<std::string> events;
+        for (const std::string& line : log()) {
+            if (line.starts_with("ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(")) {
+                events.push_back(line);
+            }
+        }
+        return events;
+    }
+    win::WindowSurroundings surroundings_;
+    win::LoopControl loop_;
+};
+
+TEST_F(BridgeWindowTest, ACloseRequestIsVetoedWhileAPageListensAndAResizeReachesIt) {
+    auto bridge = shell_bridge();
+    auto window = open_window();
+    ASSERT_TRUE(window);
+    window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
+    script(posted_call(kLocalDocument, "event:listen", 1,
+                       "{\"event\":\"quivo://close-requested\",\"handler\":41}") +
+           posted_call(kLocalDocument, "event:listen", 3,
+                       "{\"event\":\"quivo://resize\",\"handler\":42}"));
+    ASSERT_NO_FATAL_FAILURE(
+        run(shell_hookup(bridge), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(3,"));
+
+    SendMessageW(window->handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window->handle())) << "the listening page vetoes the close";
+    SetWindowPos(window->handle(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client{};
+    GetClientRect(window->handle(), &client);
+    const std::vector<std::string> events = executed_events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0],
+              "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(41,{\\\"event\\\":"
+              "\\\"quivo://close-requested\\\",\\\"id\\\":1,\\\"payload\\\":null})\", "
+              "object)");
+    EXPECT_TRUE(
+        contains_line(events,
+                      "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(42,{\\\"event\\\":"
+                      "\\\"quivo://resize\\\",\\\"id\\\":2,\\\"payload\\\":{\\\"height\\\":" +
+                          std::to_string(client.bottom) +
+                          ",\\\"width\\\":" + std::to_string(client.right) + "}})\", object)"));
+
+    // The next document has no subscriptions: the close goes through.
+    ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/again"), S_OK);
+    ASSERT_TRUE(pump_until(
+        [&] { return find_line(log(), "answer resource \"http://quivo.localhost/again\"") >= 0; }));
+    const HWND handle = window->handle();
+    SendMessageW(handle, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(handle));
 }
 
 }  // namespace

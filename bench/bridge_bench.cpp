@@ -1,0 +1,120 @@
+// The shell-side cost of one page-bridge call on the HTTP transport: key, reading the call,
+// origin, permission, dispatch to a trivial operation (an event nobody listens to) and the
+// answer. For a small call in nanoseconds, and for a 1 MiB JSON payload against a bare parse of
+// the same bytes with the same JSON library (goal: at most 1.2x, no extra copies).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/bridge/bridge_dispatcher.h"
+#include "core/bridge/event_group.h"
+#include "core/config/product_identity.h"
+#include "figure_reporter.h"
+
+namespace {
+
+using namespace quivo;
+using bench::FigureReporter;
+
+const std::string kKey = "bench-key-0123456789";
+
+struct Bridge {
+    PermissionTable permissions =
+        PermissionTable::with_default_grants(GlobPattern::compile("main").value());
+    std::unique_ptr<BridgeDispatcher> dispatcher;
+
+    Bridge() {
+        std::vector<std::unique_ptr<OperationGroup>> groups;
+        groups.push_back(std::make_unique<EventGroup>([](DocumentId, const std::string&) {}));
+        dispatcher =
+            std::move(BridgeDispatcher::set_up({kKey, std::string(kContentScheme), &permissions},
+                                               std::move(groups)))
+                .value();
+    }
+};
+
+HttpRequest emit_request(const std::string& body) {
+    HttpRequest request{"POST",
+                        std::string(kBridgeScheme) + "://localhost/event%3Aemit",
+                        {{"origin", "http://" + std::string(kContentScheme) + ".localhost"},
+                         {"content-type", "application/json"},
+                         {"quivo-callback", "1234567"},
+                         {"quivo-error", "7654321"},
+                         {"quivo-key", kKey}},
+                        {}};
+    request.body.assign(body.begin(), body.end());
+    return request;
+}
+
+// About 1 MiB of JSON: an event whose payload is a list of records.
+std::string megabyte_body() {
+    std::string body = "{\"event\":\"bulk\",\"payload\":[";
+    for (int i = 0; body.size() < (1u << 20) - 64; ++i) {
+        if (i > 0) {
+            body += ',';
+        }
+        body += "{\"id\":" + std::to_string(i) + ",\"name\":\"item " + std::to_string(i) +
+                "\",\"ok\":true,\"x\":1.5}";
+    }
+    return body + "]}";
+}
+
+void BM_SmallCall(benchmark::State& state) {
+    Bridge bridge;
+    const HttpRequest request = emit_request("{\"event\":\"ping\",\"payload\":{\"n\":1}}");
+    for (auto _ : state) {
+        HttpAnswer answer = bridge.dispatcher->answer_http(request, {"main", "main", 1});
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(BM_SmallCall);
+
+void BM_MegabyteCall(benchmark::State& state) {
+    Bridge bridge;
+    const HttpRequest request = emit_request(megabyte_body());
+    for (auto _ : state) {
+        HttpAnswer answer = bridge.dispatcher->answer_http(request, {"main", "main", 1});
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(BM_MegabyteCall);
+
+void BM_MegabyteBareParse(benchmark::State& state) {
+    const HttpRequest request = emit_request(megabyte_body());
+    for (auto _ : state) {
+        auto parsed =
+            nlohmann::json::parse(request.body.begin(), request.body.end(), nullptr, false);
+        benchmark::DoNotOptimize(parsed);
+    }
+}
+BENCHMARK(BM_MegabyteBareParse);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string repetitions = "--benchmark_repetitions=9";
+    args.insert(args.begin() + 1, {interleave.data(), repetitions.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double small = reporter.nanoseconds("BM_SmallCall");
+    const double call = reporter.nanoseconds("BM_MegabyteCall");
+    const double bare = reporter.nanoseconds("BM_MegabyteBareParse");
+    if (small > 0) {
+        std::printf("page bridge: one small call, shell side = %.0f ns\n", small);
+    }
+    if (call > 0 && bare > 0) {
+        std::printf("page bridge: 1 MiB JSON call / bare parse = %.3fx (goal <= 1.2x)\n",
+                    call / bare);
+    }
+    return 0;
+}
