@@ -139,14 +139,15 @@ Result<std::vector<std::shared_ptr<MenuNode>>> MenuGroup::items_to_add(const Ope
         return Error::message("the member \"items\" must be a list of menu item ids");
     }
     std::vector<std::shared_ptr<MenuNode>> items;
-    for (const nlohmann::json& id : *listed) {
-        if (!id.is_number_unsigned() || id.get<std::uint64_t>() > UINT32_MAX) {
+    for (const nlohmann::json& listed_id : *listed) {
+        const auto id = whole_number(listed_id);
+        if (!id || *id > UINT32_MAX) {
             return Error::message("the member \"items\" must be a list of menu item ids");
         }
-        auto item =
-            QUIVO_TRY(table(call).get<MenuNode>(id.get<ResourceId>(), ResourceKind::menu_item));
+        auto item = QUIVO_TRY(
+            table(call).get<MenuNode>(static_cast<ResourceId>(*id), ResourceKind::menu_item));
         if (item->reaches(&menu)) {
-            return Error::message("submenu " + std::to_string(id.get<ResourceId>()) +
+            return Error::message("submenu " + std::to_string(*id) +
                                   " cannot be put inside itself");
         }
         items.push_back(std::move(item));

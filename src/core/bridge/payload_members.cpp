@@ -20,6 +20,16 @@ Error wrong(std::string_view member, std::string_view what) {
 
 }  // namespace
 
+std::optional<std::uint64_t> whole_number(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        return value.get<std::uint64_t>();
+    }
+    if (value.is_number_integer() && value.get<std::int64_t>() >= 0) {
+        return static_cast<std::uint64_t>(value.get<std::int64_t>());
+    }
+    return std::nullopt;
+}
+
 bool has_member(const nlohmann::json& payload, std::string_view member) {
     return member_of(payload, member) != nullptr;
 }
@@ -33,11 +43,11 @@ Status needs_json_payload(const OperationCall& call, std::string_view operation)
 
 Result<std::uint32_t> unsigned_member(const nlohmann::json& payload, std::string_view member) {
     const nlohmann::json* value = member_of(payload, member);
-    if (value == nullptr || !value->is_number_unsigned() ||
-        value->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
+    const auto number = value == nullptr ? std::nullopt : whole_number(*value);
+    if (!number || *number > std::numeric_limits<std::uint32_t>::max()) {
         return wrong(member, "a whole number from 0 to 4294967295");
     }
-    return static_cast<std::uint32_t>(value->get<std::uint64_t>());
+    return static_cast<std::uint32_t>(*number);
 }
 
 Result<std::int32_t> signed_member(const nlohmann::json& payload, std::string_view member) {
@@ -55,11 +65,11 @@ Result<std::int32_t> signed_member(const nlohmann::json& payload, std::string_vi
 
 Result<ResourceId> resource_id_member(const nlohmann::json& payload) {
     const nlohmann::json* value = member_of(payload, "rid");
-    if (value == nullptr || !value->is_number_unsigned() || value->get<std::uint64_t>() == 0 ||
-        value->get<std::uint64_t>() > std::numeric_limits<ResourceId>::max()) {
+    const auto number = value == nullptr ? std::nullopt : whole_number(*value);
+    if (!number || *number == 0 || *number > std::numeric_limits<ResourceId>::max()) {
         return wrong("rid", "the id of a shell resource");
     }
-    return static_cast<ResourceId>(value->get<std::uint64_t>());
+    return static_cast<ResourceId>(*number);
 }
 
 Result<std::string> text_member(const nlohmann::json& payload, std::string_view member) {
@@ -87,10 +97,11 @@ Result<std::vector<std::uint8_t>> bytes_member(const nlohmann::json& payload,
     std::vector<std::uint8_t> bytes;
     bytes.reserve(value->size());
     for (const nlohmann::json& byte : *value) {
-        if (!byte.is_number_unsigned() || byte.get<std::uint64_t>() > 255) {
+        const auto number = whole_number(byte);
+        if (!number || *number > 255) {
             return wrong(member, "a list of numbers from 0 to 255");
         }
-        bytes.push_back(static_cast<std::uint8_t>(byte.get<std::uint64_t>()));
+        bytes.push_back(static_cast<std::uint8_t>(*number));
     }
     return bytes;
 }

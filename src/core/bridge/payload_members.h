@@ -31,6 +31,9 @@ Result<bool> flag_member(const nlohmann::json& payload, std::string_view member)
 Result<std::vector<std::uint8_t>> bytes_member(const nlohmann::json& payload,
                                                std::string_view member);
 
+// A whole number 0 .. 2^64-1, however the JSON reader typed it; nothing for anything else.
+std::optional<std::uint64_t> whole_number(const nlohmann::json& value);
+
 // Whether the payload has `member`, not null.
 bool has_member(const nlohmann::json& payload, std::string_view member);
 

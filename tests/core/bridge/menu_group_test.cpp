@@ -42,7 +42,7 @@ TEST(MenuGroup, MenusAreBuiltChangedAndListed) {
     page.call("menu:append", {{"rid", bar}, {"items", {file}}});
     page.call("menu:insert", {{"rid", file}, {"items", {save}}, {"position", 1}});
     page.call("menu:prepend", {{"rid", file}, {"items", {wrap}}});
-    EXPECT_EQ(page.ids(file), (std::vector<std::string>{"wrap", "open", "save", "4"}));
+    EXPECT_EQ(page.ids(file), (std::vector<std::string>{"wrap", "open", "save", "5"}));
     EXPECT_EQ(
         page.call("menu:item", {{"rid", file}, {"id", "save"}}),
         (nlohmann::json{
@@ -98,7 +98,7 @@ TEST(MenuGroup, APickedItemReachesListeningPagesWithItsIdAndACheckItemFlips) {
     EXPECT_EQ(shell.menus.popups,
               (std::vector<std::string>{"main 10,-4: [ ]Wrap", "main cursor: [ ]Wrap"}));
 
-    const auto handler = 77;
+    const auto handler = 77u;
     page.call("event:listen", {{"event", "quivo://menu-picked"}, {"handler", handler}});
     page.call("menu:set_as_window_menu", {{"rid", menu}});
     auto item = shell.resources->table("main").get<MenuNode>(wrap.get<ResourceId>(),
