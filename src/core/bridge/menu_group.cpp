@@ -158,6 +158,7 @@ Result<std::vector<std::shared_ptr<MenuNode>>> MenuGroup::items_to_add(const Ope
 Status MenuGroup::refresh(const MenuNode* changed) {
     for (const auto& [label, shown] : window_menus_) {
         if (shown.menu->reaches(changed)) {
+            QUIVO_TRY(check_shown_size(*shown.menu));
             QUIVO_TRY(host_->show_window_menu(label, shown.menu));
         }
     }
@@ -216,6 +217,7 @@ Result<BridgeValue> MenuGroup::create(OperationGroup& group, const OperationCall
     }
     if (node->holds_items() && has_member(call.payload, "items")) {
         node->items = QUIVO_TRY(self.items_to_add(call, *node));
+        QUIVO_TRY(check_shown_size(*node));
     }
     const ResourceId id = QUIVO_TRY(self.hold(call, node));
     if (node->id.empty()) {
@@ -254,9 +256,18 @@ Result<BridgeValue> MenuGroup::add_items(const OperationCall& call, std::size_t 
         return Error::message("position " + std::to_string(position) + " is past the menu's " +
                               std::to_string(menu->items.size()) + " items");
     }
-    menu->items.insert(menu->items.begin() + static_cast<std::ptrdiff_t>(position), added.begin(),
-                       added.end());
-    QUIVO_TRY(refresh(menu.get()));
+    const auto at = menu->items.begin() + static_cast<std::ptrdiff_t>(position);
+    menu->items.insert(at, added.begin(), added.end());
+    // Too large to show, here or in a window that shows this menu: the items come out again.
+    Status fits = check_shown_size(*menu);
+    if (fits) {
+        fits = refresh(menu.get());
+    }
+    if (!fits) {
+        const auto first = menu->items.begin() + static_cast<std::ptrdiff_t>(position);
+        menu->items.erase(first, first + static_cast<std::ptrdiff_t>(added.size()));
+        return fits.error();
+    }
     return BridgeValue{};
 }
 
@@ -345,6 +356,7 @@ Result<BridgeValue> MenuGroup::popup(OperationGroup& group, const OperationCall&
         position = MenuPosition{QUIVO_TRY(signed_member(call.payload, "x")),
                                 QUIVO_TRY(signed_member(call.payload, "y"))};
     }
+    QUIVO_TRY(check_shown_size(*menu));
     QUIVO_TRY(self.host_->pop_up(call.caller.window_label, menu, position));
     return BridgeValue{};
 }
@@ -364,6 +376,7 @@ Result<BridgeValue> MenuGroup::set_as_window_menu(OperationGroup& group,
     }
     const ResourceId id = QUIVO_TRY(resource_id_member(call.payload));
     auto menu = QUIVO_TRY(self.table(call).get<MenuNode>(id, ResourceKind::menu));
+    QUIVO_TRY(check_shown_size(*menu));
     QUIVO_TRY(self.host_->show_window_menu(window, menu));
     self.window_menus_.insert_or_assign(std::string(window),
                                         WindowMenu{std::move(menu), call.caller.document});

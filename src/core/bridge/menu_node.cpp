@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace quivo {
@@ -112,12 +114,49 @@ std::string MenuNode::shown_text() const {
 }
 
 bool MenuNode::reaches(const MenuNode* node) const {
-    if (node == this) {
-        return true;
+    // Items can be shared, so the nodes form a graph whose paths can be many more than its
+    // nodes: each node is visited once.
+    std::vector<const MenuNode*> pending = {this};
+    std::unordered_set<const MenuNode*> seen = {this};
+    while (!pending.empty()) {
+        const MenuNode* visited = pending.back();
+        pending.pop_back();
+        if (visited == node) {
+            return true;
+        }
+        for (const auto& item : visited->items) {
+            if (seen.insert(item.get()).second) {
+                pending.push_back(item.get());
+            }
+        }
     }
-    return std::any_of(items.begin(), items.end(), [node](const std::shared_ptr<MenuNode>& item) {
-        return item->reaches(node);
-    });
+    return false;
+}
+
+namespace {
+
+Status count_shown(const MenuNode& menu, std::size_t depth, std::size_t& room) {
+    if (depth > kMaxMenuDepth) {
+        return Error::message("submenus nest more than " + std::to_string(kMaxMenuDepth) + " deep");
+    }
+    for (const auto& item : menu.items) {
+        if (room == 0) {
+            return Error::message("a menu may show at most " + std::to_string(kMaxShownMenuItems) +
+                                  " items");
+        }
+        --room;
+        if (item->kind == MenuNodeKind::submenu) {
+            QUIVO_TRY(count_shown(*item, depth + 1, room));
+        }
+    }
+    return success();
+}
+
+}  // namespace
+
+Status check_shown_size(const MenuNode& menu) {
+    std::size_t room = kMaxShownMenuItems;
+    return count_shown(menu, 1, room);
 }
 
 Result<std::string> accelerator_shown(std::string_view accelerator) {

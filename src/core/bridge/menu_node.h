@@ -3,6 +3,7 @@
 // changes it everywhere it stands.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@
 namespace quivo {
 
 enum class MenuNodeKind { menu, text, check, icon, separator, submenu };
+
+// What one shown menu may hold: items counted wherever they stand (a shared item counts each
+// time), and submenus within submenus. Shared items could otherwise make a small set of nodes
+// show as an enormous menu.
+inline constexpr std::size_t kMaxShownMenuItems = 4096;
+inline constexpr std::size_t kMaxMenuDepth = 16;
 
 // "menu", "text", "check", "icon", "separator", "submenu".
 std::string_view menu_node_kind_name(MenuNodeKind kind);
@@ -37,6 +44,10 @@ struct MenuNode final : SharedResource {
     // Whether `node` is this node or stands anywhere below it.
     bool reaches(const MenuNode* node) const;
 };
+
+// Whether `menu` stays within what one shown menu may hold. Counting stops at the limit, so a
+// graph of shared items costs no more than the limit to check.
+Status check_shown_size(const MenuNode& menu);
 
 // An accelerator as a page writes it ("CmdOrCtrl+Shift+s", "Alt+F4") in the form the item shows
 // ("Ctrl+Shift+S"); an empty text stays empty. Modifiers: Ctrl, Control, Cmd, Command, CmdOrCtrl,

@@ -212,6 +212,48 @@ TEST(MenuGroup, ArgumentsAndKindsAreChecked) {
     EXPECT_TRUE(shell.menus.popups.empty());
 }
 
+TEST(MenuGroup, SharedItemsCannotMakeAMenuTooLargeOrTooDeepToShow) {
+    ResourceGroupsFixture shell;
+    MenuPage page{{shell}};
+    // Each submenu holds the one before it twice: twelve levels would show 8190 items.
+    nlohmann::json inner = page.item("text", "leaf", "Leaf");
+    std::string refused;
+    for (int level = 0; level < 12 && refused.empty(); ++level) {
+        const BridgeReply made = page.reply(
+            "menu:create", {{"kind", "submenu"}, {"text", "S"}, {"items", {inner, inner}}});
+        if (made.ok) {
+            inner = made.value.json["rid"];
+        } else {
+            refused = made.error;
+        }
+    }
+    EXPECT_EQ(refused, "a menu may show at most 4096 items");
+
+    const auto top = page.create({{"kind", "submenu"}, {"text", "Top"}});
+    const auto bar = page.create({{"kind", "menu"}, {"items", {top}}});
+    page.call("menu:set_as_window_menu", {{"rid", bar}});
+    // Sixteen levels below the bar: each submenu can be filled, but the whole cannot be shown.
+    auto bottom = top;
+    std::string deepest;
+    for (int level = 0; level < 15; ++level) {
+        const auto next = page.create({{"kind", "submenu"}, {"text", "Next"}});
+        const BridgeReply added = page.reply("menu:append", {{"rid", bottom}, {"items", {next}}});
+        if (!added.ok) {
+            deepest = added.error;
+            break;
+        }
+        bottom = next;
+    }
+    EXPECT_EQ(deepest, "submenus nest more than 16 deep");
+    // The refused level came out again: the rest still shows, and one more level anywhere
+    // above is refused as well.
+    EXPECT_EQ(page.call("menu:popup", {{"rid", bar}}), nullptr);
+    EXPECT_EQ(shell.menus.popups.size(), 1u);
+    const auto wrapper = page.create({{"kind", "submenu"}, {"text", "W"}, {"items", {top}}});
+    EXPECT_EQ(page.error("menu:create", {{"kind", "menu"}, {"items", {wrapper}}}),
+              "submenus nest more than 16 deep");
+}
+
 TEST(MenuGroup, AcceleratorsAreShownInTheWindowsForm) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"CmdOrCtrl+S", "Ctrl+S"},
