@@ -24,7 +24,7 @@ Result<BridgeValue> ImageGroup::keep(const OperationCall& call, ShellImage image
     const ResourceId id =
         QUIVO_TRY(resources_->table(call.caller.webview_label)
                       .add(call.caller.document, ResourceKind::image, std::move(held), bytes));
-    return BridgeValue{id, std::nullopt};
+    return BridgeValue{std::to_string(id), std::nullopt};
 }
 
 Result<std::shared_ptr<ShellImage>> ImageGroup::image_of(const OperationCall& call) {
@@ -42,12 +42,12 @@ Result<BridgeValue> ImageGroup::create_empty(OperationGroup& group, const Operat
     const std::size_t expected = std::size_t{image.width} * image.height * 4;
     if (has_member(call.payload, "rgba")) {
         // Checked before the list is copied: its length alone tells.
-        const auto& given = call.payload["rgba"];
-        if (given.is_array() && given.size() != expected) {
+        const rapidjson::Value& given = *find_member(call.payload, "rgba");
+        if (given.IsArray() && given.Size() != expected) {
             return Error::message("an image of " + std::to_string(image.width) + " x " +
                                   std::to_string(image.height) + " pixels needs " +
                                   std::to_string(expected) + " bytes of RGBA, not " +
-                                  std::to_string(given.size()));
+                                  std::to_string(given.Size()));
         }
         image.rgba = QUIVO_TRY(bytes_member(call.payload, "rgba"));
     } else {
@@ -86,13 +86,15 @@ Result<BridgeValue> ImageGroup::from_path(OperationGroup& group, const Operation
 Result<BridgeValue> ImageGroup::rgba(OperationGroup& group, const OperationCall& call) {
     QUIVO_TRY(needs_json_payload(call, "image:rgba"));
     const auto image = QUIVO_TRY(static_cast<ImageGroup&>(group).image_of(call));
-    return BridgeValue{nullptr, image->rgba};
+    return BridgeValue{"null", image->rgba};
 }
 
 Result<BridgeValue> ImageGroup::size(OperationGroup& group, const OperationCall& call) {
     QUIVO_TRY(needs_json_payload(call, "image:size"));
     const auto image = QUIVO_TRY(static_cast<ImageGroup&>(group).image_of(call));
-    return BridgeValue{{{"width", image->width}, {"height", image->height}}, std::nullopt};
+    return BridgeValue{"{\"width\":" + std::to_string(image->width) +
+                           ",\"height\":" + std::to_string(image->height) + "}",
+                       std::nullopt};
 }
 
 }  // namespace quivo

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/bridge/bridge_names.h"
+#include "core/bridge/json_text.h"
 #include "core/bridge/payload_members.h"
 
 namespace quivo {
@@ -44,6 +45,11 @@ std::string kind_phrase(MenuNodeKind kind) {
         phrase += " item";
     }
     return phrase;
+}
+
+// What a page gets for a new menu or item.
+std::string created_text(ResourceId id, std::string_view page_id) {
+    return "{\"rid\":" + std::to_string(id) + ",\"id\":" + json_quote(page_id) + "}";
 }
 
 Error wrong_kind(const MenuNode& node, std::string_view operation, std::string_view wanted) {
@@ -117,8 +123,9 @@ Result<std::shared_ptr<MenuNode>> MenuGroup::node_of(const OperationCall& call) 
 Result<std::shared_ptr<MenuNode>> MenuGroup::container_of(const OperationCall& call) {
     auto node = QUIVO_TRY(node_of(call));
     if (!node->holds_items()) {
-        return Error::message("resource " + std::to_string(call.payload["rid"].get<ResourceId>()) +
-                              " is " + kind_phrase(node->kind) + ", which holds no items");
+        return Error::message("resource " +
+                              std::to_string(resource_id_member(call.payload).value()) + " is " +
+                              kind_phrase(node->kind) + ", which holds no items");
     }
     return node;
 }
@@ -126,20 +133,21 @@ Result<std::shared_ptr<MenuNode>> MenuGroup::container_of(const OperationCall& c
 Result<std::shared_ptr<MenuNode>> MenuGroup::labelled_item_of(const OperationCall& call) {
     auto node = QUIVO_TRY(node_of(call));
     if (!node->has_text()) {
-        return Error::message("resource " + std::to_string(call.payload["rid"].get<ResourceId>()) +
-                              " is " + kind_phrase(node->kind) + ", which has no text or state");
+        return Error::message("resource " +
+                              std::to_string(resource_id_member(call.payload).value()) + " is " +
+                              kind_phrase(node->kind) + ", which has no text or state");
     }
     return node;
 }
 
 Result<std::vector<std::shared_ptr<MenuNode>>> MenuGroup::items_to_add(const OperationCall& call,
                                                                        const MenuNode& menu) {
-    const auto listed = call.payload.find("items");
-    if (listed == call.payload.end() || !listed->is_array()) {
+    const rapidjson::Value* listed = find_member(call.payload, "items");
+    if (listed == nullptr || !listed->IsArray()) {
         return Error::message("the member \"items\" must be a list of menu item ids");
     }
     std::vector<std::shared_ptr<MenuNode>> items;
-    for (const nlohmann::json& listed_id : *listed) {
+    for (const rapidjson::Value& listed_id : listed->GetArray()) {
         const auto id = whole_number(listed_id);
         if (!id || *id > UINT32_MAX) {
             return Error::message("the member \"items\" must be a list of menu item ids");
@@ -165,25 +173,26 @@ Status MenuGroup::refresh(const MenuNode* changed) {
     return success();
 }
 
-Result<nlohmann::json> MenuGroup::describe(const OperationCall& call,
-                                           const std::shared_ptr<MenuNode>& item) {
+Result<std::string> MenuGroup::describe(const OperationCall& call,
+                                        const std::shared_ptr<MenuNode>& item) {
     ResourceId id = table(call).id_of(item.get());
     if (id == 0) {
         id = QUIVO_TRY(hold(call, item));
     }
-    nlohmann::json described = {
-        {"rid", id}, {"kind", menu_node_kind_name(item->kind)}, {"id", item->id}};
+    std::string described = "{\"rid\":" + std::to_string(id) +
+                            ",\"kind\":" + json_quote(menu_node_kind_name(item->kind)) +
+                            ",\"id\":" + json_quote(item->id);
     if (item->has_text()) {
-        described["text"] = item->text;
-        described["enabled"] = item->enabled;
+        described += ",\"text\":" + json_quote(item->text) +
+                     ",\"enabled\":" + (item->enabled ? "true" : "false");
     }
     if (item->kind == MenuNodeKind::check) {
-        described["checked"] = item->checked;
+        described += std::string(",\"checked\":") + (item->checked ? "true" : "false");
     }
     if (!item->accelerator.empty()) {
-        described["accelerator"] = item->accelerator;
+        described += ",\"accelerator\":" + json_quote(item->accelerator);
     }
-    return described;
+    return described + "}";
 }
 
 // {kind, id?, text?, enabled?, checked?, accelerator?, icon? (an image id), items? (ids)}
@@ -223,7 +232,7 @@ Result<BridgeValue> MenuGroup::create(OperationGroup& group, const OperationCall
     if (node->id.empty()) {
         node->id = std::to_string(id);
     }
-    return BridgeValue{{{"rid", id}, {"id", node->id}}, std::nullopt};
+    return BridgeValue{created_text(id, node->id), std::nullopt};
 }
 
 // A menu bar with the usual Edit and Window menus; their items only raise the menu event.
@@ -243,7 +252,7 @@ Result<BridgeValue> MenuGroup::create_default(OperationGroup& group, const Opera
     };
     const ResourceId id = QUIVO_TRY(self.hold(call, menu));
     menu->id = std::to_string(id);
-    return BridgeValue{{{"rid", id}, {"id", menu->id}}, std::nullopt};
+    return BridgeValue{created_text(id, menu->id), std::nullopt};
 }
 
 Result<BridgeValue> MenuGroup::add_items(const OperationCall& call, std::size_t position,
@@ -325,11 +334,14 @@ Result<BridgeValue> MenuGroup::items(OperationGroup& group, const OperationCall&
     auto& self = static_cast<MenuGroup&>(group);
     QUIVO_TRY(needs_json_payload(call, "menu:items"));
     const auto menu = QUIVO_TRY(self.container_of(call));
-    nlohmann::json listed = nlohmann::json::array();
+    std::string listed = "[";
     for (const auto& item : menu->items) {
-        listed.push_back(QUIVO_TRY(self.describe(call, item)));
+        if (listed.size() > 1) {
+            listed += ",";
+        }
+        listed += QUIVO_TRY(self.describe(call, item));
     }
-    return BridgeValue{std::move(listed), std::nullopt};
+    return BridgeValue{listed + "]", std::nullopt};
 }
 
 // {rid, id}: the first item of the menu with that id, or null.
@@ -367,7 +379,7 @@ Result<BridgeValue> MenuGroup::set_as_window_menu(OperationGroup& group,
     auto& self = static_cast<MenuGroup&>(group);
     QUIVO_TRY(needs_json_payload(call, "menu:set_as_window_menu"));
     const std::string_view window = call.caller.window_label;
-    if (call.payload.is_object() && call.payload.contains("rid") && call.payload["rid"].is_null()) {
+    if (const rapidjson::Value* rid = find_member(call.payload, "rid"); rid && rid->IsNull()) {
         QUIVO_TRY(self.host_->show_window_menu(window, nullptr));
         if (const auto shown = self.window_menus_.find(window); shown != self.window_menus_.end()) {
             self.window_menus_.erase(shown);
@@ -392,7 +404,7 @@ Result<BridgeValue> MenuGroup::not_on_windows(OperationGroup&, const OperationCa
 Result<BridgeValue> MenuGroup::text(OperationGroup& group, const OperationCall& call) {
     QUIVO_TRY(needs_json_payload(call, "menu:text"));
     const auto item = QUIVO_TRY(static_cast<MenuGroup&>(group).labelled_item_of(call));
-    return BridgeValue{item->text, std::nullopt};
+    return BridgeValue{json_quote(item->text), std::nullopt};
 }
 
 // {rid, text}
@@ -408,7 +420,7 @@ Result<BridgeValue> MenuGroup::set_text(OperationGroup& group, const OperationCa
 Result<BridgeValue> MenuGroup::is_enabled(OperationGroup& group, const OperationCall& call) {
     QUIVO_TRY(needs_json_payload(call, "menu:is_enabled"));
     const auto item = QUIVO_TRY(static_cast<MenuGroup&>(group).labelled_item_of(call));
-    return BridgeValue{item->enabled, std::nullopt};
+    return BridgeValue{item->enabled ? "true" : "false", std::nullopt};
 }
 
 // {rid, enabled}
@@ -425,7 +437,7 @@ Result<BridgeValue> MenuGroup::is_checked(OperationGroup& group, const Operation
     QUIVO_TRY(needs_json_payload(call, "menu:is_checked"));
     const auto item = QUIVO_TRY(static_cast<MenuGroup&>(group).node_of(call));
     QUIVO_TRY(needs_kind(*item, "menu:is_checked", {MenuNodeKind::check}, "check items"));
-    return BridgeValue{item->checked, std::nullopt};
+    return BridgeValue{item->checked ? "true" : "false", std::nullopt};
 }
 
 // {rid, checked}
@@ -478,7 +490,7 @@ void MenuGroup::item_picked(const std::shared_ptr<MenuNode>& item) {
         item->checked = !item->checked;
         (void)refresh(item.get());  // the event still goes out; the next change shows it again
     }
-    events_(std::string(kShellEventPrefix) + std::string(kMenuEventName), item->id);
+    events_(std::string(kShellEventPrefix) + std::string(kMenuEventName), json_quote(item->id));
 }
 
 void MenuGroup::document_gone(DocumentId document) {

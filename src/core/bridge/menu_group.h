@@ -47,7 +47,7 @@ class MenuGroup final : public OperationGroup {
   public:
     // Raises a shell event (its name is completed with the shell's prefix) in the documents
     // listening to it.
-    using EventSink = std::function<void(std::string_view event, const nlohmann::json& payload)>;
+    using EventSink = std::function<void(std::string_view event, std::string_view payload_json)>;
 
     MenuGroup(std::shared_ptr<WebViewResources> resources, std::unique_ptr<MenuHost> host,
               EventSink events)
@@ -99,8 +99,7 @@ class MenuGroup final : public OperationGroup {
     Result<BridgeValue> add_items(const OperationCall& call, std::size_t position_or_end,
                                   bool at_end);
     // The description of `item` a page gets back, holding it under an id for the caller.
-    Result<nlohmann::json> describe(const OperationCall& call,
-                                    const std::shared_ptr<MenuNode>& item);
+    Result<std::string> describe(const OperationCall& call, const std::shared_ptr<MenuNode>& item);
     Result<ResourceId> hold(const OperationCall& call, std::shared_ptr<MenuNode> node);
     // Shows `changed` again wherever a window shows it.
     Status refresh(const MenuNode* changed);

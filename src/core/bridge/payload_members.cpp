@@ -5,12 +5,9 @@
 namespace quivo {
 namespace {
 
-const nlohmann::json* member_of(const nlohmann::json& payload, std::string_view member) {
-    if (!payload.is_object()) {
-        return nullptr;
-    }
-    const auto found = payload.find(member);
-    return found == payload.end() || found->is_null() ? nullptr : &*found;
+const rapidjson::Value* value_of(const rapidjson::Value& payload, std::string_view member) {
+    const rapidjson::Value* found = find_member(payload, member);
+    return found == nullptr || found->IsNull() ? nullptr : found;
 }
 
 Error wrong(std::string_view member, std::string_view what) {
@@ -20,18 +17,24 @@ Error wrong(std::string_view member, std::string_view what) {
 
 }  // namespace
 
-std::optional<std::uint64_t> whole_number(const nlohmann::json& value) {
-    if (value.is_number_unsigned()) {
-        return value.get<std::uint64_t>();
+const rapidjson::Value* find_member(const rapidjson::Value& payload, std::string_view member) {
+    if (!payload.IsObject()) {
+        return nullptr;
     }
-    if (value.is_number_integer() && value.get<std::int64_t>() >= 0) {
-        return static_cast<std::uint64_t>(value.get<std::int64_t>());
-    }
-    return std::nullopt;
+    const auto found =
+        payload.FindMember(rapidjson::Value(rapidjson::StringRef(member.data(), member.size())));
+    return found == payload.MemberEnd() ? nullptr : &found->value;
 }
 
-bool has_member(const nlohmann::json& payload, std::string_view member) {
-    return member_of(payload, member) != nullptr;
+bool has_member(const rapidjson::Value& payload, std::string_view member) {
+    return value_of(payload, member) != nullptr;
+}
+
+std::optional<std::uint64_t> whole_number(const rapidjson::Value& value) {
+    if (value.IsUint64()) {
+        return value.GetUint64();
+    }
+    return std::nullopt;
 }
 
 Status needs_json_payload(const OperationCall& call, std::string_view operation) {
@@ -41,8 +44,8 @@ Status needs_json_payload(const OperationCall& call, std::string_view operation)
     return success();
 }
 
-Result<std::uint32_t> unsigned_member(const nlohmann::json& payload, std::string_view member) {
-    const nlohmann::json* value = member_of(payload, member);
+Result<std::uint32_t> unsigned_member(const rapidjson::Value& payload, std::string_view member) {
+    const rapidjson::Value* value = value_of(payload, member);
     const auto number = value == nullptr ? std::nullopt : whole_number(*value);
     if (!number || *number > std::numeric_limits<std::uint32_t>::max()) {
         return wrong(member, "a whole number from 0 to 4294967295");
@@ -50,11 +53,11 @@ Result<std::uint32_t> unsigned_member(const nlohmann::json& payload, std::string
     return static_cast<std::uint32_t>(*number);
 }
 
-Result<std::int32_t> signed_member(const nlohmann::json& payload, std::string_view member) {
-    const nlohmann::json* value = member_of(payload, member);
-    if (value != nullptr && value->is_number()) {
+Result<std::int32_t> signed_member(const rapidjson::Value& payload, std::string_view member) {
+    const rapidjson::Value* value = value_of(payload, member);
+    if (value != nullptr && value->IsNumber()) {
         // Positions may come with fractions; whole pixels are what the system takes.
-        const double number = value->get<double>();
+        const double number = value->GetDouble();
         if (number >= std::numeric_limits<std::int32_t>::min() &&
             number <= std::numeric_limits<std::int32_t>::max()) {
             return static_cast<std::int32_t>(number);
@@ -63,8 +66,8 @@ Result<std::int32_t> signed_member(const nlohmann::json& payload, std::string_vi
     return wrong(member, "a number from -2147483648 to 2147483647");
 }
 
-Result<ResourceId> resource_id_member(const nlohmann::json& payload) {
-    const nlohmann::json* value = member_of(payload, "rid");
+Result<ResourceId> resource_id_member(const rapidjson::Value& payload) {
+    const rapidjson::Value* value = value_of(payload, "rid");
     const auto number = value == nullptr ? std::nullopt : whole_number(*value);
     if (!number || *number == 0 || *number > std::numeric_limits<ResourceId>::max()) {
         return wrong("rid", "the id of a shell resource");
@@ -72,31 +75,31 @@ Result<ResourceId> resource_id_member(const nlohmann::json& payload) {
     return static_cast<ResourceId>(*number);
 }
 
-Result<std::string> text_member(const nlohmann::json& payload, std::string_view member) {
-    const nlohmann::json* value = member_of(payload, member);
-    if (value == nullptr || !value->is_string()) {
+Result<std::string> text_member(const rapidjson::Value& payload, std::string_view member) {
+    const rapidjson::Value* value = value_of(payload, member);
+    if (value == nullptr || !value->IsString()) {
         return wrong(member, "a text");
     }
-    return value->get<std::string>();
+    return std::string(value->GetString(), value->GetStringLength());
 }
 
-Result<bool> flag_member(const nlohmann::json& payload, std::string_view member) {
-    const nlohmann::json* value = member_of(payload, member);
-    if (value == nullptr || !value->is_boolean()) {
+Result<bool> flag_member(const rapidjson::Value& payload, std::string_view member) {
+    const rapidjson::Value* value = value_of(payload, member);
+    if (value == nullptr || !value->IsBool()) {
         return wrong(member, "true or false");
     }
-    return value->get<bool>();
+    return value->GetBool();
 }
 
-Result<std::vector<std::uint8_t>> bytes_member(const nlohmann::json& payload,
+Result<std::vector<std::uint8_t>> bytes_member(const rapidjson::Value& payload,
                                                std::string_view member) {
-    const nlohmann::json* value = member_of(payload, member);
-    if (value == nullptr || !value->is_array()) {
+    const rapidjson::Value* value = value_of(payload, member);
+    if (value == nullptr || !value->IsArray()) {
         return wrong(member, "a list of bytes");
     }
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(value->size());
-    for (const nlohmann::json& byte : *value) {
+    bytes.reserve(value->Size());
+    for (const rapidjson::Value& byte : value->GetArray()) {
         const auto number = whole_number(byte);
         if (!number || *number > 255) {
             return wrong(member, "a list of numbers from 0 to 255");

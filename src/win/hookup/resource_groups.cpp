@@ -15,7 +15,7 @@ void add_resource_groups(std::vector<std::unique_ptr<OperationGroup>>& groups, E
     groups.push_back(std::make_unique<ResourcesGroup>(resources));
     groups.push_back(std::make_unique<MenuGroup>(
         resources, std::make_unique<NativeMenus>(std::move(find_window)),
-        [&events](std::string_view event, const nlohmann::json& payload) {
+        [&events](std::string_view event, std::string_view payload) {
             events.publish(event, payload);
         }));
 }

@@ -34,7 +34,7 @@ TEST(ImageGroup, ImagesAreMadeFromRgbaBytesAndPathsAndReadBack) {
     };
     EXPECT_EQ(rgba(given), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(rgba(empty), (std::vector<std::uint8_t>{0, 0, 0, 0}));
-    EXPECT_EQ(rgba(decoded.value.json).size(), 16u);
+    EXPECT_EQ(rgba(nlohmann::json::parse(decoded.value.json)).size(), 16u);
     EXPECT_EQ(rgba(listed), (std::vector<std::uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(page.call("image:size", {{"rid", given}}),
               (nlohmann::json{{"width", 2}, {"height", 1}}));

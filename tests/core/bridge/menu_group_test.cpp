@@ -222,7 +222,7 @@ TEST(MenuGroup, SharedItemsCannotMakeAMenuTooLargeOrTooDeepToShow) {
         const BridgeReply made = page.reply(
             "menu:create", {{"kind", "submenu"}, {"text", "S"}, {"items", {inner, inner}}});
         if (made.ok) {
-            inner = made.value.json["rid"];
+            inner = nlohmann::json::parse(made.value.json)["rid"];
         } else {
             refused = made.error;
         }

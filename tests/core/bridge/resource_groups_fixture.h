@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/bridge/bridge_dispatcher.h"
 #include "core/bridge/event_group.h"
@@ -145,11 +146,11 @@ struct ResourceGroupsFixture {
         groups.push_back(
             std::make_unique<ImageGroup>(resources, std::make_unique<FakeImageDecoder>(&files)));
         groups.push_back(std::make_unique<ResourcesGroup>(resources));
-        groups.push_back(std::make_unique<MenuGroup>(
-            resources, std::make_unique<FakeMenuHost>(&menus),
-            [this](std::string_view event, const nlohmann::json& payload) {
-                events->publish(event, payload);
-            }));
+        groups.push_back(
+            std::make_unique<MenuGroup>(resources, std::make_unique<FakeMenuHost>(&menus),
+                                        [this](std::string_view event, std::string_view payload) {
+                                            events->publish(event, payload);
+                                        }));
         auto made = BridgeDispatcher::set_up({"0123456789abcdefghij", "quivo", &permissions},
                                              std::move(groups));
         dispatcher = std::move(made).value();
@@ -166,7 +167,7 @@ struct Page {
                       PageOrigin origin = PageOrigin::local) {
         BridgeCall call;
         call.name = std::string(name);
-        call.payload = std::move(payload);
+        call.document.Parse(payload.dump().c_str());
         return shell.dispatcher->dispatch(call, origin, {"main", webview, document});
     }
     BridgeReply reply_bytes(std::string_view name, const std::string& bytes) {
@@ -181,7 +182,7 @@ struct Page {
     nlohmann::json call(std::string_view name, nlohmann::json payload) {
         const BridgeReply answer = reply(name, std::move(payload));
         EXPECT_TRUE(answer.ok) << name << ": " << answer.error;
-        return answer.value.json;
+        return nlohmann::json::parse(answer.value.json, nullptr, false);
     }
     // The error text of a call that must fail.
     std::string error(std::string_view name, nlohmann::json payload) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wincodec.h>
 #include <wrl/client.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <cstdlib>
@@ -238,7 +239,7 @@ TEST_F(ResourceGroupsTest, DecodesEachFormatToStraightRgbaWithTheTopRowFirst) {
     }
     EXPECT_EQ(body(1), "1");
     EXPECT_EQ(body(6), "6");
-    EXPECT_EQ(body(7), "{\"height\":8,\"width\":8}");
+    EXPECT_EQ(body(7), "{\"width\":8,\"height\":8}");
     const auto pixels = [&](int image) { return logged_bytes(answer(7 + image)); };
 
     EXPECT_EQ(pixels(1), kPixels);  // straight alpha: the half-transparent green stays 255

@@ -571,9 +571,9 @@ TEST_F(BridgeWindowTest, ACloseRequestIsVetoedWhileAPageListensAndAResizeReaches
     EXPECT_TRUE(
         contains_line(events,
                       "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(42,{\\\"event\\\":"
-                      "\\\"quivo://resize\\\",\\\"id\\\":2,\\\"payload\\\":{\\\"height\\\":" +
-                          std::to_string(client.bottom) +
-                          ",\\\"width\\\":" + std::to_string(client.right) + "}})\", object)"));
+                      "\\\"quivo://resize\\\",\\\"id\\\":2,\\\"payload\\\":{\\\"width\\\":" +
+                          std::to_string(client.right) +
+                          ",\\\"height\\\":" + std::to_string(client.bottom) + "}})\", object)"));
 
     // The next document has no subscriptions: the close goes through.
     ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/again"), S_OK);

@@ -487,6 +487,8 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
         "ICoreWebView2.add_WindowCloseRequested(object)",
         "ICoreWebView2.add_ContentLoading(object)",
         "ICoreWebView2.add_NavigationCompleted(object)",
+        // The page bridge's own: it counts the web view's documents.
+        "ICoreWebView2.add_ContentLoading(object)",
         "ICoreWebView2Controller.put_IsVisible(1)",
         "ICoreWebView2Controller.MoveFocus(0)",
         bounds_line(client),
