@@ -403,7 +403,7 @@ TEST_F(ResourceGroupsTest, SetsARealWindowMenuAndKeepsTheClientArea) {
     for (int step = 1; step <= 10; ++step) {
         ASSERT_TRUE(succeeded(step)) << answer(step);
     }
-    EXPECT_EQ(body(1), "{\"id\":\"open\",\"rid\":1}");
+    EXPECT_EQ(body(1), "{\"rid\":1,\"id\":\"open\"}");
 
     HMENU bar = GetMenu(host_);
     ASSERT_NE(bar, nullptr);
