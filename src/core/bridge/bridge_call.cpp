@@ -90,19 +90,21 @@ Result<BridgeCall> read_http_call(const HttpRequest& request) {
 }
 
 Result<BridgeCall> read_posted_call(rapidjson::Document posted) {
+    // Looked up through a constant view: one iterator type on both sides of each comparison.
+    const rapidjson::Value& fields = posted;
     BridgeCall call;
-    call.error_callback = QUIVO_TRY(member_callback(posted, kPostedError.data()));
-    call.callback = QUIVO_TRY(member_callback(posted, kPostedCallback.data()));
-    const auto name = posted.FindMember(kPostedName.data());
-    if (name == posted.MemberEnd() || !name->value.IsString() ||
+    call.error_callback = QUIVO_TRY(member_callback(fields, kPostedError.data()));
+    call.callback = QUIVO_TRY(member_callback(fields, kPostedCallback.data()));
+    const auto name = fields.FindMember(kPostedName.data());
+    if (name == fields.MemberEnd() || !name->value.IsString() ||
         name->value.GetStringLength() == 0) {
         return Error::message("the call names no operation");
     }
     call.name.assign(name->value.GetString(), name->value.GetStringLength());
-    const auto binary = posted.FindMember(kPostedBinary.data());
-    call.binary = binary != posted.MemberEnd() && binary->value.IsBool() && binary->value.GetBool();
-    const auto payload = posted.FindMember(kPostedPayload.data());
-    if (payload != posted.MemberEnd() && call.binary) {
+    const auto binary = fields.FindMember(kPostedBinary.data());
+    call.binary = binary != fields.MemberEnd() && binary->value.IsBool() && binary->value.GetBool();
+    const auto payload = fields.FindMember(kPostedPayload.data());
+    if (payload != fields.MemberEnd() && call.binary) {
         const rapidjson::Value& list = payload->value;
         if (!list.IsArray() || list.Size() > kMaxBridgePayloadBytes) {
             return Error::message("the call's raw payload is not a list of bytes");
@@ -117,7 +119,7 @@ Result<BridgeCall> read_posted_call(rapidjson::Document posted) {
         call.bytes = call.owned_bytes;
     }
     // The members live in the document's own memory, which moves with it.
-    const rapidjson::Value* member = payload != posted.MemberEnd() ? &payload->value : nullptr;
+    const rapidjson::Value* member = payload != fields.MemberEnd() ? &payload->value : nullptr;
     call.document = std::move(posted);
     call.posted_payload = call.binary ? nullptr : member;
     if (call.posted_payload == nullptr) {

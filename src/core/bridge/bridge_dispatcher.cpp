@@ -104,15 +104,17 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
     if (!parse_json(text, posted) || !posted.IsObject()) {
         return std::nullopt;
     }
-    const auto key = posted.FindMember(kPostedKey.data());
-    if (key == posted.MemberEnd() || !key->value.IsString() ||
+    // Looked up through a constant view: one iterator type on both sides of each comparison.
+    const rapidjson::Value& fields = posted;
+    const auto key = fields.FindMember(kPostedKey.data());
+    if (key == fields.MemberEnd() || !key->value.IsString() ||
         !bridge_key_matches(settings_.key, std::string_view(key->value.GetString(),
                                                             key->value.GetStringLength()))) {
         return std::nullopt;
     }
-    const auto error = posted.FindMember(kPostedError.data());
+    const auto error = fields.FindMember(kPostedError.data());
     const std::optional<std::uint32_t> error_callback =
-        error != posted.MemberEnd() && error->value.IsUint()
+        error != fields.MemberEnd() && error->value.IsUint()
             ? std::optional<std::uint32_t>(error->value.GetUint())
             : std::nullopt;
     auto call = read_posted_call(std::move(posted));
