@@ -31,8 +31,12 @@ Result<std::unique_ptr<Application>> Application::create(ShellContext context,
     allow_dark_mode_for_process(version, system_dark_mode_exports());
     application->probe_web_view_runtime();
 
-    application->page_bridge_ =
-        QUIVO_TRY(ShellPageBridge::set_up(application->context_, std::move(bridge_key)));
+    Application* shell = application.get();
+    application->page_bridge_ = QUIVO_TRY(ShellPageBridge::set_up(
+        application->context_, std::move(bridge_key), [shell](std::string_view label) -> HWND {
+            const MainWindow* window = shell->windows_.find(std::string(label));
+            return window == nullptr ? nullptr : window->handle();
+        }));
     return application;
 }
 

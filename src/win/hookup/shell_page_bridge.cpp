@@ -7,13 +7,14 @@
 #include "win/base/com_handler.h"
 #include "win/base/wide_text.h"
 #include "win/hookup/page_events.h"
+#include "win/hookup/resource_groups.h"
 
 namespace quivo::win {
 
 using Microsoft::WRL::ComPtr;
 
-Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellContext& context,
-                                                                 std::string key) {
+Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(
+    const ShellContext& context, std::string key, NativeMenus::WindowFinder find_window) {
     std::shared_ptr<ShellPageBridge> bridge(new ShellPageBridge);
     bridge->key_ = key;
     std::vector<std::unique_ptr<OperationGroup>> groups;
@@ -26,6 +27,7 @@ Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellCont
         });
     bridge->events_ = events.get();
     groups.push_back(std::move(events));
+    add_resource_groups(groups, *bridge->events_, std::move(find_window));
     bridge->dispatcher_ = QUIVO_TRY(BridgeDispatcher::set_up(
         {std::move(key), std::string(kContentScheme), &context.permissions}, std::move(groups)));
     return bridge;

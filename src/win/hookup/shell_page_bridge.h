@@ -18,6 +18,7 @@
 #include "core/hookup/navigation_decision.h"
 #include "win/base/system_error.h"
 #include "win/hookup/held_web_resource_requests.h"
+#include "win/hookup/native_menus.h"
 #include "win/hookup/web_message_reception.h"
 #include "win/web_view/web_view_settings.h"
 #include "win/webview2/webview2_interfaces.h"
@@ -27,9 +28,11 @@ namespace quivo::win {
 
 class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
   public:
-    // Sets up the groups in their fixed order; the first failure is returned.
-    static Result<std::shared_ptr<ShellPageBridge>> set_up(const ShellContext& context,
-                                                           std::string key);
+    // Sets up the groups in their fixed order; the first failure is returned. The menu group
+    // finds the windows it shows menus in with `find_window`.
+    static Result<std::shared_ptr<ShellPageBridge>> set_up(
+        const ShellContext& context, std::string key,
+        NativeMenus::WindowFinder find_window = [](std::string_view) -> HWND { return nullptr; });
     ~ShellPageBridge();
     ShellPageBridge(const ShellPageBridge&) = delete;
     ShellPageBridge& operator=(const ShellPageBridge&) = delete;
