@@ -111,7 +111,7 @@ Status NativeMenus::fill(HMENU native, const MenuNode& menu, Built& built, UINT 
             info.fMask = MIIM_FTYPE;
             info.fType = MFT_SEPARATOR;
         } else {
-            text = to_wide(item->shown_text());
+            text = QUIVO_TRY(to_wide(item->shown_text()));
             info.fMask = MIIM_STRING | MIIM_STATE | MIIM_FTYPE;
             info.fType = MFT_STRING;
             info.dwTypeData = text.data();

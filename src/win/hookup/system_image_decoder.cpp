@@ -90,7 +90,7 @@ Result<ShellImage> SystemImageDecoder::decode(std::span<const std::uint8_t> byte
 
 Result<ShellImage> SystemImageDecoder::decode_file(std::string_view path) {
     IWICImagingFactory* imaging = QUIVO_TRY(factory());
-    const std::wstring wide = to_wide(path);
+    const std::wstring wide = QUIVO_TRY(to_wide(path));
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return last_win32_error().within("there is no image file at " + std::string(path));

@@ -27,22 +27,23 @@ namespace {
 using Microsoft::WRL::ComPtr;
 
 const std::string kKey = "0123456789abcdefghij";
-const std::string kLocalOrigin = "http://quivo.localhost";
+const std::string kLocalOrigin = with_scheme_words("http://{content}.localhost");
 
 // One call of a page as the stand-in runtime plays it; `step` tells the answers apart.
 std::string call_line(int step, std::string_view name, std::string_view body,
                       std::string_view origin = kLocalOrigin) {
     std::string encoded(name);
     encoded.replace(encoded.find(':'), 1, "%3A");
-    return "resource http://bridge.localhost/" + encoded + "?step=" + std::to_string(step) +
-           " method=POST header=Origin:" + std::string(origin) + " header=quivo-key:" + kKey +
+    return with_scheme_words("resource http://{bridge}.localhost/") + encoded +
+           "?step=" + std::to_string(step) + " method=POST header=Origin:" + std::string(origin) +
+           " header=quivo-key:" + kKey +
            " header=quivo-callback:1 header=quivo-error:2 header=Content-Type:application/json"
            " body=" +
            std::string(body) + "\n";
 }
 
 std::string json_path(const std::filesystem::path& path) {
-    return nlohmann::json(win::to_utf8(path.wstring())).dump();
+    return nlohmann::json(win::to_utf8(path.wstring()).value()).dump();
 }
 
 void write_file(const std::filesystem::path& path, const Bytes& bytes) {
@@ -145,9 +146,10 @@ class ResourceGroupsTest : public StandInRuntimeFixture {
         const win::Status installed = win::install_web_view_hookup(
             *web_view_.Get(), environment_,
             win::shell_web_view_hookup(shell_context(), shell_context().config.windows.front(),
-                                       bridge_));
+                                       bridge_),
+            registrations_);
         ASSERT_TRUE(installed.ok()) << installed.error().describe();
-        ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/"), S_OK);
+        ASSERT_EQ(web_view_->Navigate(win::to_wide(kLocalOrigin + "/").value().c_str()), S_OK);
         ASSERT_TRUE(pump_until([&] { return !answer(last).empty(); })) << "no answer to " << last;
     }
 
@@ -155,7 +157,8 @@ class ResourceGroupsTest : public StandInRuntimeFixture {
     std::string answer(int step) const {
         const std::string marker = "?step=" + std::to_string(step) + "\" status=";
         for (const std::string& line : log()) {
-            if (line.starts_with("answer resource \"http://bridge.localhost/") &&
+            if (line.starts_with(
+                    with_scheme_words("answer resource \"http://{bridge}.localhost/")) &&
                 line.find(marker) != std::string::npos) {
                 return line;
             }
@@ -204,6 +207,7 @@ class ResourceGroupsTest : public StandInRuntimeFixture {
     std::filesystem::path script_path_ = folder_.path() / L"events.txt";
     std::optional<ScopedVariable> scripted_;
     std::shared_ptr<win::ShellPageBridge> bridge_;
+    win::EventRevokers registrations_;
 };
 
 // Red, half-transparent green, blue and fully transparent white: rows top to bottom.

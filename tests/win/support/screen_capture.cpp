@@ -13,7 +13,7 @@ namespace quivo::test {
 using Microsoft::WRL::ComPtr;
 
 std::filesystem::path artifact_folder() {
-    return driver::windows_path(win::to_wide(QUIVO_ARTIFACT_DIR));
+    return driver::windows_path(win::to_wide(QUIVO_ARTIFACT_DIR).value());
 }
 
 win::Status save_screen_png(const RECT& area, const std::filesystem::path& path) {
