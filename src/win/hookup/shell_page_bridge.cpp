@@ -51,7 +51,7 @@ std::vector<NavigationDecision::GroupHook> ShellPageBridge::navigation_hooks() c
 
 Status ShellPageBridge::attach(ICoreWebView2& web_view,
                                ComPtr<ICoreWebView2Environment> environment,
-                               std::string window_label) {
+                               std::string window_label, EventRevokers& registrations) {
     web_view_ = &web_view;
     window_label_ = std::move(window_label);
     held_.set_environment(std::move(environment));
@@ -66,8 +66,8 @@ Status ShellPageBridge::attach(ICoreWebView2& web_view,
     if (!loading) {
         return hresult_error(E_OUTOFMEMORY);
     }
-    EventRegistrationToken token{};
-    return check_hresult(web_view.add_ContentLoading(loading.Get(), &token));
+    return registrations.add(web_view, &ICoreWebView2::add_ContentLoading,
+                             &ICoreWebView2::remove_ContentLoading, loading.Get());
 }
 
 void ShellPageBridge::detach() {

@@ -16,6 +16,7 @@
 #include "core/bridge/event_group.h"
 #include "core/config/shell_config.h"
 #include "core/hookup/navigation_decision.h"
+#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
 #include "win/hookup/held_web_resource_requests.h"
 #include "win/hookup/native_menus.h"
@@ -43,10 +44,11 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     std::vector<NavigationDecision::GroupHook> navigation_hooks() const;
 
     // Serves `web_view` of window `window_label`: runs the answers of the message transport and
-    // the events in it, and counts its documents from its ContentLoading events.
+    // the events in it, and counts its documents from its ContentLoading events (registered in
+    // `registrations`, which the web view ends).
     Status attach(ICoreWebView2& web_view,
                   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
-                  std::string window_label);
+                  std::string window_label, EventRevokers& registrations);
     // Lets go of the web view: held requests are closed, subscriptions end.
     void detach();
 

@@ -92,7 +92,8 @@ Status install_web_view_hookup(ICoreWebView2& web_view,
             registrations));
     }
     if (hookup->bridge) {
-        QUIVO_TRY(hookup->bridge->attach(web_view, environment, hookup->window_label));
+        QUIVO_TRY(
+            hookup->bridge->attach(web_view, environment, hookup->window_label, registrations));
     }
     return success();
 }
