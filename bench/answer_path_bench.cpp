@@ -35,7 +35,7 @@ void BM_ContentHandlerOnly(benchmark::State& state) {
     const ContentHandler content(embedded_content(), ContentSettings{});
     for (auto _ : state) {
         HttpRequest request = first_page_request();
-        request.address = "quivo://localhost/";
+        request.address = bench::landing_page_address();
         HttpAnswer answer = content.answer(request);
         benchmark::DoNotOptimize(answer);
     }

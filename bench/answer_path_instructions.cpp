@@ -30,7 +30,7 @@ void bare_decode() {
 
 void content_handler_step(const ContentHandler& content) {
     HttpRequest request = first_page_request();
-    request.address = "quivo://localhost/";
+    request.address = bench::landing_page_address();
     const HttpAnswer answer = content.answer(request);
     observed_size = answer.body.size();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
 #include <nlohmann/json.hpp>
 
 #include "core/bridge/bridge_dispatcher.h"
@@ -83,7 +84,22 @@ void BM_MegabyteCall(benchmark::State& state) {
 }
 BENCHMARK(BM_MegabyteCall);
 
+// The same bytes parsed by the same library with the same checks, and nothing else.
 void BM_MegabyteBareParse(benchmark::State& state) {
+    const HttpRequest request = emit_request(megabyte_body());
+    constexpr unsigned kFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    for (auto _ : state) {
+        rapidjson::Document parsed;
+        parsed.Parse<kFlags>(reinterpret_cast<const char*>(request.body.data()),
+                             request.body.size());
+        benchmark::DoNotOptimize(parsed);
+    }
+}
+BENCHMARK(BM_MegabyteBareParse);
+
+// The other library considered, for the record.
+void BM_MegabyteParseOtherLibrary(benchmark::State& state) {
     const HttpRequest request = emit_request(megabyte_body());
     for (auto _ : state) {
         auto parsed =
@@ -91,7 +107,7 @@ void BM_MegabyteBareParse(benchmark::State& state) {
         benchmark::DoNotOptimize(parsed);
     }
 }
-BENCHMARK(BM_MegabyteBareParse);
+BENCHMARK(BM_MegabyteParseOtherLibrary);
 
 }  // namespace
 
@@ -115,6 +131,10 @@ int main(int argc, char** argv) {
     if (call > 0 && bare > 0) {
         std::printf("page bridge: 1 MiB JSON call / bare parse = %.3fx (goal <= 1.2x)\n",
                     call / bare);
+    }
+    if (const double other = reporter.nanoseconds("BM_MegabyteParseOtherLibrary");
+        other > 0 && bare > 0) {
+        std::printf("page bridge: 1 MiB parse, nlohmann-json / RapidJSON = %.2fx\n", other / bare);
     }
     return 0;
 }

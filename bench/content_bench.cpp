@@ -53,7 +53,7 @@ BENCHMARK(BM_TableDecode);
 
 void BM_LandingPageRequest(benchmark::State& state) {
     const ContentHandler handler(embedded_content(), ContentSettings{});
-    const HttpRequest request{"GET", "quivo://localhost/", {}, {}};
+    const HttpRequest request{"GET", bench::landing_page_address(), {}, {}};
     for (auto _ : state) {
         HttpAnswer answer = handler.answer(request);
         benchmark::DoNotOptimize(answer.body.data());

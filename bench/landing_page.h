@@ -4,12 +4,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "core/config/product_identity.h"
 #include "core/content/embedded_content.h"
 #include "core/content/embedded_file_table.h"
 #include "core/content/http_exchange.h"
+#include "core/content/local_origin.h"
 
 namespace quivo::bench {
+
+// The content handler's address of the landing page: "<content scheme>://localhost/".
+inline std::string landing_page_address() {
+    return std::string(kContentScheme) + "://localhost/";
+}
 
 // The landing page's entry; ends the program when the table has none.
 inline const EmbeddedFile& landing_page_file() {
@@ -24,7 +32,7 @@ inline const EmbeddedFile& landing_page_file() {
 // The request as the web view's runtime raises it for the first page.
 inline HttpRequest first_page_request() {
     return HttpRequest{"GET",
-                       "http://quivo.localhost/",
+                       local_origin(kContentScheme, false) + "/",
                        {{"Accept",
                          "text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,"
                          "image/webp,image/apng,*/*;q=0.8"},

@@ -1,5 +1,16 @@
 # Third-party libraries: Debian's packages for the native build; for the Windows build, Brotli's
 # decoder from the source fetched by scripts/setup.sh and GoogleTest from libgtest-dev's sources.
+
+# RapidJSON (header only) reads and writes the page bridge's JSON: chosen over nlohmann-json for
+# size in quivo.exe and parse speed. Only its own folder is exposed, as a system header folder.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/_deps/rapidjson-include)
+file(CREATE_LINK /usr/include/rapidjson ${CMAKE_BINARY_DIR}/_deps/rapidjson-include/rapidjson
+     SYMBOLIC)
+add_library(quivo_rapidjson INTERFACE)
+target_include_directories(quivo_rapidjson SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/_deps/rapidjson-include)
+# Strings carry their length; with NDEBUG a failed check of the library is undefined behaviour,
+# so the bridge checks every type before it reads a value.
+target_compile_definitions(quivo_rapidjson INTERFACE RAPIDJSON_HAS_STDSTRING=1)
 if(NOT CMAKE_CROSSCOMPILING)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)

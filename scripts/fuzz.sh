@@ -1,25 +1,41 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang-14 (libFuzzer, address and undefined-behaviour checks) and
-# runs each for a bounded time. Exits non-zero when a target finds a crash or broken rule; the
-# input that did it is left in build/fuzz/findings/.
+# runs each for its share of a bounded time (QUIVO_FUZZ_SECONDS, 90 s in all by default). Exits
+# non-zero when a target finds a crash or broken rule; the input that did it is left in
+# build/fuzz/findings/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${QUIVO_FUZZ_SECONDS:-60}
+total=${QUIVO_FUZZ_SECONDS:-90}
 build=build/fuzz
 cmake --preset fuzz >/dev/null
-cmake --build "$build" --target content_fuzz bridge_call_fuzz
 
-for target in content_fuzz bridge_call_fuzz; do
+# target, share of the time in percent, longest input in bytes. The content handler also gets
+# long addresses: its checks work in blocks of 8 and 256 bytes.
+targets=(
+    "content_fuzz 25 16384"
+    "request_path_fuzz 25 4096"
+    "url_fuzz 25 4096"
+    "bridge_call_fuzz 25 4096"
+)
+names=()
+for entry in "${targets[@]}"; do
+    names+=("${entry%% *}")
+done
+cmake --build "$build" --target "${names[@]}"
+
+for entry in "${targets[@]}"; do
+    read -r target share max_len <<<"$entry"
+    seconds=$((total * share / 100))
+    [ "$seconds" -ge 1 ] || seconds=1
+    seeds=tests/fuzz/corpus/${target%_fuzz}
     corpus=$build/corpus/$target
-    seeds=tests/fuzz/corpus
-    [ -d "tests/fuzz/corpus-$target" ] && seeds=tests/fuzz/corpus-$target
     findings=$build/findings/$target
     mkdir -p "$corpus" "$findings"
     echo "== fuzzing $target for ${seconds} s"
     log=$build/$target.log
     status=0
     "$build/tests/fuzz/$target" "$corpus" "$seeds" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
         -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1 || status=$?
     tail -n 20 "$log"
     if [ "$status" -ne 0 ]; then

@@ -8,11 +8,12 @@ root=$(pwd)
 packages=(
     build-essential cmake ninja-build pkg-config git
     mingw-w64 wine64 wine xvfb imagemagick x11-utils
-    libbrotli-dev nlohmann-json3-dev libcpp-httplib-dev
+    libbrotli-dev nlohmann-json3-dev rapidjson-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
     clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format-14
     python3 python3-pefile librsvg2-bin libpng-dev
     chromium dpkg-dev
+    nsis osslsigncode openssl locales
 )
 
 missing=()

@@ -1,5 +1,5 @@
 // One browser session against the landing page: the built preview server on a free loopback
-// port and Debian's Chromium, told that quivo.localhost on port 80 is that server, so the page
+// port and Debian's Chromium, told that the local origin's host on port 80 is that server, so the page
 // has exactly the address the shell gives it. Nothing is let out to the internet: the remote
 // application's address is answered by a stub, anything else is aborted and recorded.
 import { spawn } from 'node:child_process';
@@ -10,18 +10,25 @@ import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '../..');
-export const landingOrigin = 'http://quivo.localhost/';
 export const landingFile = path.join(repoRoot, 'desktop-shell/index.html');
 export const artifactDir =
     process.env.QUIVO_TEST_ARTIFACTS ?? path.join(repoRoot, 'build/test-artifacts');
 
-// The remote application's address, as the shell's identity declares it.
-export const remoteAddress = (() => {
-    const identity = fs.readFileSync(path.join(repoRoot, 'src/core/config/product_identity.h'), 'utf8');
-    const match = identity.match(/kRemoteAppAddress = "([^"]+)"/);
-    if (!match) throw new Error('kRemoteAppAddress not found in src/core/config/product_identity.h');
+// A constant of the shell's identity, as src/core/config/product_identity.h declares it.
+function identityConstant(name) {
+    const file = 'src/core/config/product_identity.h';
+    const identity = fs.readFileSync(path.join(repoRoot, file), 'utf8');
+    const match = identity.match(new RegExp(`${name} = "([^"]+)"`));
+    if (!match) throw new Error(`${name} not found in ${file}`);
     return match[1];
-})();
+}
+
+// The remote application's address and the local origin's host, from the shell's identity.
+export const remoteAddress = identityConstant('kRemoteAppAddress');
+export const contentScheme = identityConstant('kContentScheme');
+export const bridgeScheme = identityConstant('kBridgeScheme');
+export const localHost = `${contentScheme}.localhost`;
+export const landingOrigin = `http://${localHost}/`;
 
 export const remoteStubText = 'remote application stub';
 
@@ -41,7 +48,9 @@ function startPreviewServer() {
         let stdout = '';
         server.stdout.on('data', (chunk) => {
             stdout += chunk;
-            const match = stdout.match(/^listening on http:\/\/quivo\.localhost:(\d+)\/\r?$/m);
+            const match = stdout.match(
+                new RegExp(`^listening on http://${localHost.replaceAll('.', '\\.')}:(\\d+)/\r?$`, 'm'),
+            );
             if (match) {
                 clearTimeout(timer);
                 resolve({ server, port: Number(match[1]) });
@@ -73,7 +82,7 @@ export async function openSession() {
                 '--disable-background-networking',
                 '--disable-component-update',
                 '--disable-sync',
-                `--host-resolver-rules=MAP quivo.localhost:80 127.0.0.1:${port}`,
+                `--host-resolver-rules=MAP ${localHost}:80 127.0.0.1:${port}`,
             ],
         });
     } catch (error) {
@@ -91,7 +100,7 @@ export async function openSession() {
         context.on('request', (request) => requests.push(request));
         await context.route('**/*', (route) => {
             const url = route.request().url();
-            if (new URL(url).host === 'quivo.localhost') return route.continue();
+            if (new URL(url).host === localHost) return route.continue();
             if (url === remoteAddress) {
                 return route.fulfill({
                     status: 200,

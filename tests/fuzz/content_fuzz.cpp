@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/config/product_identity.h"
 #include "core/content/content_handler.h"
 #include "core/content/embedded_file_table.h"
 #include "core/content/file_key.h"
@@ -113,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Site& files = site();
     static const ContentHandler handler(files.files.table(), ContentSettings{});
     check_answer(handler.answer({"GET", std::string(input), {}, {}}), files);
-    check_answer(handler.answer({"GET", "quivo://localhost/" + std::string(input), {}, {}}), files);
+    static const std::string local_root = std::string(kContentScheme) + "://localhost/";
+    check_answer(handler.answer({"GET", local_root + std::string(input), {}, {}}), files);
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "content_fixtures.h"
+#include "core/config/product_identity.h"
 #include "core/content/content_handler.h"
 #include "core/content/embedded_content.h"
 #include "preview_server.h"
@@ -16,26 +18,50 @@
 namespace quivo {
 namespace {
 
-TEST(PreviewAddresses, HostAndTargetBecomeTheShellsAddress) {
-    EXPECT_EQ(host_scheme_word("quivo.localhost:8080"), "quivo");
-    EXPECT_EQ(host_scheme_word("QUIVO.localhost"), "quivo");
-    EXPECT_EQ(host_scheme_word("bridge.localhost"), "bridge");
-    EXPECT_EQ(host_scheme_word("localhost:80"), "localhost");
-    EXPECT_EQ(host_scheme_word(""), "");
-    EXPECT_EQ(scheme_address("quivo", "/"), "quivo://localhost/");
-    EXPECT_EQ(scheme_address("quivo", "/a%20b.html?x=1&y"), "quivo://localhost/a%20b.html?x=1&y");
-    EXPECT_EQ(scheme_address("quivo", "http://quivo.localhost/p?q"), "quivo://localhost/p?q");
-    EXPECT_EQ(scheme_address("quivo", "http://quivo.localhost"), "quivo://localhost/");
+const std::string kContent(kContentScheme);
+const std::string kBridge(kBridgeScheme);
+const std::string kHost = kContent + ".localhost";
+
+TEST(PreviewAddresses, HostAndTargetMakeTheAddressTheWebViewWouldSee) {
+    EXPECT_EQ(preview_request_address(kHost + ":8080", "/a%20b?x=1&y", false),
+              "http://" + kHost + ":8080/a%20b?x=1&y");
+    EXPECT_EQ(preview_request_address(kHost, "/", true), "https://" + kHost + "/");
+    EXPECT_EQ(preview_request_address("elsewhere.test", "http://" + kHost + "/p?q", false),
+              "http://" + kHost + "/p?q");
+    EXPECT_EQ(preview_request_address("", "/", false), "http:///");
+
+    EXPECT_EQ(headers_of_block("a: 1\ncontent-type: text/html\n"),
+              (HeaderList{{"a", "1"}, {"content-type", "text/html"}}));
+    EXPECT_EQ(headers_of_block(""), HeaderList{});
 }
 
-// A server on a free loopback port, answering from the embedded content, for one test.
+// A site with more than one page, so that answers for different paths differ.
+RuntimeFileTable site() {
+    return testing::table_of(
+        {{"/index.html", "<!DOCTYPE html><p>landing</p>"}, {"/docs.html", "<p>docs page</p>"}});
+}
+
+// The shell's two schemes over `content`, recording what the content handler is given.
+SchemeRouter router_over(const ContentHandler& content, HttpRequest* seen) {
+    SchemeRouter router;
+    router.add(kContent, [&content, seen](const HttpRequest& request) {
+        if (seen != nullptr) {
+            *seen = request;
+        }
+        return content.answer(request);
+    });
+    // The call scheme's own answers are the bridge's business: a fixed one stands in for them.
+    router.add(kBridge, [](const HttpRequest& request) {
+        return HttpAnswer{
+            request.method == "POST" ? 200 : 405, {{"access-control-allow-origin", "*"}}, {}};
+    });
+    return router;
+}
+
+// A server on a free loopback port, answering from `site()`, for one test.
 class PreviewServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        server_.add_scheme("quivo", [this](const HttpRequest& request) {
-            seen_ = request;
-            return content_.answer(request);
-        });
         port_ = server_.bind("127.0.0.1", 0);
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_.serve(); });
@@ -47,65 +73,92 @@ class PreviewServerTest : public ::testing::Test {
         }
     }
     httplib::Result send(const std::string& method, const std::string& host,
-                         const std::string& target) {
+                         const std::string& target, const std::string& body = {}) {
         httplib::Client client("127.0.0.1", port_);
         httplib::Request request;
         request.method = method;
         request.path = target;
         request.headers = {{"Host", host}};
-        if (method == "POST") {
-            request.body = "payload";
-        }
+        request.body = body;
         return client.send(request);
     }
 
-    ContentHandler content_{embedded_content(), ContentSettings{}};
-    PreviewServer server_;
+    RuntimeFileTable files_ = site();
+    ContentHandler content_{files_.table(), ContentSettings{}};
     HttpRequest seen_;
+    PreviewServer server_{router_over(content_, &seen_)};
     int port_ = 0;
     std::thread thread_;
 };
 
-TEST_F(PreviewServerTest, ContentSchemeServesTheLandingPage) {
-    const auto landing = embedded_content().lookup("/index.html");
-    ASSERT_TRUE(landing);
-    for (const std::string target : {"/", "/index.html?x=1", "/favicon.ico", "/a/b/"}) {
-        const httplib::Result result = send("GET", "quivo.localhost", target);
-        ASSERT_TRUE(result) << target;
-        EXPECT_EQ(result->status, 200) << target;
-        EXPECT_EQ(result->get_header_value("access-control-allow-origin"),
-                  "http://quivo.localhost");
-        EXPECT_EQ(result->get_header_value("content-type"), "text/html");
-        EXPECT_EQ(result->body, std::string(landing->begin(), landing->end())) << target;
+// Whatever the Host header and the target, the server answers exactly what the shell's router
+// answers for the address they make: the same status, headers and body.
+TEST_F(PreviewServerTest, AnswersWhatTheShellAnswersForTheSameAddress) {
+    const SchemeRouter shell = router_over(content_, nullptr);
+    const struct {
+        std::string method;
+        std::string host;
+        std::string target;
+        int status;
+    } cases[] = {
+        {"GET", kHost, "/", 200},
+        {"GET", kHost, "/docs", 200},
+        {"GET", kHost + ":8080", "/docs?x=1", 200},
+        // Another host of the content scheme serves the root, not the path.
+        {"GET", kContent + ".elsewhere.test", "/docs", 200},
+        // Characters a browser leaves raw in paths and queries.
+        {"GET", kHost, "/docs?q={x}|y^z`w\\v[0]", 200},
+        {"GET", kHost, "/a[1]/%zz", 200},
+        // A user name that looks like the local origin, in front of another host.
+        {"GET", kHost + "@elsewhere.test", "/docs", 400},
+        {"POST", kBridge + ".localhost", "/some%20call", 200},
+        {"GET", kBridge + ".localhost", "/some%20call", 405},
+        // Not the shell's: the web view would go to the network.
+        {"GET", "localhost", "/", 404},
+        {"GET", kContent + "x.localhost", "/", 404},
+    };
+    for (const auto& c : cases) {
+        const std::string address = "http://" + c.host + c.target;
+        SCOPED_TRACE(c.method + " " + address);
+        const httplib::Result result = send(c.method, c.host, c.target);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, c.status);
+        if (c.status == 404) {
+            EXPECT_EQ(shell.scheme_for(address), nullptr);
+            continue;
+        }
+        const SchemeRouter::Scheme* scheme = shell.scheme_for(address);
+        ASSERT_NE(scheme, nullptr);
+        const WebResourceAnswer expected = shell.answer(*scheme, {c.method, address, {}, {}});
+        EXPECT_EQ(result->status, expected.status);
+        for (const auto& [name, value] : headers_of_block(expected.header_block)) {
+            EXPECT_EQ(result->get_header_value(name), value) << name;
+        }
+        EXPECT_EQ(result->body, std::string(expected.body.begin(), expected.body.end()));
     }
-    EXPECT_EQ(seen_.address, "quivo://localhost/a/b/");
-    EXPECT_EQ(seen_.method, "GET");
 }
 
-TEST_F(PreviewServerTest, EveryMethodIsHandedOverWithItsRequest) {
-    const httplib::Result post = send("POST", "quivo.localhost:8080", "/x?y=%20");
+TEST_F(PreviewServerTest, TheHandlerGetsTheRequestInTheShellsForm) {
+    const httplib::Result post = send("POST", kHost + ":8080", "/x?y=%20", "payload");
     ASSERT_TRUE(post);
     EXPECT_EQ(post->status, 200);
     EXPECT_EQ(seen_.method, "POST");
-    EXPECT_EQ(seen_.address, "quivo://localhost/x?y=%20");
+    EXPECT_EQ(seen_.address, kContent + "://localhost:8080/x?y=%20");
     EXPECT_EQ(std::string(seen_.body.begin(), seen_.body.end()), "payload");
 
-    const httplib::Result head = send("HEAD", "quivo.localhost", "/");
+    const httplib::Result other = send("GET", kContent + ".elsewhere.test", "/docs");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(seen_.address, kContent + "://elsewhere.test/docs");
+
+    const httplib::Result head = send("HEAD", kHost, "/");
     ASSERT_TRUE(head);
     EXPECT_EQ(head->status, 200);
     EXPECT_EQ(head->get_header_value("content-type"), "text/html");
     EXPECT_TRUE(head->body.empty());
 }
 
-TEST_F(PreviewServerTest, OtherSchemeWordsAreNotFound) {
-    for (const std::string host : {"bridge.localhost", "localhost", "example.org"}) {
-        const httplib::Result result = send("GET", host, "/");
-        ASSERT_TRUE(result) << host;
-        EXPECT_EQ(result->status, 404) << host;
-    }
-}
-
-// The command line as the browser tests use it: one line with the port, then it serves.
+// The command line as the browser tests use it: one line with the port, then it serves the
+// landing page as the shell's configuration sets it up.
 TEST(PreviewServerProgram, ReportsItsAddressAndServes) {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
@@ -127,12 +180,24 @@ TEST(PreviewServerProgram, ReportsItsAddressAndServes) {
     }
     close(out[0]);
     std::smatch match;
-    const bool reported =
-        std::regex_match(line, match, std::regex("listening on http://quivo\\.localhost:(\\d+)/"));
-    if (reported) {
+    const bool reported = std::regex_match(
+        line, match, std::regex("listening on http://" + kContent + "\\.localhost:(\\d+)/"));
+    const auto serves = [&match] {
+        const auto landing = embedded_content().lookup("/index.html");
+        ASSERT_TRUE(landing);
         httplib::Client client("127.0.0.1", std::stoi(match[1]));
-        const httplib::Result result = client.Get("/", {{"Host", "quivo.localhost"}});
-        EXPECT_TRUE(result && result->status == 200);
+        const httplib::Result page = client.Get("/index.html?x=1", {{"Host", kHost}});
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, 200);
+        EXPECT_EQ(page->get_header_value("access-control-allow-origin"), "http://" + kHost);
+        EXPECT_EQ(page->body, std::string(landing->begin(), landing->end()));
+        // The call scheme's pre-flight, which carries no key, is answered for any origin.
+        const httplib::Result bridge = client.Options("/op", {{"Host", kBridge + ".localhost"}});
+        ASSERT_TRUE(bridge);
+        EXPECT_EQ(bridge->get_header_value("access-control-allow-origin"), "*");
+    };
+    if (reported) {
+        serves();
     }
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);

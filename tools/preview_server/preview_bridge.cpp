@@ -42,7 +42,7 @@ class PreviewAppHost final : public AppHost {
     Result<std::string> runtime_version() override {
         return Error::message("the preview server runs no web view runtime");
     }
-    std::string package_kind() override { return std::string(kNotInstalledPackageKind); }
+    PackageKind package_kind() override { return PackageKind::not_installed; }
 };
 
 class PreviewPathHost final : public PathHost {
@@ -56,15 +56,14 @@ class PreviewPathHost final : public PathHost {
     }
 };
 
-PreviewAppHost preview_app_host;
-PreviewPathHost preview_path_host;
-
 constexpr BridgeCaller kPreviewCaller{kMainWindowLabel, kMainWindowLabel, 1};
 
 }  // namespace
 
 Result<std::unique_ptr<PreviewBridge>> PreviewBridge::create(std::string key) {
     std::unique_ptr<PreviewBridge> bridge(new PreviewBridge);
+    bridge->app_host_ = std::make_unique<PreviewAppHost>();
+    bridge->path_host_ = std::make_unique<PreviewPathHost>();
     bridge->permissions_ =
         PermissionTable::with_default_grants(QUIVO_TRY(GlobPattern::compile(kMainWindowLabel)));
     std::vector<std::unique_ptr<OperationGroup>> groups;
@@ -77,10 +76,10 @@ Result<std::unique_ptr<PreviewBridge>> PreviewBridge::create(std::string key) {
             groups.push_back(std::make_unique<AppGroup>(
                 AppIdentity{std::string(kProductName), std::string(kVersionText),
                             std::string(kIdentifier)},
-                preview_app_host, no_delivery));
+                *bridge->app_host_, no_delivery));
         } else if (group == "path") {
             groups.push_back(
-                std::make_unique<PathGroup>(std::string(kIdentifier), preview_path_host));
+                std::make_unique<PathGroup>(std::string(kIdentifier), *bridge->path_host_));
         } else {
             groups.push_back(std::make_unique<WindowsOnlyGroup>(group, bridge->permissions_));
         }

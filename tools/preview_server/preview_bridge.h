@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "core/bridge/app_group.h"
 #include "core/bridge/bridge_dispatcher.h"
+#include "core/bridge/path_group.h"
 #include "core/config/permission_table.h"
 
 namespace quivo {
@@ -29,6 +31,9 @@ class PreviewBridge {
     PreviewBridge() = default;
 
     PermissionTable permissions_;
+    // The app and path groups' answers; they outlive the dispatcher that holds the groups.
+    std::unique_ptr<AppHost> app_host_;
+    std::unique_ptr<PathHost> path_host_;
     std::unique_ptr<BridgeDispatcher> dispatcher_;
 };
 

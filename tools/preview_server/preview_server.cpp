@@ -2,45 +2,48 @@
 
 #include <httplib.h>
 
-#include <cctype>
+#include <utility>
 
 namespace quivo {
 
-std::string host_scheme_word(std::string_view host) {
-    const std::size_t end = host.find_first_of(".:");
-    std::string word(host.substr(0, end));
-    for (char& c : word) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+std::string preview_request_address(std::string_view host, std::string_view target,
+                                    bool secure_form) {
+    if (target.starts_with("http://") || target.starts_with("https://")) {
+        return std::string(target);
     }
-    return word;
-}
-
-std::string scheme_address(std::string_view word, std::string_view target) {
-    if (const std::size_t scheme_end = target.find("://");
-        scheme_end != std::string_view::npos && !target.starts_with('/')) {
-        const std::size_t path = target.find_first_of("/?", scheme_end + 3);
-        target = path == std::string_view::npos ? std::string_view() : target.substr(path);
-    }
-    std::string address(word);
-    address += "://localhost";
-    if (!target.starts_with('/')) {
-        address += '/';
-    }
+    std::string address = secure_form ? "https://" : "http://";
+    address += host;
     address += target;
     return address;
 }
 
-PreviewServer::PreviewServer() : server_(std::make_unique<httplib::Server>()) {
+HeaderList headers_of_block(std::string_view block) {
+    HeaderList headers;
+    while (!block.empty()) {
+        const std::size_t end = block.find('\n');
+        const std::string_view line = block.substr(0, end);
+        const std::size_t colon = line.find(": ");
+        if (colon != std::string_view::npos) {
+            headers.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+        }
+        block = end == std::string_view::npos ? std::string_view() : block.substr(end + 1);
+    }
+    return headers;
+}
+
+PreviewServer::PreviewServer(SchemeRouter router)
+    : server_(std::make_unique<httplib::Server>()), router_(std::move(router)) {
     const httplib::Server::Handler handler = [this](const httplib::Request& request,
                                                     httplib::Response& response) {
         HttpRequest ours;
         ours.method = request.method;
+        ours.address = preview_request_address(request.get_header_value("Host"), request.target,
+                                               router_.secure_form());
         ours.headers.assign(request.headers.begin(), request.headers.end());
         ours.body.assign(request.body.begin(), request.body.end());
-        const HttpAnswer answered =
-            answer(request.get_header_value("Host"), request.target, std::move(ours));
+        const WebResourceAnswer answered = answer(std::move(ours));
         response.status = answered.status;
-        for (const auto& [name, value] : answered.headers) {
+        for (const auto& [name, value] : headers_of_block(answered.header_block)) {
             response.set_header(name, value);
         }
         response.body.assign(answered.body.begin(), answered.body.end());
@@ -58,10 +61,6 @@ PreviewServer::PreviewServer() : server_(std::make_unique<httplib::Server>()) {
 
 PreviewServer::~PreviewServer() = default;
 
-void PreviewServer::add_scheme(std::string word, PreviewSchemeHandler handler) {
-    schemes_[std::move(word)] = std::move(handler);
-}
-
 int PreviewServer::bind(const std::string& address, int port) {
     if (port == 0) {
         return server_->bind_to_any_port(address);
@@ -77,16 +76,14 @@ void PreviewServer::stop() {
     server_->stop();
 }
 
-HttpAnswer PreviewServer::answer(std::string_view host, std::string_view target,
-                                 HttpRequest request) const {
-    const std::string word = host_scheme_word(host);
-    const auto scheme = schemes_.find(word);
-    if (scheme == schemes_.end()) {
-        const std::string text = "no scheme named \"" + word + "\"";
-        return HttpAnswer{404, {{"content-type", "text/plain"}}, {text.begin(), text.end()}};
+WebResourceAnswer PreviewServer::answer(HttpRequest request) const {
+    const SchemeRouter::Scheme* scheme = router_.scheme_for(request.address);
+    if (scheme == nullptr) {
+        const std::string text = "not an address of the shell: " + request.address;
+        return WebResourceAnswer{404, "Not Found", "content-type: text/plain\n",
+                                 std::vector<std::uint8_t>(text.begin(), text.end())};
     }
-    request.address = scheme_address(word, target);
-    return scheme->second(request);
+    return router_.answer(*scheme, std::move(request));
 }
 
 }  // namespace quivo

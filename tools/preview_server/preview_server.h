@@ -1,15 +1,15 @@
-// A loopback HTTP server that answers like the shell's web view does: the first label of the
-// Host header names the scheme (http://quivo.localhost:8080/ reaches the content handler), and
-// each request is handed to that scheme's handler in the shell's own address form.
+// A loopback HTTP server that answers like the shell's web view does. Each request's address is
+// made from its Host header and its target (Host "quivo-shell.localhost:8080", target "/a?b" make
+// http://quivo-shell.localhost:8080/a?b) and goes through the shell's own scheme router, as an
+// intercepted request does: the same matching, rewriting, address check and handlers. So each
+// answer is the one the shell gives for that address.
 #pragma once
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "core/content/http_exchange.h"
+#include "core/hookup/scheme_router.h"
 
 namespace httplib {
 class Server;
@@ -17,24 +17,20 @@ class Server;
 
 namespace quivo {
 
-using PreviewSchemeHandler = std::function<HttpAnswer(const HttpRequest&)>;
+// The address a request stands for: "http://" (or "https://" in the secure form) followed by
+// `host` and `target`, or `target` itself when it is already an absolute address.
+std::string preview_request_address(std::string_view host, std::string_view target,
+                                    bool secure_form);
 
-// "quivo.localhost:8080" -> "quivo": the Host header's first label, in lower case.
-std::string host_scheme_word(std::string_view host);
-
-// The shell's address for a request target: "/a.html?x=1" -> "<word>://localhost/a.html?x=1".
-// An absolute target ("http://host/path?q") keeps its path and query only.
-std::string scheme_address(std::string_view word, std::string_view target);
+// `block`, a header block of the answer path ("name: value\n" per header), as header pairs.
+HeaderList headers_of_block(std::string_view block);
 
 class PreviewServer {
   public:
-    PreviewServer();
+    explicit PreviewServer(SchemeRouter router);
     ~PreviewServer();
     PreviewServer(const PreviewServer&) = delete;
     PreviewServer& operator=(const PreviewServer&) = delete;
-
-    // Requests whose Host names `word` go to `handler`; other words get 404.
-    void add_scheme(std::string word, PreviewSchemeHandler handler);
 
     // Binds to `address`:`port` (0: any free port); the port bound, or -1 on failure.
     int bind(const std::string& address, int port);
@@ -43,12 +39,13 @@ class PreviewServer {
     bool serve();
     void stop();
 
-  private:
-    // The answer of the scheme that `host` names; 404 when no scheme has that word.
-    HttpAnswer answer(std::string_view host, std::string_view target, HttpRequest request) const;
+    // The answer to `request`, whose address is the preview address: the router's, or 404 for
+    // an address that is not the shell's (the web view would send it to the network).
+    WebResourceAnswer answer(HttpRequest request) const;
 
+  private:
     std::unique_ptr<httplib::Server> server_;
-    std::map<std::string, PreviewSchemeHandler, std::less<>> schemes_;
+    SchemeRouter router_;
 };
 
 }  // namespace quivo

@@ -22,8 +22,10 @@
 #include "core/bridge/bridge_scripts.h"
 #include "core/bridge/header_lookup.h"
 #include "core/config/product_identity.h"
+#include "core/config/shell_config.h"
 #include "core/content/content_handler.h"
 #include "core/content/embedded_content.h"
+#include "core/hookup/shell_schemes.h"
 #include "preview_bridge.h"
 #include "preview_server.h"
 
@@ -105,28 +107,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quivo_preview_server: %s\n", bridge.error().text().c_str());
         return 1;
     }
-    const quivo::ContentHandler content(quivo::embedded_content(), quivo::ContentSettings{});
-    quivo::PreviewServer server;
-    server.add_scheme(
-        std::string(quivo::kContentScheme),
-        [&content](const quivo::HttpRequest& request) { return content.answer(request); });
-    server.add_scheme(std::string(quivo::kBridgeScheme),
-                      [&bridge](const quivo::HttpRequest& request) {
-                          return bridge.value()->answer_call(request);
-                      });
-    server.add_scheme(
-        std::string(kPostedMessageWord), [&bridge](const quivo::HttpRequest& request) {
-            const quivo::HeaderMatch source =
-                quivo::find_single_header(request.headers, "quivo-document");
-            const std::string text(request.body.begin(), request.body.end());
-            const auto script =
-                bridge.value()->answer_posted(text, source.count == 1 ? *source.value : "");
-            if (!script) {
-                return quivo::HttpAnswer{204, {}, {}};
-            }
-            return quivo::HttpAnswer{
-                200, {{"content-type", "text/javascript"}}, {script->begin(), script->end()}};
+    // The schemes as the shell sets them up for its window "main", the bridge's calls answered by
+    // the preview's bridge.
+    const quivo::ShellContext context = quivo::build_shell_context(quivo::embedded_content());
+    const quivo::WindowEntry& main_window = context.config.windows.front();
+    quivo::SchemeRouter router = quivo::shell_scheme_router(
+        quivo::ContentHandler(*context.files,
+                              quivo::shell_content_settings(context.config, main_window)),
+        main_window.use_https_scheme, [&bridge](const quivo::HttpRequest& request) {
+            return bridge.value()->answer_call(request);
         });
+    router.add(std::string(kPostedMessageWord), [&bridge](const quivo::HttpRequest& request) {
+        const quivo::HeaderMatch source =
+            quivo::find_single_header(request.headers, "quivo-document");
+        const std::string text(request.body.begin(), request.body.end());
+        const auto script =
+            bridge.value()->answer_posted(text, source.count == 1 ? *source.value : "");
+        if (!script) {
+            return quivo::HttpAnswer{204, {}, {}};
+        }
+        return quivo::HttpAnswer{
+            200, {{"content-type", "text/javascript"}}, {script->begin(), script->end()}};
+    });
+    quivo::PreviewServer server(std::move(router));
 
     const int port = server.bind(options.bind_address, options.port);
     if (port <= 0) {

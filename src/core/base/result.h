@@ -44,6 +44,9 @@ class Error {
     std::string text_;
 };
 
+// "0x" and eight upper-case hex digits: how the shell writes a system code.
+std::string hex_code(std::int32_t code);
+
 template <class T>
 class [[nodiscard]] Result {
   public:

@@ -28,6 +28,9 @@ enum UriCharClass : std::uint8_t {
     kAt = 4,
     kSlash = 8,
     kQuestionMark = 16,
+    kBrowserPathExtra = 32,   // "[", "]", "|": left raw in paths by a browser's URL parser
+    kBrowserQueryExtra = 64,  // "{", "}", "^", "`", "\": also left raw in its queries
+    kHash = 128,              // left raw in its fragments
 };
 
 constexpr std::array<std::uint8_t, 256> kUriCharClasses = [] {
@@ -50,6 +53,9 @@ constexpr std::array<std::uint8_t, 256> kUriCharClasses = [] {
     mark("@", kAt);
     mark("/", kSlash);
     mark("?", kQuestionMark);
+    mark("[]|", kBrowserPathExtra);
+    mark("{}^`\\", kBrowserQueryExtra);
+    mark("#", kHash);
     return table;
 }();
 
@@ -59,10 +65,26 @@ constexpr std::uint8_t kRegNameChars = kUnreservedOrSubDelim;
 constexpr std::uint8_t kPathChars = kUnreservedOrSubDelim | kColon | kAt | kSlash;
 constexpr std::uint8_t kQueryChars = kPathChars | kQuestionMark;
 
+// What a reading accepts in the components a browser writes differently from RFC 3986.
+struct UriRules {
+    std::uint8_t path;
+    std::uint8_t query;
+    std::uint8_t fragment;
+    bool lone_percent;  // a "%" that starts no "%XX" triplet passes as it is
+};
+
+constexpr UriRules kStrictRules{kPathChars, kQueryChars, kQueryChars, false};
+constexpr UriRules kBrowserRules{
+    kPathChars | kBrowserPathExtra,
+    kQueryChars | kBrowserPathExtra | kBrowserQueryExtra,
+    kQueryChars | kBrowserPathExtra | kBrowserQueryExtra | kHash,
+    true,
+};
+
 // Empty when `text` is made only of the character classes `allowed` and well-formed percent
-// triplets; otherwise why not.
+// triplets (or, with `lone_percent`, any percent sign); otherwise why not.
 std::string check_characters(std::string_view text, std::uint8_t allowed,
-                             std::string_view component) {
+                             std::string_view component, bool lone_percent = false) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if ((kUriCharClasses[static_cast<unsigned char>(c)] & allowed) != 0) {
@@ -72,6 +94,9 @@ std::string check_characters(std::string_view text, std::uint8_t allowed,
             return "character not allowed in the " + std::string(component);
         }
         if (i + 2 >= text.size() || !is_hex_digit(text[i + 1]) || !is_hex_digit(text[i + 2])) {
+            if (lone_percent) {
+                continue;
+            }
             return "malformed percent-encoding in the " + std::string(component);
         }
         i += 2;
@@ -203,17 +228,15 @@ std::string lower_host(std::string_view host) {
 }
 
 // Checks an authority against its grammar: empty when it is well-formed, otherwise why not. Its
-// parts go into `authority` when one is given; a mere check builds nothing.
-std::string read_authority(std::string_view text, UrlAuthority* authority) {
+// parts go into `view`.
+std::string read_authority(std::string_view text, UrlView& view) {
     if (const auto at = text.find('@'); at != std::string_view::npos) {
         const auto userinfo = text.substr(0, at);
         if (auto why = check_characters(userinfo, kUserinfoChars, "user information");
             !why.empty()) {
             return why;
         }
-        if (authority != nullptr) {
-            authority->userinfo = std::string(userinfo);
-        }
+        view.userinfo = userinfo;
         text.remove_prefix(at + 1);
     }
 
@@ -259,10 +282,8 @@ std::string read_authority(std::string_view text, UrlAuthority* authority) {
             port = static_cast<std::uint16_t>(value);
         }
     }
-    if (authority != nullptr) {
-        authority->host = lower_host(host);
-        authority->port = port;
-    }
+    view.host = host;
+    view.port = port;
     return {};
 }
 
@@ -277,10 +298,12 @@ std::size_t find_scheme_end(std::string_view text) noexcept {
     return std::string_view::npos;
 }
 
-// Checks a URI (or, unless `scheme_required`, a relative reference) against the grammar: empty
-// when it is well-formed, otherwise why not. Its components go into `url` when one is given; a
-// mere check builds nothing, so that checking an address costs no allocation.
-std::string read_uri_reference(std::string_view text, bool scheme_required, Url* url) {
+// Checks a URI (or, unless `scheme_required`, a relative reference) against the grammar, with
+// `rules` for the characters of its path, query and fragment: empty when it is well-formed,
+// otherwise why not. Its components go into `view`, so that checking an address costs no
+// allocation.
+std::string read_uri_reference(std::string_view text, bool scheme_required, const UriRules& rules,
+                               UrlView& view) {
     std::string_view rest = text;
 
     // The split of RFC 3986 appendix B, each part then checked against its grammar.
@@ -292,12 +315,7 @@ std::string read_uri_reference(std::string_view text, bool scheme_required, Url*
             return "malformed scheme";
         }
         has_scheme = true;
-        if (url != nullptr) {
-            url->scheme.emplace();
-            for (char c : scheme) {
-                url->scheme->push_back(to_lower(c));
-            }
-        }
+        view.scheme = scheme;
         rest.remove_prefix(scheme_end + 1);
     } else if (scheme_required) {
         return "no scheme";
@@ -305,36 +323,34 @@ std::string read_uri_reference(std::string_view text, bool scheme_required, Url*
 
     if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
         const auto fragment = rest.substr(hash + 1);
-        if (auto why = check_characters(fragment, kQueryChars, "fragment"); !why.empty()) {
+        if (auto why = check_characters(fragment, rules.fragment, "fragment", rules.lone_percent);
+            !why.empty()) {
             return why;
         }
-        if (url != nullptr) {
-            url->fragment = std::string(fragment);
-        }
+        view.fragment = fragment;
         rest = rest.substr(0, hash);
     }
     if (const auto question = rest.find('?'); question != std::string_view::npos) {
         const auto query = rest.substr(question + 1);
-        if (auto why = check_characters(query, kQueryChars, "query"); !why.empty()) {
+        if (auto why = check_characters(query, rules.query, "query", rules.lone_percent);
+            !why.empty()) {
             return why;
         }
-        if (url != nullptr) {
-            url->query = std::string(query);
-        }
+        view.query = query;
         rest = rest.substr(0, question);
     }
     bool has_authority = false;
     if (rest.starts_with("//")) {
         rest.remove_prefix(2);
         const auto slash = rest.find('/');
-        UrlAuthority* authority = url != nullptr ? &url->authority.emplace() : nullptr;
-        if (auto why = read_authority(rest.substr(0, slash), authority); !why.empty()) {
+        if (auto why = read_authority(rest.substr(0, slash), view); !why.empty()) {
             return why;
         }
         has_authority = true;
+        view.has_authority = true;
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
     }
-    if (auto why = check_characters(rest, kPathChars, "path"); !why.empty()) {
+    if (auto why = check_characters(rest, rules.path, "path", rules.lone_percent); !why.empty()) {
         return why;
     }
     // A relative path's first segment must not look like a scheme.
@@ -342,18 +358,52 @@ std::string read_uri_reference(std::string_view text, bool scheme_required, Url*
         rest.substr(0, rest.find('/')).find(':') != std::string_view::npos) {
         return "colon in the first segment of a relative path";
     }
-    if (url != nullptr) {
-        url->path = std::string(rest);
-    }
+    view.path = rest;
     return {};
 }
 
-Result<Url> parse_uri_reference(std::string_view text, bool scheme_required) {
-    Url url;
-    if (auto why = read_uri_reference(text, scheme_required, &url); !why.empty()) {
+Result<UrlView> read_uri_view(std::string_view text, bool scheme_required, const UriRules& rules) {
+    UrlView view;
+    if (auto why = read_uri_reference(text, scheme_required, rules, view); !why.empty()) {
         return Error::message("invalid URI \"" + std::string(text) + "\": " + why);
     }
+    return view;
+}
+
+// The view's components as owned text, the scheme and the host in lower case.
+Url to_url(const UrlView& view) {
+    Url url;
+    if (!view.scheme.empty()) {
+        url.scheme.emplace();
+        for (const char c : view.scheme) {
+            url.scheme->push_back(to_lower(c));
+        }
+    }
+    if (view.has_authority) {
+        UrlAuthority& authority = url.authority.emplace();
+        if (view.userinfo) {
+            authority.userinfo = std::string(*view.userinfo);
+        }
+        authority.host = lower_host(view.host);
+        authority.port = view.port;
+    }
+    url.path = std::string(view.path);
+    if (view.query) {
+        url.query = std::string(*view.query);
+    }
+    if (view.fragment) {
+        url.fragment = std::string(*view.fragment);
+    }
     return url;
+}
+
+Result<Url> parse_uri_reference(std::string_view text, bool scheme_required,
+                                const UriRules& rules) {
+    Result<UrlView> view = read_uri_view(text, scheme_required, rules);
+    if (!view) {
+        return view.error();
+    }
+    return to_url(*view);
 }
 
 // RFC 3986 section 5.2.3.
@@ -371,15 +421,29 @@ std::string merge_paths(const Url& base, std::string_view reference_path) {
 }  // namespace
 
 Result<Url> Url::parse(std::string_view text) {
-    return parse_uri_reference(text, true);
+    return parse_uri_reference(text, true, kStrictRules);
 }
 
 Result<Url> Url::parse_reference(std::string_view text) {
-    return parse_uri_reference(text, false);
+    return parse_uri_reference(text, false, kStrictRules);
+}
+
+Result<Url> Url::parse_browser_address(std::string_view text) {
+    return parse_uri_reference(text, true, kBrowserRules);
 }
 
 bool is_valid_uri(std::string_view text) {
-    return read_uri_reference(text, true, nullptr).empty();
+    UrlView ignored;
+    return read_uri_reference(text, true, kStrictRules, ignored).empty();
+}
+
+Result<UrlView> read_browser_address(std::string_view text) {
+    return read_uri_view(text, true, kBrowserRules);
+}
+
+bool is_browser_address(std::string_view text) {
+    UrlView ignored;
+    return read_uri_reference(text, true, kBrowserRules, ignored).empty();
 }
 
 std::string remove_dot_segments(std::string_view path) {

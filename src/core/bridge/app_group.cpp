@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/bridge/event_group.h"
+#include "core/bridge/json_text.h"
 #include "core/bridge/payload_fields.h"
 
 namespace quivo {
@@ -14,11 +15,11 @@ AppGroup& app(OperationGroup& group) {
     return static_cast<AppGroup&>(group);
 }
 
-BridgeValue text_value(std::string text) {
-    return BridgeValue{std::move(text), std::nullopt};
+BridgeValue text_value(std::string_view text) {
+    return BridgeValue{json_quote(text), std::nullopt};
 }
 
-Result<std::string> event_argument(const nlohmann::json* arguments) {
+Result<std::string> event_argument(const rapidjson::Value* arguments) {
     std::string event = QUIVO_TRY(text_argument(arguments, "event"));
     if (!EventGroup::is_valid_event_name(event)) {
         return wrong_argument("event", "a name of letters, digits, '-', '/', ':' and '_'");
@@ -48,21 +49,21 @@ Result<BridgeValue> runtime_version(OperationGroup& group, const OperationCall& 
 
 Result<BridgeValue> package_kind(OperationGroup& group, const OperationCall& call) {
     QUIVO_TRY(argument_object(call));
-    return text_value(app(group).host().package_kind());
+    return text_value(package_kind_text(app(group).host().package_kind()));
 }
 
 // {event, handler}: the listener's number.
 Result<BridgeValue> register_listener(OperationGroup& group, const OperationCall& call) {
-    const nlohmann::json* arguments = QUIVO_TRY(argument_object(call));
+    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
     std::string event = QUIVO_TRY(event_argument(arguments));
     const std::uint32_t handler = QUIVO_TRY(whole_number_argument(arguments, "handler"));
-    return BridgeValue{app(group).listeners().add(call.caller.document, std::move(event), handler),
-                       std::nullopt};
+    const std::uint32_t id = app(group).listeners().add(call.caller.document, std::move(event), handler);
+    return BridgeValue{std::to_string(id), std::nullopt};
 }
 
 // {event, id}: only the calling document's own listener is removed; another's stays.
 Result<BridgeValue> remove_listener(OperationGroup& group, const OperationCall& call) {
-    const nlohmann::json* arguments = QUIVO_TRY(argument_object(call));
+    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
     const std::string event = QUIVO_TRY(event_argument(arguments));
     const std::uint32_t id = QUIVO_TRY(whole_number_argument(arguments, "id"));
     app(group).listeners().remove(call.caller.document, event, id);

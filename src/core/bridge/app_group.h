@@ -9,11 +9,9 @@
 
 #include "core/bridge/document_listeners.h"
 #include "core/bridge/operation_group.h"
+#include "core/config/package_kind.h"
 
 namespace quivo {
-
-// The word of the package kind for a copy that no package installed.
-inline constexpr std::string_view kNotInstalledPackageKind = "none";
 
 // What the app group needs from the system.
 class AppHost {
@@ -22,8 +20,8 @@ class AppHost {
 
     // The version text the web view runtime reports for the environment in use.
     virtual Result<std::string> runtime_version() = 0;
-    // The word naming how this copy was installed; kNotInstalledPackageKind for none.
-    virtual std::string package_kind() = 0;
+    // How this copy was installed.
+    virtual PackageKind package_kind() = 0;
 };
 
 struct AppIdentity {
@@ -42,7 +40,8 @@ class AppGroup final : public OperationGroup {
     void document_gone(DocumentId document) override { listeners_.remove_document(document); }
 
     // Raises an application-level event in every document that registered a listener for it.
-    void publish(std::string_view event, const nlohmann::json& payload) {
+    // `payload` is JSON text.
+    void publish(std::string_view event, std::string_view payload) {
         listeners_.publish(event, payload);
     }
 

@@ -1,6 +1,7 @@
 #include "core/bridge/bridge_answer.h"
 
 #include "core/bridge/bridge_names.h"
+#include "core/bridge/json_text.h"
 
 namespace quivo {
 namespace {
@@ -30,20 +31,16 @@ std::string not_found_text(std::string_view name) {
     return "Command " + std::string(name) + " not found";
 }
 
-std::string json_text(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 HttpAnswer http_reply_answer(const BridgeReply& reply) {
     HttpAnswer answer = cross_origin_answer(reply.ok ? 200 : 400);
     answer.headers.emplace_back(std::string(kStatusHeader), reply.ok ? "ok" : "error");
     if (!reply.ok) {
-        put_text(answer, "application/json", json_text(reply.error));
+        put_text(answer, "application/json", json_quote(reply.error));
     } else if (reply.value.bytes) {
         answer.headers.emplace_back("content-type", "application/octet-stream");
         answer.body = *reply.value.bytes;
     } else {
-        put_text(answer, "application/json", json_text(reply.value.json));
+        put_text(answer, "application/json", reply.value.json);
     }
     return answer;
 }
@@ -71,11 +68,15 @@ HttpAnswer http_method_not_allowed_answer() {
 std::string settle_script(std::uint32_t callback, const BridgeReply& reply) {
     std::string value;
     if (!reply.ok) {
-        value = json_text(reply.error);
+        value = json_quote(reply.error);
     } else if (reply.value.bytes) {
-        value = "new Uint8Array(" + json_text(*reply.value.bytes) + ").buffer";
+        value = "new Uint8Array([";
+        for (std::size_t i = 0; i < reply.value.bytes->size(); ++i) {
+            value.append(i == 0 ? "" : ",").append(std::to_string((*reply.value.bytes)[i]));
+        }
+        value += "]).buffer";
     } else {
-        value = json_text(reply.value.json);
+        value = reply.value.json;
     }
     std::string script = "window.";
     script.append(kAnswerDispatcherName)

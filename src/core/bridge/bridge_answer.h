@@ -40,7 +40,4 @@ std::string settle_script(std::uint32_t callback, const BridgeReply& reply);
 // The script that hands `event` (JSON text of {event, id, payload}) to handler `handler`.
 std::string event_script(std::uint32_t handler, std::string_view event);
 
-// JSON text of `value`, invalid UTF-8 replaced.
-std::string json_text(const nlohmann::json& value);
-
 }  // namespace quivo

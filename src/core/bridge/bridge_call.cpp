@@ -6,6 +6,7 @@
 #include "core/base/utf8_text.h"
 #include "core/bridge/bridge_names.h"
 #include "core/bridge/header_lookup.h"
+#include "core/bridge/json_text.h"
 
 namespace quivo {
 namespace {
@@ -45,16 +46,12 @@ bool is_binary_type(const HttpRequest& request) {
     return type.count == 1 && std::string_view(*type.value).starts_with(kBinaryType);
 }
 
-Result<std::uint32_t> member_callback(const nlohmann::json& posted, std::string_view member) {
-    const auto found = posted.find(member);
-    if (found == posted.end() || !found->is_number_unsigned()) {
+Result<std::uint32_t> member_callback(const rapidjson::Value& posted, const char* member) {
+    const auto found = posted.FindMember(member);
+    if (found == posted.MemberEnd() || !found->value.IsUint()) {
         return Error::message("the call's " + std::string(member) + " is not a callback number");
     }
-    const auto number = found->get<std::uint64_t>();
-    if (number > UINT32_MAX) {
-        return Error::message("the call's " + std::string(member) + " is not a callback number");
-    }
-    return static_cast<std::uint32_t>(number);
+    return static_cast<std::uint32_t>(found->value.GetUint());
 }
 
 }  // namespace
@@ -84,44 +81,58 @@ Result<BridgeCall> read_http_call(const HttpRequest& request) {
     if (request.body.empty()) {
         return call;  // no payload: null
     }
-    call.payload = nlohmann::json::parse(request.body.begin(), request.body.end(), nullptr, false);
-    if (call.payload.is_discarded()) {
+    const std::string_view text(reinterpret_cast<const char*>(request.body.data()),
+                                request.body.size());
+    if (!parse_json(text, call.document)) {
         return Error::message("the call's payload is not valid JSON");
     }
     return call;
 }
 
-Result<BridgeCall> read_posted_call(nlohmann::json& posted) {
+Result<BridgeCall> read_posted_call(rapidjson::Document posted) {
+    // Looked up through a constant view: one iterator type on both sides of each comparison.
+    const rapidjson::Value& fields = posted;
     BridgeCall call;
-    call.error_callback = QUIVO_TRY(member_callback(posted, kPostedError));
-    call.callback = QUIVO_TRY(member_callback(posted, kPostedCallback));
-    const auto name = posted.find(kPostedName);
-    if (name == posted.end() || !name->is_string() || name->get_ref<std::string&>().empty()) {
+    call.error_callback = QUIVO_TRY(member_callback(fields, kPostedError.data()));
+    call.callback = QUIVO_TRY(member_callback(fields, kPostedCallback.data()));
+    const auto name = fields.FindMember(kPostedName.data());
+    if (name == fields.MemberEnd() || !name->value.IsString() ||
+        name->value.GetStringLength() == 0) {
         return Error::message("the call names no operation");
     }
-    call.name = std::move(name->get_ref<std::string&>());
-    const auto binary = posted.find(kPostedBinary);
-    call.binary = binary != posted.end() && binary->is_boolean() && binary->get<bool>();
-    const auto payload = posted.find(kPostedPayload);
-    if (payload == posted.end()) {
-        return call;
-    }
-    if (!call.binary) {
-        call.payload = std::move(*payload);
-        return call;
-    }
-    if (!payload->is_array() || payload->size() > kMaxBridgePayloadBytes) {
-        return Error::message("the call's raw payload is not a list of bytes");
-    }
-    call.owned_bytes.reserve(payload->size());
-    for (const auto& byte : *payload) {
-        if (!byte.is_number_unsigned() || byte.get<std::uint64_t>() > 255) {
+    call.name.assign(name->value.GetString(), name->value.GetStringLength());
+    const auto binary = fields.FindMember(kPostedBinary.data());
+    call.binary = binary != fields.MemberEnd() && binary->value.IsBool() && binary->value.GetBool();
+    const auto payload = fields.FindMember(kPostedPayload.data());
+    if (payload != fields.MemberEnd() && call.binary) {
+        const rapidjson::Value& list = payload->value;
+        if (!list.IsArray() || list.Size() > kMaxBridgePayloadBytes) {
             return Error::message("the call's raw payload is not a list of bytes");
         }
-        call.owned_bytes.push_back(static_cast<std::uint8_t>(byte.get<std::uint64_t>()));
+        call.owned_bytes.reserve(list.Size());
+        for (const auto& byte : list.GetArray()) {
+            if (!byte.IsUint() || byte.GetUint() > 255) {
+                return Error::message("the call's raw payload is not a list of bytes");
+            }
+            call.owned_bytes.push_back(static_cast<std::uint8_t>(byte.GetUint()));
+        }
+        call.bytes = call.owned_bytes;
     }
-    call.bytes = call.owned_bytes;
+    // The members live in the document's own memory, which moves with it.
+    const rapidjson::Value* member = payload != fields.MemberEnd() ? &payload->value : nullptr;
+    call.document = std::move(posted);
+    call.posted_payload = call.binary ? nullptr : member;
+    if (call.posted_payload == nullptr) {
+        call.document.SetNull();
+    }
     return call;
+}
+
+const rapidjson::Value& BridgeCall::payload() const {
+    if (posted_payload != nullptr) {
+        return *posted_payload;
+    }
+    return document;
 }
 
 }  // namespace quivo

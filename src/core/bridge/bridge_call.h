@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 
 #include "core/base/result.h"
 #include "core/content/http_exchange.h"
@@ -21,12 +21,18 @@ struct BridgeCall {
     std::string name;  // "group:operation", decoded, valid UTF-8
     std::uint32_t callback = 0;
     std::uint32_t error_callback = 0;
-    // A JSON payload, or raw bytes (`binary`): the HTTP transport's bytes stay in the request's
-    // body, the message transport's are copied into `owned_bytes`.
-    nlohmann::json payload;
+    // The parsed JSON: the payload itself (HTTP transport) or the whole posted call, whose
+    // payload member `posted_payload` points into it (message transport).
+    rapidjson::Document document;
+    const rapidjson::Value* posted_payload = nullptr;
+    // Raw bytes instead (`binary`): the HTTP transport's bytes stay in the request's body, the
+    // message transport's are copied into `owned_bytes`.
     bool binary = false;
     std::span<const std::uint8_t> bytes;
     std::vector<std::uint8_t> owned_bytes;
+
+    // The JSON payload; null when there is none.
+    const rapidjson::Value& payload() const;
 };
 
 // A callback number: decimal digits only, 0 .. 2^32-1.
@@ -37,9 +43,10 @@ Result<std::uint32_t> parse_callback_number(std::string_view text);
 // type says application/octet-stream. `call.bytes` refers into `request.body`.
 Result<BridgeCall> read_http_call(const HttpRequest& request);
 
-// The parsed posted text of the message transport (an object), whose key has already been
-// checked. The error callback is read first: without one no error can be answered.
-Result<BridgeCall> read_posted_call(nlohmann::json& posted);
+// The posted text of the message transport, parsed into `posted` (an object) and its key
+// already checked; the call keeps the document. The error callback is read first: without one
+// no error can be answered.
+Result<BridgeCall> read_posted_call(rapidjson::Document posted);
 
 // The members of a posted call.
 inline constexpr std::string_view kPostedName = "cmd";

@@ -5,6 +5,7 @@
 #include "core/bridge/bridge_key_check.h"
 #include "core/bridge/bridge_names.h"
 #include "core/bridge/header_lookup.h"
+#include "core/bridge/json_text.h"
 #include "core/bridge/page_origin_check.h"
 
 namespace quivo {
@@ -58,7 +59,7 @@ BridgeReply BridgeDispatcher::dispatch(const BridgeCall& call, PageOrigin origin
     if (operation == nullptr) {
         return BridgeReply::failure(not_found_text(name));
     }
-    const OperationCall input{call.payload, call.binary, call.bytes, caller};
+    const OperationCall input{call.payload(), call.binary, call.bytes, caller};
     try {
         auto value = operation->run(*group, input);
         if (!value) {
@@ -99,26 +100,29 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
     if (text.size() > kMaxBridgePayloadBytes * 4) {
         return std::nullopt;  // its key cannot be read without reading it whole
     }
-    nlohmann::json posted = nlohmann::json::parse(text, nullptr, false);
-    if (posted.is_discarded() || !posted.is_object()) {
+    rapidjson::Document posted;
+    if (!parse_json(text, posted) || !posted.IsObject()) {
         return std::nullopt;
     }
-    const auto key = posted.find(kPostedKey);
-    if (key == posted.end() || !key->is_string() ||
-        !bridge_key_matches(settings_.key, key->get_ref<const std::string&>())) {
+    // Looked up through a constant view: one iterator type on both sides of each comparison.
+    const rapidjson::Value& fields = posted;
+    const auto key = fields.FindMember(kPostedKey.data());
+    if (key == fields.MemberEnd() || !key->value.IsString() ||
+        !bridge_key_matches(settings_.key, std::string_view(key->value.GetString(),
+                                                            key->value.GetStringLength()))) {
         return std::nullopt;
     }
-    auto call = read_posted_call(posted);
+    const auto error = fields.FindMember(kPostedError.data());
+    const std::optional<std::uint32_t> error_callback =
+        error != fields.MemberEnd() && error->value.IsUint()
+            ? std::optional<std::uint32_t>(error->value.GetUint())
+            : std::nullopt;
+    auto call = read_posted_call(std::move(posted));
     if (!call) {
-        const auto error = posted.find(kPostedError);
-        const auto number = error == posted.end() || !error->is_number_unsigned()
-                                ? std::uint64_t{1} << 32
-                                : error->get<std::uint64_t>();
-        if (number > UINT32_MAX) {
+        if (!error_callback) {
             return std::nullopt;  // no callback to give the error to
         }
-        return settle_script(static_cast<std::uint32_t>(number),
-                             BridgeReply::failure(call.error().text()));
+        return settle_script(*error_callback, BridgeReply::failure(call.error().text()));
     }
     const PageOrigin origin = document_address_kind(source, settings_.content_word);
     const BridgeReply reply = dispatch(*call, origin, caller);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/hookup/request_body_limit.h"
+
 namespace quivo {
 
 // Properties of `window` that the injected scripts define, all read-only.
@@ -26,8 +28,8 @@ inline constexpr std::string_view kDragRegionAttribute = "data-quivo-drag-region
 // The names under which the shell's own events reach pages: this prefix and the event's name.
 inline constexpr std::string_view kShellEventPrefix = "quivo://";
 
-// The largest call payload the shell reads, on either transport; larger calls get an error.
-inline constexpr std::size_t kMaxBridgePayloadBytes = std::size_t{64} << 20;
+// The largest call payload the shell reads, on either transport, is kMaxBridgePayloadBytes
+// (core/hookup/request_body_limit.h); larger calls get an error.
 
 // How many calls without the right key are held unanswered at once per web view; past that the
 // oldest is let go with an empty answer that no page can read.

@@ -1,8 +1,6 @@
 #include "core/bridge/bridge_scripts.h"
 
-#include <nlohmann/json.hpp>
-
-#include "core/bridge/bridge_answer.h"
+#include "core/bridge/json_text.h"
 
 namespace quivo {
 namespace {
@@ -10,7 +8,7 @@ namespace {
 // Replaces the quoted placeholder "<name>" with `value` as a JavaScript string literal.
 void fill(std::string& script, std::string_view placeholder, std::string_view value) {
     const std::string quoted = "\"" + std::string(placeholder) + "\"";
-    const std::string literal = json_text(std::string(value));
+    const std::string literal = json_quote(value);
     for (std::size_t at = script.find(quoted); at != std::string::npos;
          at = script.find(quoted, at + literal.size())) {
         script.replace(at, quoted.size(), literal);

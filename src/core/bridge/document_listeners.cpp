@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/bridge/bridge_answer.h"
+#include "core/bridge/json_text.h"
 
 namespace quivo {
 
@@ -27,16 +28,17 @@ void DocumentListeners::remove_document(DocumentId document) {
                   [document](const Listener& listener) { return listener.document == document; });
 }
 
-void DocumentListeners::publish(std::string_view event, const nlohmann::json& payload) {
+void DocumentListeners::publish(std::string_view event, std::string_view payload) {
     std::vector<std::pair<DocumentId, std::string>> scripts;
     {
         const std::lock_guard held(lock_);
         for (const Listener& listener : listeners_) {
             if (listener.event == event) {
-                const nlohmann::json delivered = {
-                    {"event", listener.event}, {"id", listener.id}, {"payload", payload}};
+                const std::string delivered = "{\"event\":" + json_quote(listener.event) +
+                                              ",\"id\":" + std::to_string(listener.id) +
+                                              ",\"payload\":" + std::string(payload) + "}";
                 scripts.emplace_back(listener.document,
-                                     event_script(listener.handler, json_text(delivered)));
+                                     event_script(listener.handler, delivered));
             }
         }
     }

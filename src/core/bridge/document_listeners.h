@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/bridge/operation_group.h"
 
 namespace quivo {
@@ -30,8 +28,8 @@ class DocumentListeners {
     void remove(DocumentId document, std::string_view event, std::uint32_t id);
     void remove_document(DocumentId document);
 
-    // Raises `event` with `payload` in every document listening to it.
-    void publish(std::string_view event, const nlohmann::json& payload);
+    // Raises `event` with `payload` (JSON text) in every document listening to it.
+    void publish(std::string_view event, std::string_view payload);
     bool has_listener(std::string_view event) const;
 
   private:

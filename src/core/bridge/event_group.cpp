@@ -5,32 +5,43 @@
 #include <utility>
 
 #include "core/bridge/bridge_answer.h"
+#include "core/bridge/json_text.h"
 
 namespace quivo {
 namespace {
 
-Result<std::string> event_member(const nlohmann::json& payload) {
-    const auto event = payload.is_object() ? payload.find("event") : payload.end();
-    if (event == payload.end() || !event->is_string() ||
-        !EventGroup::is_valid_event_name(event->get_ref<const std::string&>())) {
+Result<std::string> event_member(const rapidjson::Value& payload) {
+    const auto event = payload.IsObject() ? payload.FindMember("event") : payload.MemberEnd();
+    if (!payload.IsObject() || event == payload.MemberEnd() || !event->value.IsString() ||
+        !EventGroup::is_valid_event_name(
+            std::string_view(event->value.GetString(), event->value.GetStringLength()))) {
         return Error::message("an event name may only hold letters, digits, '-', '/', ':' and '_'");
     }
-    return event->get<std::string>();
+    return std::string(event->value.GetString(), event->value.GetStringLength());
 }
 
-Result<std::uint32_t> number_member(const nlohmann::json& payload, const char* member) {
-    const auto found = payload.is_object() ? payload.find(member) : payload.end();
-    if (found == payload.end() || !found->is_number_unsigned() ||
-        found->get<std::uint64_t>() > UINT32_MAX) {
+Result<std::uint32_t> number_member(const rapidjson::Value& payload, const char* member) {
+    if (!payload.IsObject()) {
         return Error::message(std::string("the event call's ") + member + " must be a number");
     }
-    return static_cast<std::uint32_t>(found->get<std::uint64_t>());
+    const auto found = payload.FindMember(member);
+    if (found == payload.MemberEnd() || !found->value.IsUint()) {
+        return Error::message(std::string("the event call's ") + member + " must be a number");
+    }
+    return static_cast<std::uint32_t>(found->value.GetUint());
 }
 
-const nlohmann::json& payload_member(const nlohmann::json& payload) {
-    static const nlohmann::json none;
-    const auto found = payload.is_object() ? payload.find("payload") : payload.end();
-    return found == payload.end() ? none : *found;
+// The event's own payload as JSON text; null when there is none.
+Result<std::string> payload_member(const rapidjson::Value& payload) {
+    const auto found = payload.FindMember("payload");
+    if (found == payload.MemberEnd()) {
+        return std::string("null");
+    }
+    if (!nesting_within(found->value, kMaxJsonNesting)) {
+        return Error::message("an event's payload may nest at most " +
+                              std::to_string(kMaxJsonNesting) + " deep");
+    }
+    return json_text(found->value);
 }
 
 Status needs_json(const OperationCall& call) {
@@ -69,7 +80,7 @@ Result<BridgeValue> EventGroup::listen(OperationGroup& group, const OperationCal
     self.listeners_.push_back({call.caller.document, id, handler, std::move(event),
                                std::string(call.caller.window_label),
                                std::string(call.caller.webview_label)});
-    return BridgeValue{id, std::nullopt};
+    return BridgeValue{std::to_string(id), std::nullopt};
 }
 
 Result<BridgeValue> EventGroup::unlisten(OperationGroup& group, const OperationCall& call) {
@@ -89,23 +100,39 @@ Result<BridgeValue> EventGroup::unlisten(OperationGroup& group, const OperationC
 Result<BridgeValue> EventGroup::emit(OperationGroup& group, const OperationCall& call) {
     QUIVO_TRY(needs_json(call));
     const std::string event = QUIVO_TRY(event_member(call.payload));
-    static_cast<EventGroup&>(group).publish(event, payload_member(call.payload));
+    auto& self = static_cast<EventGroup&>(group);
+    // Nobody listens: the payload is not even written back.
+    if (self.anyone_listens(event, std::nullopt)) {
+        self.publish(event, QUIVO_TRY(payload_member(call.payload)));
+    }
     return BridgeValue{};
 }
 
 Result<BridgeValue> EventGroup::emit_to(OperationGroup& group, const OperationCall& call) {
     QUIVO_TRY(needs_json(call));
     const std::string event = QUIVO_TRY(event_member(call.payload));
-    const auto target = call.payload.find("target");
-    if (target == call.payload.end() || !target->is_string()) {
+    const auto target = call.payload.FindMember("target");
+    if (target == call.payload.MemberEnd() || !target->value.IsString()) {
         return Error::message("emit_to needs the target's label");
     }
-    static_cast<EventGroup&>(group).publish(event, payload_member(call.payload),
-                                            target->get_ref<const std::string&>());
+    auto& self = static_cast<EventGroup&>(group);
+    const std::string_view label(target->value.GetString(), target->value.GetStringLength());
+    if (self.anyone_listens(event, label)) {
+        self.publish(event, QUIVO_TRY(payload_member(call.payload)), label);
+    }
     return BridgeValue{};
 }
 
-void EventGroup::publish(std::string_view event, const nlohmann::json& payload,
+bool EventGroup::anyone_listens(std::string_view event,
+                                std::optional<std::string_view> target) const {
+    const std::lock_guard held(lock_);
+    return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& listener) {
+        return listener.event == event &&
+               (!target || listener.window_label == *target || listener.webview_label == *target);
+    });
+}
+
+void EventGroup::publish(std::string_view event, std::string_view payload,
                          std::optional<std::string_view> target) {
     std::vector<std::pair<DocumentId, std::string>> scripts;
     {
@@ -115,10 +142,14 @@ void EventGroup::publish(std::string_view event, const nlohmann::json& payload,
                 (target && listener.window_label != *target && listener.webview_label != *target)) {
                 continue;
             }
-            const nlohmann::json delivered = {
-                {"event", listener.event}, {"id", listener.id}, {"payload", payload}};
-            scripts.emplace_back(listener.document,
-                                 event_script(listener.handler, json_text(delivered)));
+            std::string delivered = "{\"event\":";
+            delivered.append(json_quote(listener.event))
+                .append(",\"id\":")
+                .append(std::to_string(listener.id))
+                .append(",\"payload\":")
+                .append(payload)
+                .append("}");
+            scripts.emplace_back(listener.document, event_script(listener.handler, delivered));
         }
     }
     // Delivered without the lock: a delivery may call back into the bridge.

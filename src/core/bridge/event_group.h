@@ -28,9 +28,9 @@ class EventGroup final : public OperationGroup {
     std::span<const Operation> operations() const override;
     void document_gone(DocumentId document) override;
 
-    // Raises `event` with `payload` in every document listening to it; with `target`, only in
-    // documents whose window or web view has that label.
-    void publish(std::string_view event, const nlohmann::json& payload,
+    // Raises `event` with `payload` (JSON text) in every document listening to it; with
+    // `target`, only in documents whose window or web view has that label.
+    void publish(std::string_view event, std::string_view payload,
                  std::optional<std::string_view> target = std::nullopt);
 
     // Whether a document of window `window_label` listens to `event`.
@@ -53,6 +53,8 @@ class EventGroup final : public OperationGroup {
     static Result<BridgeValue> unlisten(OperationGroup& group, const OperationCall& call);
     static Result<BridgeValue> emit(OperationGroup& group, const OperationCall& call);
     static Result<BridgeValue> emit_to(OperationGroup& group, const OperationCall& call);
+
+    bool anyone_listens(std::string_view event, std::optional<std::string_view> target) const;
 
     mutable std::mutex lock_;
     std::vector<Listener> listeners_;

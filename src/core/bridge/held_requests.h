@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,14 +25,14 @@ class HeldRequests {
             return std::nullopt;
         }
         Request oldest = std::move(held_.front().second);
-        held_.pop_front();
+        held_.erase(held_.begin());  // a short list: moving it is cheap
         return oldest;
     }
 
     // Every request held for documents other than `current`, taken out.
     std::vector<Request> release_all_but(DocumentId current) {
         std::vector<Request> released;
-        std::deque<std::pair<DocumentId, Request>> kept;
+        std::vector<std::pair<DocumentId, Request>> kept;
         for (auto& [document, request] : held_) {
             if (document == current) {
                 kept.emplace_back(document, std::move(request));
@@ -49,7 +48,7 @@ class HeldRequests {
 
   private:
     std::size_t bound_;
-    std::deque<std::pair<DocumentId, Request>> held_;
+    std::vector<std::pair<DocumentId, Request>> held_;
 };
 
 }  // namespace quivo

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 
 #include "core/base/result.h"
 #include "core/hookup/navigation_decision.h"
@@ -27,15 +28,15 @@ struct BridgeCaller {
     DocumentId document = 0;
 };
 
-// What an operation answers: a JSON value, or raw bytes.
+// What an operation answers: a JSON value as text, or raw bytes.
 struct BridgeValue {
-    nlohmann::json json;
+    std::string json = "null";
     std::optional<std::vector<std::uint8_t>> bytes;
 };
 
 // An operation's input: the payload (JSON, or raw bytes when `binary`) and who calls.
 struct OperationCall {
-    const nlohmann::json& payload;
+    const rapidjson::Value& payload;
     bool binary = false;
     std::span<const std::uint8_t> bytes;
     const BridgeCaller& caller;

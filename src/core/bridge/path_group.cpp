@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/base/windows_path.h"
+#include "core/bridge/json_text.h"
 #include "core/bridge/payload_fields.h"
 
 namespace quivo {
@@ -30,23 +31,23 @@ constexpr std::array<FolderRecipe, 16> kFolders = {{
     {"executable_folder", SystemFolder::executable},
 }};
 
-BridgeValue text_value(std::string text) {
-    return BridgeValue{std::move(text), std::nullopt};
+BridgeValue text_value(std::string_view text) {
+    return BridgeValue{json_quote(text), std::nullopt};
 }
 
 Result<std::string> path_argument(const OperationCall& call) {
-    const nlohmann::json* arguments = QUIVO_TRY(argument_object(call));
+    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
     return text_argument(arguments, "path");
 }
 
 Result<std::vector<std::string>> paths_argument(const OperationCall& call) {
-    const nlohmann::json* arguments = QUIVO_TRY(argument_object(call));
+    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
     return text_list_argument(arguments, "paths");
 }
 
 // {folder}: the folder's path.
 Result<BridgeValue> resolve_folder(OperationGroup& group, const OperationCall& call) {
-    const nlohmann::json* arguments = QUIVO_TRY(argument_object(call));
+    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
     const std::string name = QUIVO_TRY(text_argument(arguments, "folder"));
     const FolderRecipe* recipe = PathGroup::find_folder(name);
     if (recipe == nullptr) {
@@ -58,7 +59,7 @@ Result<BridgeValue> resolve_folder(OperationGroup& group, const OperationCall& c
 Result<BridgeValue> resolve(OperationGroup& group, const OperationCall& call) {
     const std::vector<std::string> paths = QUIVO_TRY(paths_argument(call));
     if (std::optional<std::string> alone = resolve_windows_path_alone(paths)) {
-        return text_value(std::move(*alone));  // the current folder plays no part
+        return text_value(*alone);  // the current folder plays no part
     }
     const std::string current = QUIVO_TRY(static_cast<PathGroup&>(group).host().current_folder());
     return text_value(resolve_windows_path(paths, current));
@@ -82,14 +83,15 @@ Result<BridgeValue> extname(OperationGroup&, const OperationCall& call) {
 
 // {path, ext?}: the last name, without `ext` when it ends with it.
 Result<BridgeValue> basename(OperationGroup&, const OperationCall& call) {
-    const nlohmann::json* arguments = QUIVO_TRY(argument_object(call));
+    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
     const std::string path = QUIVO_TRY(text_argument(arguments, "path"));
     const std::optional<std::string> ext = QUIVO_TRY(optional_text_argument(arguments, "ext"));
     return text_value(windows_path_basename(path, ext.value_or(std::string())));
 }
 
 Result<BridgeValue> is_absolute(OperationGroup&, const OperationCall& call) {
-    return BridgeValue{is_absolute_windows_path(QUIVO_TRY(path_argument(call))), std::nullopt};
+    const bool absolute = is_absolute_windows_path(QUIVO_TRY(path_argument(call)));
+    return BridgeValue{absolute ? "true" : "false", std::nullopt};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/bridge/json_text.h"
 #include "core/bridge/payload_fields.h"
 
 namespace quivo {
@@ -15,7 +16,7 @@ WebViewHost& host_of(OperationGroup& group) {
 
 // The web view a call means: the one its "label" names, else the caller's own.
 Result<std::string> target_web_view(WebViewHost& host, const OperationCall& call) {
-    const nlohmann::json* arguments = QUIVO_TRY(argument_object(call));
+    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
     std::optional<std::string> label = QUIVO_TRY(optional_text_argument(arguments, "label"));
     std::string target = label ? std::move(*label) : std::string(call.caller.webview_label);
     if (!host.has_web_view(target)) {
@@ -26,32 +27,38 @@ Result<std::string> target_web_view(WebViewHost& host, const OperationCall& call
 
 Result<BridgeValue> list_webviews(OperationGroup& group, const OperationCall& call) {
     QUIVO_TRY(argument_object(call));
-    nlohmann::json list = nlohmann::json::array();
+    std::string list;
     for (const WebViewDescription& web_view : host_of(group).web_views()) {
-        list.push_back({{"label", web_view.label}, {"window_label", web_view.window_label}});
+        list.append(list.empty() ? "[" : ",")
+            .append("{\"label\":" + json_quote(web_view.label) +
+                    ",\"window_label\":" + json_quote(web_view.window_label) + "}");
     }
-    return BridgeValue{std::move(list), std::nullopt};
+    return BridgeValue{list.empty() ? "[]" : list + "]", std::nullopt};
 }
 
 Result<BridgeValue> webview_position(OperationGroup& group, const OperationCall& call) {
     WebViewHost& host = host_of(group);
     const std::string label = QUIVO_TRY(target_web_view(host, call));
     const PixelRect bounds = QUIVO_TRY(host.bounds(label));
-    return BridgeValue{{{"x", bounds.left}, {"y", bounds.top}}, std::nullopt};
+    return BridgeValue{"{\"x\":" + std::to_string(bounds.left) +
+                           ",\"y\":" + std::to_string(bounds.top) + "}",
+                       std::nullopt};
 }
 
 Result<BridgeValue> webview_size(OperationGroup& group, const OperationCall& call) {
     WebViewHost& host = host_of(group);
     const std::string label = QUIVO_TRY(target_web_view(host, call));
     const PixelRect bounds = QUIVO_TRY(host.bounds(label));
-    return BridgeValue{{{"width", bounds.width()}, {"height", bounds.height()}}, std::nullopt};
+    return BridgeValue{"{\"width\":" + std::to_string(bounds.width()) +
+                           ",\"height\":" + std::to_string(bounds.height()) + "}",
+                       std::nullopt};
 }
 
 // Developer tools are off in this build's web view settings, and a page's request to open them
 // does nothing: the toggle checks its web view and answers false, "not open", every time.
 Result<BridgeValue> toggle_devtools(OperationGroup& group, const OperationCall& call) {
     QUIVO_TRY(target_web_view(host_of(group), call));
-    return BridgeValue{false, std::nullopt};
+    return BridgeValue{"false", std::nullopt};
 }
 
 }  // namespace

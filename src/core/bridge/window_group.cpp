@@ -1,5 +1,6 @@
 #include "core/bridge/window_group.h"
 
+#include "core/bridge/json_text.h"
 #include "core/bridge/payload_fields.h"
 
 namespace quivo {
@@ -13,7 +14,7 @@ WindowHost& host_of(OperationGroup& group) {
 
 // The window a call means: the one its "label" names, else the caller's own.
 Result<std::string> target_window(WindowHost& host, const OperationCall& call) {
-    const nlohmann::json* arguments = QUIVO_TRY(argument_object(call));
+    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
     std::optional<std::string> label = QUIVO_TRY(optional_text_argument(arguments, "label"));
     std::string target = label ? std::move(*label) : std::string(call.caller.window_label);
     if (!host.has_window(target)) {
@@ -22,20 +23,25 @@ Result<std::string> target_window(WindowHost& host, const OperationCall& call) {
     return target;
 }
 
-nlohmann::json point_json(std::int32_t x, std::int32_t y) {
-    return {{"x", x}, {"y", y}};
+std::string point_json(std::int32_t x, std::int32_t y) {
+    return "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "}";
 }
 
-nlohmann::json size_json(const PixelRect& rect) {
-    return {{"width", rect.width()}, {"height", rect.height()}};
+std::string size_json(const PixelRect& rect) {
+    return "{\"width\":" + std::to_string(rect.width()) +
+           ",\"height\":" + std::to_string(rect.height()) + "}";
 }
 
-BridgeValue json_value(nlohmann::json json) {
+BridgeValue json_value(std::string json) {
     return BridgeValue{std::move(json), std::nullopt};
 }
 
-nlohmann::json optional_monitor_json(const std::optional<MonitorDescription>& monitor) {
-    return monitor ? WindowGroup::monitor_json(*monitor) : nlohmann::json();
+BridgeValue flag_value(bool flag) {
+    return json_value(flag ? "true" : "false");
+}
+
+std::string optional_monitor_json(const std::optional<MonitorDescription>& monitor) {
+    return monitor ? WindowGroup::monitor_json(*monitor) : "null";
 }
 
 // The operations that read one rectangle and answer its corner or its size.
@@ -52,31 +58,35 @@ template <WindowState State>
 Result<BridgeValue> state_query(OperationGroup& group, const OperationCall& call) {
     WindowHost& host = host_of(group);
     const std::string label = QUIVO_TRY(target_window(host, call));
-    return json_value(QUIVO_TRY(host.state(label, State)));
+    return flag_value(QUIVO_TRY(host.state(label, State)));
 }
 
 Result<BridgeValue> list_windows(OperationGroup& group, const OperationCall& call) {
     QUIVO_TRY(argument_object(call));
-    return json_value(host_of(group).window_labels());
+    std::string list;
+    for (const std::string& label : host_of(group).window_labels()) {
+        list.append(list.empty() ? "[" : ",").append(json_quote(label));
+    }
+    return json_value(list.empty() ? "[]" : list + "]");
 }
 
 Result<BridgeValue> scale_factor(OperationGroup& group, const OperationCall& call) {
     WindowHost& host = host_of(group);
     const std::string label = QUIVO_TRY(target_window(host, call));
-    return json_value(QUIVO_TRY(host.scale_factor(label)));
+    return json_value(json_number(QUIVO_TRY(host.scale_factor(label))));
 }
 
 Result<BridgeValue> title(OperationGroup& group, const OperationCall& call) {
     WindowHost& host = host_of(group);
     const std::string label = QUIVO_TRY(target_window(host, call));
-    return json_value(QUIVO_TRY(host.title(label)));
+    return json_value(json_quote(QUIVO_TRY(host.title(label))));
 }
 
 Result<BridgeValue> theme(OperationGroup& group, const OperationCall& call) {
     WindowHost& host = host_of(group);
     const std::string label = QUIVO_TRY(target_window(host, call));
     const ColourTheme shown = QUIVO_TRY(host.theme(label));
-    return json_value(shown == ColourTheme::dark ? "dark" : "light");
+    return json_value(shown == ColourTheme::dark ? "\"dark\"" : "\"light\"");
 }
 
 Result<BridgeValue> cursor_position(OperationGroup& group, const OperationCall& call) {
@@ -98,18 +108,18 @@ Result<BridgeValue> primary_monitor(OperationGroup& group, const OperationCall& 
 
 // The monitor that holds the point {x, y}; null when the point lies on none.
 Result<BridgeValue> monitor_from_point(OperationGroup& group, const OperationCall& call) {
-    const nlohmann::json* arguments = QUIVO_TRY(argument_object(call));
+    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
     const PhysicalPoint point = QUIVO_TRY(point_arguments(arguments));
     return json_value(optional_monitor_json(QUIVO_TRY(host_of(group).monitor_at(point))));
 }
 
 Result<BridgeValue> available_monitors(OperationGroup& group, const OperationCall& call) {
     QUIVO_TRY(argument_object(call));
-    nlohmann::json list = nlohmann::json::array();
+    std::string list;
     for (const MonitorDescription& monitor : QUIVO_TRY(host_of(group).monitors())) {
-        list.push_back(WindowGroup::monitor_json(monitor));
+        list.append(list.empty() ? "[" : ",").append(WindowGroup::monitor_json(monitor));
     }
-    return json_value(std::move(list));
+    return json_value(list.empty() ? "[]" : list + "]");
 }
 
 Result<BridgeValue> toggle_maximize(OperationGroup& group, const OperationCall& call) {
@@ -153,16 +163,13 @@ std::span<const OperationGroup::Operation> WindowGroup::operations() const {
     return kOperations;
 }
 
-nlohmann::json WindowGroup::monitor_json(const MonitorDescription& monitor) {
-    return {
-        {"name", monitor.name},
-        {"position", point_json(monitor.bounds.left, monitor.bounds.top)},
-        {"size", size_json(monitor.bounds)},
-        {"work_area",
-         {{"position", point_json(monitor.work_area.left, monitor.work_area.top)},
-          {"size", size_json(monitor.work_area)}}},
-        {"scale_factor", monitor.scale_factor},
-    };
+std::string WindowGroup::monitor_json(const MonitorDescription& monitor) {
+    return "{\"name\":" + json_quote(monitor.name) +
+           ",\"position\":" + point_json(monitor.bounds.left, monitor.bounds.top) +
+           ",\"size\":" + size_json(monitor.bounds) + ",\"work_area\":{\"position\":" +
+           point_json(monitor.work_area.left, monitor.work_area.top) +
+           ",\"size\":" + size_json(monitor.work_area) +
+           "},\"scale_factor\":" + json_number(monitor.scale_factor) + "}";
 }
 
 }  // namespace quivo

@@ -79,7 +79,7 @@ class WindowGroup final : public OperationGroup {
 
     // The JSON form of a monitor: {name, position: {x, y}, size: {width, height},
     // work_area: {position, size}, scale_factor}.
-    static nlohmann::json monitor_json(const MonitorDescription& monitor);
+    static std::string monitor_json(const MonitorDescription& monitor);
 
     WindowHost& host() { return host_; }
 

@@ -14,4 +14,11 @@ std::optional<std::vector<std::uint8_t>> icon_pixels_as_bgra(std::uint32_t width
                                                              std::uint32_t height,
                                                              std::span<const std::uint8_t> rgba);
 
+// The monochrome AND mask of a native icon of that size: one bit per pixel, the most significant
+// bit first, rows padded to 16 bits. A bit is set where the pixel's alpha is 0, so that where the
+// system draws the icon without its alpha channel, transparent pixels stay transparent instead
+// of black. Nothing for a refused image, as above.
+std::optional<std::vector<std::uint8_t>> icon_and_mask(std::uint32_t width, std::uint32_t height,
+                                                       std::span<const std::uint8_t> rgba);
+
 }  // namespace quivo

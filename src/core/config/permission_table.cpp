@@ -190,7 +190,10 @@ constexpr BridgeOperation kBridgeOperations[] = {
 };
 
 bool key_less(const AllowedOperation& row, std::pair<std::string_view, std::string_view> key) {
-    return std::tie(row.group, row.operation) < std::tie(key.first, key.second);
+    // Compared as views on both sides: clang's standard library has no mixed tuple ordering.
+    const std::string_view group = row.group;
+    const std::string_view operation = row.operation;
+    return std::tie(group, operation) < std::tie(key.first, key.second);
 }
 
 }  // namespace

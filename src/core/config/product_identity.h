@@ -31,9 +31,12 @@ inline constexpr std::string_view kRemoteAppAddress = "https://quivo.korvanex.io
 // The folder whose files are embedded and served on the local origin.
 inline constexpr std::string_view kContentFolder = "../desktop-shell";
 
-// Scheme words: each is reached as http://<word>.localhost/...
-inline constexpr std::string_view kContentScheme = "quivo";
-inline constexpr std::string_view kBridgeScheme = "bridge";
+// Scheme words: each is reached as http://<word>.localhost/..., and the shell answers every
+// plain-http address whose host begins with a word and a dot itself. So no word may be the first
+// label of a real host of the product or its services (the remote application lives on
+// quivo.korvanex.io): these two are nobody's host names.
+inline constexpr std::string_view kContentScheme = "quivo-shell";
+inline constexpr std::string_view kBridgeScheme = "quivo-bridge";
 
 inline constexpr std::string_view kMainWindowLabel = "main";
 

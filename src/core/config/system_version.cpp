@@ -2,6 +2,10 @@
 
 namespace quivo {
 
+bool is_windows_7(const SystemVersion& version) {
+    return version.major == 6 && version.minor == 1;
+}
+
 bool supports_dark_mode(const SystemVersion& version) {
     return version.major == 10 && version.minor == 0 && version.build >= 17763;
 }

@@ -11,6 +11,9 @@ struct SystemVersion {
     std::uint32_t build = 0;
 };
 
+// Windows 7 (6.1): no dark mode and no transparent child windows.
+bool is_windows_7(const SystemVersion& version);
+
 // Dark mode exists on Windows 10 from build 17763 on.
 bool supports_dark_mode(const SystemVersion& version);
 

@@ -50,7 +50,21 @@ std::string_view ContentHandler::request_path(std::string_view address) const {
     if (!address.starts_with(address_prefix_)) {
         return {};
     }
-    return address.substr(address_prefix_.size());
+    std::string_view rest = address.substr(address_prefix_.size());
+    // A port still names the host localhost ("localhost:8080/docs" is the path "/docs"); any other
+    // text before the first "/" makes another host ("localhostdocs/", "localhost@x/").
+    if (rest.starts_with(':')) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view port = rest.substr(1, slash - 1);  // to the end without a "/"
+        if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return {};
+        }
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    }
+    if (!rest.empty() && rest.front() != '/') {
+        return {};
+    }
+    return rest;
 }
 
 Resolution ContentHandler::resolve(std::string_view raw_path) const {

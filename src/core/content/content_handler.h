@@ -53,8 +53,8 @@ class ContentHandler {
     // Answers one request; only its address is consulted.
     HttpAnswer answer(const HttpRequest& request) const;
 
-    // The path the handler serves for `address` ("<scheme>://localhost/path?query#fragment"):
-    // a part of `address`, or empty.
+    // The path the handler serves for `address` ("<scheme>://localhost/path?query#fragment",
+    // perhaps with a port after localhost): a part of `address`, or empty for any other host.
     std::string_view request_path(std::string_view address) const;
 
     // Finds the file for a request path, trying the path itself, then ".html", "/index.html"

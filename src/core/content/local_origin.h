@@ -1,5 +1,5 @@
 // The local origin: the http pseudo-host under which the shell serves its embedded files, e.g.
-// http://quivo.localhost. The web view runtime knows no custom schemes, so a scheme word N is
+// http://quivo-shell.localhost. The web view runtime knows no custom schemes, so a scheme word N is
 // reached as http://N.localhost/... and the shell answers those requests itself.
 #pragma once
 

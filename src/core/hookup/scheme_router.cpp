@@ -60,11 +60,28 @@ void replace_scheme_prefix(std::string& address, std::string_view prefix, std::s
     address.resize(static_cast<std::size_t>(out - text));
 }
 
-// Turns the intercepted request into scheme N's request where it stands: true when its rewritten
-// address is a valid URI.
+// Whether `address` is one of scheme N's: it begins with N's `prefix`, and it is a browser
+// address without user information whose host begins with N and a dot. User information would
+// make the text after the prefix a user name and another host the address's own
+// (http://N.localhost@elsewhere.example/).
+bool is_scheme_address(std::string_view address, std::string_view prefix, std::string_view word) {
+    if (!address.starts_with(prefix)) {
+        return false;
+    }
+    const Result<UrlView> parts = read_browser_address(address);
+    return parts.ok() && !parts->userinfo && parts->host.size() > word.size() &&
+           parts->host.starts_with(word) && parts->host[word.size()] == '.';
+}
+
+// Turns the intercepted request into scheme N's request where it stands: true when its address
+// is one of N's. The rewritten address needs no second check: the rewriting only puts "N://"
+// (letters, digits, "-", ":" and "/") where "http://N." stood, and every component allows those.
 bool rewrite_request(HttpRequest& request, std::string_view prefix, std::string_view word) {
+    if (!is_scheme_address(request.address, prefix, word)) {
+        return false;
+    }
     replace_scheme_prefix(request.address, prefix, word);
-    return is_valid_uri(request.address);
+    return true;
 }
 
 }  // namespace
@@ -79,12 +96,13 @@ std::string rewrite_scheme_address(std::string_view address, std::string_view wo
 Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_view word,
                                          bool secure_form) {
     if (!rewrite_request(intercepted, scheme_address_prefix(word, secure_form), word)) {
-        return Error::message("not a valid URI: " + intercepted.address);
+        return Error::message("not an address of scheme " + std::string(word) + ": " +
+                              intercepted.address);
     }
     return intercepted;
 }
 
-void SchemeRouter::add(std::string word, SchemeHandler handler) {
+void SchemeRouter::add(std::string word, SchemeHandler handler, RequestBodyUse body) {
     if (!is_scheme_word(word)) {
         throw std::invalid_argument("not a scheme word: " + word);
     }
@@ -94,7 +112,7 @@ void SchemeRouter::add(std::string word, SchemeHandler handler) {
         }
     }
     std::string prefix = scheme_address_prefix(word, secure_form_);
-    schemes_.push_back(Scheme{std::move(word), std::move(prefix), std::move(handler)});
+    schemes_.push_back(Scheme{std::move(word), std::move(prefix), std::move(handler), body});
 }
 
 std::vector<std::string> SchemeRouter::filter_patterns() const {

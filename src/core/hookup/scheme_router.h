@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/content/http_exchange.h"
 #include "core/base/result.h"
+#include "core/content/http_exchange.h"
+#include "core/hookup/request_body_limit.h"
 #include "core/hookup/web_resource_answer.h"
 
 namespace quivo {
@@ -29,7 +30,8 @@ std::string rewrite_scheme_address(std::string_view address, std::string_view wo
                                    bool secure_form);
 
 // The request N's handler sees: `intercepted` as the web view gave it, with the address
-// rewritten. Fails when the rewritten address is not a valid URI.
+// rewritten. Fails unless the address is one of N's: a browser address (see core/base/url.h)
+// without user information whose host begins with N and a dot.
 Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_view word,
                                          bool secure_form);
 
@@ -39,13 +41,17 @@ class SchemeRouter {
         std::string word;
         std::string prefix;  // scheme_address_prefix(word, ...)
         SchemeHandler handler;
+        // Whether the handler gets the request's body, which is then read up to
+        // kMaxBridgePayloadBytes.
+        RequestBodyUse body = RequestBodyUse::read;
     };
 
     explicit SchemeRouter(bool secure_form = false) : secure_form_(secure_form) {}
 
-    // Registers scheme `word` (lower case, no dot) with its handler. Throws
-    // std::invalid_argument for a malformed or already registered word.
-    void add(std::string word, SchemeHandler handler);
+    // Registers scheme `word` (lower case, no dot) with its handler, which gets the request's
+    // body or not as `body` says. Throws std::invalid_argument for a malformed or already
+    // registered word.
+    void add(std::string word, SchemeHandler handler, RequestBodyUse body = RequestBodyUse::read);
 
     bool secure_form() const noexcept { return secure_form_; }
     const std::vector<Scheme>& schemes() const noexcept { return schemes_; }
@@ -59,7 +65,7 @@ class SchemeRouter {
 
     // The answer to `intercepted`, a request of `scheme` whose address is still the web view's:
     // the handler's answer converted for the runtime, or the 400 answer when the request cannot
-    // be built or the handler's answer cannot be handed over.
+    // be built (build_scheme_request) or the handler's answer cannot be handed over.
     WebResourceAnswer answer(const Scheme& scheme, HttpRequest intercepted) const;
 
   private:

@@ -22,8 +22,11 @@ SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form,
                                  SchemeHandler bridge_calls) {
     SchemeRouter router(secure_form);
     auto handler = std::make_shared<const ContentHandler>(std::move(content));
-    router.add(std::string(kContentScheme),
-               [handler](const HttpRequest& request) { return handler->answer(request); });
+    // The content handler never looks at a body: it is not read.
+    router.add(
+        std::string(kContentScheme),
+        [handler](const HttpRequest& request) { return handler->answer(request); },
+        RequestBodyUse::ignored);
     router.add(std::string(kBridgeScheme), std::move(bridge_calls));
     return router;
 }

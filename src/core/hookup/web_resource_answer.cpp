@@ -102,6 +102,11 @@ WebResourceAnswer bad_request_answer() {
     return WebResourceAnswer{400, std::string(http_reason_phrase(400)), {}, {}};
 }
 
+WebResourceAnswer payload_too_large_answer() {
+    return WebResourceAnswer{
+        413, std::string(http_reason_phrase(413)), "access-control-allow-origin: *\n", {}};
+}
+
 Result<WebResourceAnswer> to_web_resource_answer(HttpAnswer answer) {
     if (answer.withheld) {
         WebResourceAnswer held;

@@ -45,6 +45,10 @@ std::string header_block(const HeaderList& headers);
 // The answer for a request that cannot be read or answered: 400 "Bad Request", nothing else.
 WebResourceAnswer bad_request_answer();
 
+// The answer for a request whose body is larger than its scheme reads
+// (kMaxBridgePayloadBytes): 413, readable by a document of any origin, no body.
+WebResourceAnswer payload_too_large_answer();
+
 // Converts a handler's answer. Fails when its body is too large for the runtime; the caller then
 // sends bad_request_answer().
 Result<WebResourceAnswer> to_web_resource_answer(HttpAnswer answer);

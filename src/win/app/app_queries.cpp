@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "win/app/installed_package_kind.h"
+
 namespace quivo::win {
 
 Result<std::string> AppQueries::runtime_version() {
@@ -17,8 +19,8 @@ Result<std::string> AppQueries::runtime_version() {
     return std::move(*version);
 }
 
-std::string AppQueries::package_kind() {
-    return std::string(kNotInstalledPackageKind);
+PackageKind AppQueries::package_kind() {
+    return installed_package_kind();
 }
 
 }  // namespace quivo::win

@@ -14,9 +14,8 @@ class AppQueries final : public AppHost {
     // The version reported by the environment of the first window's web view (the web views of
     // a process share one runtime).
     Result<std::string> runtime_version() override;
-    // No package installs this build yet, so every copy is "none"; the installer's marker
-    // reader takes over here once it exists.
-    std::string package_kind() override;
+    // Read from the marker the installer leaves beside quivo.exe.
+    PackageKind package_kind() override;
 
   private:
     const WindowRegistry& windows_;

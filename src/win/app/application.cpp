@@ -26,23 +26,13 @@ Result<std::unique_ptr<Application>> Application::create(ShellContext context,
 
     const SystemVersion version = read_system_version();
     std::unique_ptr<Application> application(new Application(std::move(context), version));
-    auto message_window = MessageWindow::create(application->loop_);
-    if (!message_window) {
-        return message_window.error();
-    }
-    application->message_window_ = std::move(message_window).value();
+    application->message_window_ = QUIVO_TRY(MessageWindow::create(application->loop_));
 
     allow_dark_mode_for_process(version, system_dark_mode_exports());
     application->probe_web_view_runtime();
 
-    auto bridge =
-        ShellPageBridge::set_up(application->context_, std::move(bridge_key),
-                                {application->window_queries_, application->web_view_queries_,
-                                 application->app_queries_, application->system_folders_});
-    if (!bridge) {
-        return bridge.error();
-    }
-    application->page_bridge_ = std::move(bridge).value();
+    application->page_bridge_ = QUIVO_TRY(ShellPageBridge::set_up(
+        application->context_, std::move(bridge_key), application->bridge_hosts_.groups()));
     return application;
 }
 
@@ -68,12 +58,13 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
                                },
                                [bridge](const FileDragEvent& event) { bridge->file_drag(event); }};
     window.subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
+    const std::wstring identifier = QUIVO_TRY(to_wide(context_.config.identifier));
     WebViewSettings settings = web_view_settings(
         *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
-        web_view_profile_folder(to_wide(context_.config.identifier)), sinks);
+        web_view_profile_folder(identifier), sinks);
     settings.hookup = shell_web_view_hookup(context_, *entry, page_bridge_);
     auto created =
-        WebView::create(window, settings, {runtime_available_.value_or(false), version_});
+        WebView::create(window, settings, {runtime_available_.value_or(false), version_, &loop_});
     if (!created) {
         return created.error().within("runtime error");
     }
@@ -114,25 +105,17 @@ Status Application::create_configured_windows() {
         if (!entry.create) {
             continue;
         }
-        if (Status created = create_window(entry); !created) {
-            return created;
-        }
+        QUIVO_TRY(create_window(entry));
     }
     return success();
 }
 
 Status Application::create_window(const WindowEntry& entry) {
-    if (Status label = windows_.check_new_label(entry.label); !label) {
-        return label;
-    }
+    QUIVO_TRY(windows_.check_new_label(entry.label));
     WindowSurroundings surroundings{version_, dark_mode_supported_, application_theme_, &loop_};
-    auto created =
+    std::unique_ptr<MainWindow> window = QUIVO_TRY(
         MainWindow::create(entry, context_.default_window_icon, surroundings,
-                           [this](const std::string& label) { on_window_destroyed(label); });
-    if (!created) {
-        return created.error();
-    }
-    std::unique_ptr<MainWindow> window = std::move(created).value();
+                           [this](const std::string& label) { on_window_destroyed(label); }));
     const Status hosted = window->host_web_view(web_view_factory_);
     // Without a runtime nothing was started: that failure stands even when the user closed the
     // window behind the missing-runtime dialog.

@@ -10,13 +10,10 @@
 
 #include "core/config/shell_config.h"
 #include "core/config/system_version.h"
-#include "win/app/app_queries.h"
 #include "win/app/loop_control.h"
 #include "win/app/message_window.h"
+#include "win/app/shell_bridge_hosts.h"
 #include "win/base/system_error.h"
-#include "win/base/system_folders.h"
-#include "win/web_view/web_view_queries.h"
-#include "win/window/window_queries.h"
 #include "win/hookup/shell_page_bridge.h"
 #include "win/window/main_window.h"
 #include "win/window/window_registry.h"
@@ -66,12 +63,10 @@ class Application {
     LoopControl loop_;
     std::unique_ptr<MessageWindow> message_window_;
     std::optional<bool> runtime_available_;
-    // The answers of the page bridge's window, webview, app and path groups, over windows_;
-    // they outlive the bridge.
-    WindowQueries window_queries_{windows_};
-    WebViewQueries web_view_queries_{windows_};
-    AppQueries app_queries_{windows_};
-    SystemFolders system_folders_;
+    // The page bridge's answers from the system, over windows_ (only referred to here, used
+    // once the loop runs). Declared first so that they go last: the windows and the bridge go
+    // before them.
+    ShellBridgeHosts bridge_hosts_{windows_};
     std::shared_ptr<ShellPageBridge> page_bridge_;
     WindowRegistry windows_;
     // Creates the web view in a shown window.

@@ -1,54 +1,31 @@
 // Our completion and event handler objects for the web view runtime: one small COM object per
-// handler, answering QueryInterface for IUnknown and its own interface, counting references
-// atomically and running a callable in Invoke. No exception leaves Invoke: the caller is the
-// runtime.
+// handler, answering for its own interface and running a callable in Invoke. No exception
+// leaves Invoke: the caller is the runtime.
 #pragma once
 
 #include <windows.h>
 
 #include <wrl/client.h>
 
-#include <atomic>
 #include <exception>
 #include <functional>
 #include <new>
 #include <utility>
 
+#include "win/base/com_object.h"
+
 namespace quivo::win {
 
 template <class Interface, class... Args>
-class ComHandler final : public Interface {
+class ComHandler final : public ComObject<Interface> {
   public:
     using Body = std::function<HRESULT(Args...)>;
 
+    explicit ComHandler(Body body) : body_(std::move(body)) {}
+
     // A new handler holding `body`; null when memory runs out.
     static Microsoft::WRL::ComPtr<Interface> create(Body body) {
-        Microsoft::WRL::ComPtr<Interface> handler;
-        // MinGW's ComPtr::Attach takes a reference of its own; the new object's first reference
-        // is handed over through the address instead.
-        *handler.ReleaseAndGetAddressOf() = new (std::nothrow) ComHandler(std::move(body));
-        return handler;
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (iid == __uuidof(IUnknown) || iid == __uuidof(Interface)) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
+        return make_com<ComHandler>(std::move(body));
     }
 
     HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
@@ -62,10 +39,8 @@ class ComHandler final : public Interface {
     }
 
   private:
-    explicit ComHandler(Body body) : body_(std::move(body)) {}
-    ~ComHandler() = default;
+    ~ComHandler() override = default;
 
-    std::atomic<ULONG> references_{1};
     Body body_;
 };
 

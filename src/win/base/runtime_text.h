@@ -21,7 +21,8 @@ struct RuntimeTextDeleter {
 using RuntimeText = std::unique_ptr<wchar_t, RuntimeTextDeleter>;
 
 // Calls `get` with the address of an out-string (as in `args->get_Uri(&text)`) and returns the
-// string as UTF-8; a null string reads as empty.
+// string as UTF-8; a null string reads as empty, a string that is not UTF-16 text (a lone
+// surrogate) is a failure.
 template <class Getter>
 Result<std::string> read_runtime_text(Getter&& get) {
     LPWSTR text = nullptr;
@@ -30,7 +31,10 @@ Result<std::string> read_runtime_text(Getter&& get) {
     if (FAILED(got)) {
         return hresult_error(got);
     }
-    return owned ? to_utf8(owned.get()) : std::string();
+    if (!owned) {
+        return std::string();
+    }
+    return to_utf8(owned.get());
 }
 
 }  // namespace quivo::win

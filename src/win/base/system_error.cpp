@@ -16,14 +16,17 @@ std::string system_message_text(HRESULT code) {
         FormatMessageW(flags, nullptr, id, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::string text;
     if (length > 0 && buffer != nullptr) {
-        text = to_utf8({buffer, length});
+        // A text the system cannot give as UTF-8 is as good as none: the code names the error.
+        if (auto converted = to_utf8({buffer, length})) {
+            text = std::move(converted).value();
+        }
     }
     LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
         text.pop_back();
     }
     if (text.empty()) {
-        text = Error::with_code(code, "system error").describe();
+        text = "system error " + hex_code(code);
     }
     return text;
 }

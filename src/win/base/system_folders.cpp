@@ -13,7 +13,7 @@ namespace quivo::win {
 namespace {
 
 // A folder path without its trailing separator, unless it is a root such as "C:\".
-std::string folder_text(std::wstring path) {
+Result<std::string> folder_text(std::wstring path) {
     while (path.size() > 1 && path.back() == L'\\' && !(path.size() == 3 && path[1] == L':')) {
         path.pop_back();
     }

@@ -26,7 +26,8 @@ HRESULT decide_new_window(ICoreWebView2NewWindowRequestedEventArgs& args) {
 }
 
 Status install_navigation_hooks(ICoreWebView2& web_view,
-                                std::shared_ptr<const NavigationDecision> decision) {
+                                std::shared_ptr<const NavigationDecision> decision,
+                                EventRevokers& registrations) {
     auto starting = ComHandler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
                                ICoreWebView2NavigationStartingEventArgs*>::
         create([decision](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
@@ -40,12 +41,13 @@ Status install_navigation_hooks(ICoreWebView2& web_view,
     if (!starting || !new_window) {
         return hresult_error(E_OUTOFMEMORY);
     }
-    EventRegistrationToken token{};
-    if (Status added = check_hresult(web_view.add_NavigationStarting(starting.Get(), &token));
+    if (Status added = registrations.add(web_view, &ICoreWebView2::add_NavigationStarting,
+                                         &ICoreWebView2::remove_NavigationStarting, starting.Get());
         !added) {
         return added;
     }
-    return check_hresult(web_view.add_NewWindowRequested(new_window.Get(), &token));
+    return registrations.add(web_view, &ICoreWebView2::add_NewWindowRequested,
+                             &ICoreWebView2::remove_NewWindowRequested, new_window.Get());
 }
 
 }  // namespace quivo::win

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/hookup/navigation_decision.h"
+#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
 #include "win/webview2/webview2_interfaces.h"
 
@@ -18,9 +19,10 @@ HRESULT decide_navigation(const NavigationDecision& decision,
 // Handles one NewWindowRequested event.
 HRESULT decide_new_window(ICoreWebView2NewWindowRequestedEventArgs& args);
 
-// Adds the NavigationStarting and NewWindowRequested handlers; the first keeps `decision` for
-// as long as the runtime keeps it.
+// Adds the NavigationStarting and NewWindowRequested handlers, kept in `registrations`; the
+// first keeps `decision` for as long as the runtime keeps it.
 Status install_navigation_hooks(ICoreWebView2& web_view,
-                                std::shared_ptr<const NavigationDecision> decision);
+                                std::shared_ptr<const NavigationDecision> decision,
+                                EventRevokers& registrations);
 
 }  // namespace quivo::win

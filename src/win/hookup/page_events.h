@@ -7,8 +7,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "win/web_view/web_view_settings.h"
 #include "win/window/window_events.h"
 
@@ -16,7 +14,7 @@ namespace quivo::win {
 
 struct PageEvent {
     std::string name;
-    nlohmann::json payload;
+    std::string payload;  // JSON text
 };
 
 // Event names of the window's notifications.

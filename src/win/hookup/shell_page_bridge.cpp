@@ -7,14 +7,14 @@
 #include "win/base/com_handler.h"
 #include "win/base/wide_text.h"
 #include "win/hookup/page_events.h"
+#include "win/hookup/resource_groups.h"
 
 namespace quivo::win {
 
 using Microsoft::WRL::ComPtr;
 
-Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellContext& context,
-                                                                 std::string key,
-                                                                 const BridgeGroupHosts& hosts) {
+Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(
+    const ShellContext& context, std::string key, BridgeGroupHosts hosts) {
     std::shared_ptr<ShellPageBridge> bridge(new ShellPageBridge);
     bridge->key_ = key;
     std::vector<std::unique_ptr<OperationGroup>> groups;
@@ -33,6 +33,7 @@ Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellCont
     groups.push_back(std::make_unique<AppGroup>(
         AppIdentity{context.config.product_name, context.config.version, context.config.identifier},
         hosts.app, deliver));
+    add_resource_groups(groups, *bridge->events_, std::move(hosts.find_window));
     bridge->dispatcher_ = QUIVO_TRY(BridgeDispatcher::set_up(
         {std::move(key), std::string(kContentScheme), &context.permissions}, std::move(groups)));
     return bridge;
@@ -56,7 +57,7 @@ std::vector<NavigationDecision::GroupHook> ShellPageBridge::navigation_hooks() c
 
 Status ShellPageBridge::attach(ICoreWebView2& web_view,
                                ComPtr<ICoreWebView2Environment> environment,
-                               std::string window_label) {
+                               std::string window_label, EventRevokers& registrations) {
     web_view_ = &web_view;
     window_label_ = std::move(window_label);
     held_.set_environment(std::move(environment));
@@ -71,8 +72,8 @@ Status ShellPageBridge::attach(ICoreWebView2& web_view,
     if (!loading) {
         return hresult_error(E_OUTOFMEMORY);
     }
-    EventRegistrationToken token{};
-    return check_hresult(web_view.add_ContentLoading(loading.Get(), &token));
+    return registrations.add(web_view, &ICoreWebView2::add_ContentLoading,
+                             &ICoreWebView2::remove_ContentLoading, loading.Get());
 }
 
 void ShellPageBridge::detach() {
@@ -110,7 +111,11 @@ void ShellPageBridge::run_in_document(DocumentId document, const std::string& sc
     }
     auto done = ComHandler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>::create(
         [](HRESULT, LPCWSTR) { return S_OK; });
-    web_view_->ExecuteScript(to_wide(script).c_str(), done.Get());
+    const auto wide_script = to_wide(script);
+    if (!wide_script) {
+        return;  // not UTF-8: nothing the document could run
+    }
+    web_view_->ExecuteScript(wide_script.value().c_str(), done.Get());
 }
 
 void ShellPageBridge::window_event(WindowEvent& event) {

@@ -20,8 +20,10 @@
 #include "core/bridge/window_group.h"
 #include "core/config/shell_config.h"
 #include "core/hookup/navigation_decision.h"
+#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
 #include "win/hookup/held_web_resource_requests.h"
+#include "win/hookup/native_menus.h"
 #include "win/hookup/web_message_reception.h"
 #include "win/web_view/web_view_settings.h"
 #include "win/webview2/webview2_interfaces.h"
@@ -29,21 +31,23 @@
 
 namespace quivo::win {
 
-// Where the window, webview, app and path groups get their answers; they must outlive the
-// bridge.
+// Where the window, webview, app and path groups get their answers, and how the menu group
+// finds the windows it shows menus in; the hosts must outlive the bridge.
 struct BridgeGroupHosts {
     WindowHost& windows;
     WebViewHost& web_views;
     AppHost& app;
     PathHost& paths;
+    NativeMenus::WindowFinder find_window;
 };
 
 class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
   public:
-    // Sets up the groups in their fixed order; the first failure is returned.
+    // Sets up the groups in their fixed order, answering from `hosts`; the first failure is
+    // returned.
     static Result<std::shared_ptr<ShellPageBridge>> set_up(const ShellContext& context,
                                                            std::string key,
-                                                           const BridgeGroupHosts& hosts);
+                                                           BridgeGroupHosts hosts);
     ~ShellPageBridge();
     ShellPageBridge(const ShellPageBridge&) = delete;
     ShellPageBridge& operator=(const ShellPageBridge&) = delete;
@@ -54,10 +58,11 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     std::vector<NavigationDecision::GroupHook> navigation_hooks() const;
 
     // Serves `web_view` of window `window_label`: runs the answers of the message transport and
-    // the events in it, and counts its documents from its ContentLoading events.
+    // the events in it, and counts its documents from its ContentLoading events (registered in
+    // `registrations`, which the web view ends).
     Status attach(ICoreWebView2& web_view,
                   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
-                  std::string window_label);
+                  std::string window_label, EventRevokers& registrations);
     // Lets go of the web view: held requests are closed, subscriptions end.
     void detach();
 

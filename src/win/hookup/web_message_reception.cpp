@@ -26,7 +26,8 @@ Result<PostedMessage> read_posted_message(ICoreWebView2WebMessageReceivedEventAr
 }
 
 Status install_web_message_reception(ICoreWebView2& web_view,
-                                     std::shared_ptr<const PostedMessageHandler> handler) {
+                                     std::shared_ptr<const PostedMessageHandler> handler,
+                                     EventRevokers& registrations) {
     if (!handler || !*handler) {
         return hresult_error(E_POINTER);
     }
@@ -45,8 +46,8 @@ Status install_web_message_reception(ICoreWebView2& web_view,
     if (!received) {
         return hresult_error(E_OUTOFMEMORY);
     }
-    EventRegistrationToken token{};
-    return check_hresult(web_view.add_WebMessageReceived(received.Get(), &token));
+    return registrations.add(web_view, &ICoreWebView2::add_WebMessageReceived,
+                             &ICoreWebView2::remove_WebMessageReceived, received.Get());
 }
 
 }  // namespace quivo::win

@@ -7,26 +7,24 @@
 #include <memory>
 #include <string>
 
+#include "core/hookup/posted_message.h"
+#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {
 
-// One posted message, as UTF-8.
-struct PostedMessage {
-    // The address of the document that posted it.
-    std::string source;
-    // The posted string itself; for anything other than a string, its JSON form.
-    std::string text;
-};
+using quivo::PostedMessage;
 
 using PostedMessageHandler = std::function<void(const PostedMessage&)>;
 
 // Reads the message of one WebMessageReceived event.
 Result<PostedMessage> read_posted_message(ICoreWebView2WebMessageReceivedEventArgs& args);
 
-// Adds the WebMessageReceived handler; it keeps `handler` for as long as the runtime keeps it.
+// Adds the WebMessageReceived handler, kept in `registrations`; it keeps `handler` for as long
+// as the runtime keeps it.
 Status install_web_message_reception(ICoreWebView2& web_view,
-                                     std::shared_ptr<const PostedMessageHandler> handler);
+                                     std::shared_ptr<const PostedMessageHandler> handler,
+                                     EventRevokers& registrations);
 
 }  // namespace quivo::win

@@ -45,8 +45,10 @@ Result<HeaderList> read_headers(ICoreWebView2WebResourceRequest& request) {
         if (FAILED(got)) {
             return hresult_error(got);
         }
-        list.emplace_back(owned_name ? to_utf8(owned_name.get()) : std::string(),
-                          owned_value ? to_utf8(owned_value.get()) : std::string());
+        std::string header_name = owned_name ? QUIVO_TRY(to_utf8(owned_name.get())) : std::string();
+        std::string header_value =
+            owned_value ? QUIVO_TRY(to_utf8(owned_value.get())) : std::string();
+        list.emplace_back(std::move(header_name), std::move(header_value));
         if (const HRESULT moved = iterator->MoveNext(&has_current); FAILED(moved)) {
             return hresult_error(moved);
         }
@@ -54,19 +56,24 @@ Result<HeaderList> read_headers(ICoreWebView2WebResourceRequest& request) {
     return list;
 }
 
-// Reads the stream to its end. Read answers S_FALSE (or nothing read) at the end.
-Result<std::vector<std::uint8_t>> read_body(ICoreWebView2WebResourceRequest& request) {
+// Reads the stream to its end, or stops as soon as it is known to hold more than `limit` bytes
+// (by the size it announces or by what was read) and gives none. Read answers S_FALSE (or
+// nothing read) at the end.
+Result<std::optional<std::vector<std::uint8_t>>> read_body(ICoreWebView2WebResourceRequest& request,
+                                                           std::uint64_t limit) {
     ComPtr<IStream> content;
     if (const HRESULT got = request.get_Content(&content); FAILED(got)) {
         return hresult_error(got);
     }
     std::vector<std::uint8_t> body;
     if (!content) {
-        return body;
+        return std::optional(std::move(body));
     }
     STATSTG status{};
-    if (SUCCEEDED(content->Stat(&status, STATFLAG_NONAME)) &&
-        status.cbSize.QuadPart < (ULONGLONG{1} << 32)) {
+    if (SUCCEEDED(content->Stat(&status, STATFLAG_NONAME))) {
+        if (status.cbSize.QuadPart > limit) {
+            return std::optional<std::vector<std::uint8_t>>();
+        }
         body.reserve(static_cast<std::size_t>(status.cbSize.QuadPart));
     }
     std::uint8_t chunk[16 * 1024];
@@ -76,26 +83,72 @@ Result<std::vector<std::uint8_t>> read_body(ICoreWebView2WebResourceRequest& req
         if (FAILED(got)) {
             return hresult_error(got);
         }
+        if (read > sizeof chunk || body.size() + read > limit) {
+            return std::optional<std::vector<std::uint8_t>>();
+        }
         body.insert(body.end(), chunk, chunk + read);
         if (got != S_OK || read == 0) {
-            return body;
+            return std::optional(std::move(body));
         }
     }
 }
 
+// Sets the 400 answer of bad_request_answer() on the event, made here without anything that
+// could run out of memory on our side. A runtime that fails to create it once may manage on a
+// second try; after that there is nothing left to answer with.
 HRESULT put_bad_request(ICoreWebView2Environment& environment,
-                        ICoreWebView2WebResourceRequestedEventArgs& args) {
-    auto response = create_web_resource_response(environment, bad_request_answer());
-    if (!response) {
-        return response.error().code();
+                        ICoreWebView2WebResourceRequestedEventArgs& args) noexcept {
+    HRESULT result = E_FAIL;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ComPtr<ICoreWebView2WebResourceResponse> response;
+        result =
+            environment.CreateWebResourceResponse(nullptr, 400, L"Bad Request", L"", &response);
+        if (SUCCEEDED(result) && response) {
+            result = args.put_Response(response.Get());
+            if (SUCCEEDED(result)) {
+                return S_OK;
+            }
+        }
     }
-    return args.put_Response(response.value().Get());
+    return FAILED(result) ? result : E_FAIL;
+}
+
+// Sets `answer` on the event, or the 400 answer when the runtime refuses it or memory runs out
+// on the way. Every path ends in a response set on the event: an event left without one would
+// send the request on to the network, to whatever answers the address there.
+HRESULT put_answer(ICoreWebView2Environment& environment,
+                   ICoreWebView2WebResourceRequestedEventArgs& args,
+                   const WebResourceAnswer& answer) noexcept {
+    try {
+        if (auto response = create_web_resource_response(environment, answer)) {
+            if (SUCCEEDED(args.put_Response(response.value().Get()))) {
+                return S_OK;
+            }
+        }
+    } catch (...) {
+        // Memory ran out while the response was made.
+    }
+    return put_bad_request(environment, args);
+}
+
+// The answer to a request of `scheme`: the scheme handler's, 413 for a body larger than the
+// scheme reads, 400 for a request that cannot be read.
+WebResourceAnswer scheme_answer(const SchemeRouter& schemes, const SchemeRouter::Scheme& scheme,
+                                ICoreWebView2WebResourceRequest& request, std::string address) {
+    auto read = read_web_resource_request(request, std::move(address), scheme.body);
+    if (!read) {
+        return bad_request_answer();
+    }
+    if (!read.value()) {
+        return payload_too_large_answer();
+    }
+    return schemes.answer(scheme, std::move(*read.value()));
 }
 
 }  // namespace
 
-Result<HttpRequest> read_web_resource_request(ICoreWebView2WebResourceRequest& request,
-                                              std::string address) {
+Result<std::optional<HttpRequest>> read_web_resource_request(
+    ICoreWebView2WebResourceRequest& request, std::string address, RequestBodyUse body_use) {
     HttpRequest read;
     read.address = std::move(address);
     auto method = read_runtime_text([&](LPWSTR* text) { return request.get_Method(text); });
@@ -108,12 +161,18 @@ Result<HttpRequest> read_web_resource_request(ICoreWebView2WebResourceRequest& r
         return headers.error();
     }
     read.headers = std::move(headers).value();
-    auto body = read_body(request);
+    if (body_use == RequestBodyUse::ignored) {
+        return std::optional(std::move(read));
+    }
+    auto body = read_body(request, kMaxBridgePayloadBytes);
     if (!body) {
         return body.error();
     }
-    read.body = std::move(body).value();
-    return read;
+    if (!body.value()) {
+        return std::optional<HttpRequest>();
+    }
+    read.body = std::move(*body.value());
+    return std::optional(std::move(read));
 }
 
 Result<ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
@@ -131,10 +190,11 @@ Result<ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
             return hresult_error(E_OUTOFMEMORY);
         }
     }
+    const std::wstring reason = QUIVO_TRY(to_wide(answer.reason));
+    const std::wstring header_block = QUIVO_TRY(to_wide(answer.header_block));
     ComPtr<ICoreWebView2WebResourceResponse> response;
     const HRESULT created = environment.CreateWebResourceResponse(
-        content.Get(), answer.status, to_wide(answer.reason).c_str(),
-        to_wide(answer.header_block).c_str(), &response);
+        content.Get(), answer.status, reason.c_str(), header_block.c_str(), &response);
     if (FAILED(created)) {
         return hresult_error(created);
     }
@@ -147,41 +207,41 @@ Result<ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
 HRESULT answer_web_resource_request(const SchemeRouter& schemes,
                                     ICoreWebView2Environment& environment,
                                     ICoreWebView2WebResourceRequestedEventArgs& args,
-                                    const WithheldRequestKeeper& keep) {
-    ComPtr<ICoreWebView2WebResourceRequest> request;
-    if (FAILED(args.get_Request(&request)) || !request) {
-        return put_bad_request(environment, args);
-    }
-    auto address = read_runtime_text([&](LPWSTR* text) { return request->get_Uri(text); });
-    if (!address) {
-        return put_bad_request(environment, args);
-    }
-    const SchemeRouter::Scheme* scheme = schemes.scheme_for(address.value());
-    if (scheme == nullptr) {
-        return S_OK;
-    }
-    auto read = read_web_resource_request(*request.Get(), std::move(address).value());
-    if (!read) {
-        return put_bad_request(environment, args);
-    }
-    const WebResourceAnswer answer = schemes.answer(*scheme, std::move(read).value());
-    if (answer.withheld) {
-        // Unanswered, the request would go on to the network: it is kept open instead.
-        if (keep && SUCCEEDED(keep(args))) {
+                                    const WithheldRequestKeeper& keep) noexcept {
+    try {
+        ComPtr<ICoreWebView2WebResourceRequest> request;
+        if (FAILED(args.get_Request(&request)) || !request) {
+            return put_bad_request(environment, args);
+        }
+        auto address = read_runtime_text([&](LPWSTR* text) { return request->get_Uri(text); });
+        if (!address) {
+            return put_bad_request(environment, args);
+        }
+        const SchemeRouter::Scheme* scheme = schemes.scheme_for(address.value());
+        if (scheme == nullptr) {
             return S_OK;
         }
+        const WebResourceAnswer answer =
+            scheme_answer(schemes, *scheme, *request.Get(), std::move(address).value());
+        if (answer.withheld) {
+            // Unanswered, the request would go on to the network: it is kept open instead.
+            if (keep && SUCCEEDED(keep(args))) {
+                return S_OK;
+            }
+            return put_bad_request(environment, args);
+        }
+        return put_answer(environment, args, answer);
+    } catch (...) {
+        // Memory ran out, or a handler failed, after the request was found to be ours (an
+        // address that cannot even be read counts as ours): it must not reach the network.
         return put_bad_request(environment, args);
     }
-    auto response = create_web_resource_response(environment, answer);
-    if (!response) {
-        return put_bad_request(environment, args);
-    }
-    return args.put_Response(response.value().Get());
 }
 
 Status intercept_web_resource_requests(ICoreWebView2& web_view,
                                        ComPtr<ICoreWebView2Environment> environment,
                                        std::shared_ptr<const SchemeRouter> schemes,
+                                       EventRevokers& registrations,
                                        WithheldRequestKeeper keep) {
     // Older runtimes lack the variant with request sources; their filters see documents only.
     ComPtr<ICoreWebView2_22> with_source_kinds;
@@ -189,7 +249,7 @@ Status intercept_web_resource_requests(ICoreWebView2& web_view,
         with_source_kinds.Reset();
     }
     for (const std::string& pattern : schemes->filter_patterns()) {
-        const std::wstring wide_pattern = to_wide(pattern);
+        const std::wstring wide_pattern = QUIVO_TRY(to_wide(pattern));
         const HRESULT added =
             with_source_kinds
                 ? with_source_kinds->AddWebResourceRequestedFilterWithRequestSourceKinds(
@@ -214,8 +274,8 @@ Status intercept_web_resource_requests(ICoreWebView2& web_view,
     if (!handler) {
         return hresult_error(E_OUTOFMEMORY);
     }
-    EventRegistrationToken token{};
-    return check_hresult(web_view.add_WebResourceRequested(handler.Get(), &token));
+    return registrations.add(web_view, &ICoreWebView2::add_WebResourceRequested,
+                             &ICoreWebView2::remove_WebResourceRequested, handler.Get());
 }
 
 }  // namespace quivo::win

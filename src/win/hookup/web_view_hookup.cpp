@@ -38,8 +38,9 @@ Status add_document_scripts(ICoreWebView2& web_view, const std::vector<std::stri
         if (!confirmed) {
             return hresult_error(E_OUTOFMEMORY);
         }
-        if (const HRESULT added = web_view.AddScriptToExecuteOnDocumentCreated(
-                to_wide(script).c_str(), confirmed.Get());
+        const std::wstring wide_script = QUIVO_TRY(to_wide(script));
+        if (const HRESULT added =
+                web_view.AddScriptToExecuteOnDocumentCreated(wide_script.c_str(), confirmed.Get());
             FAILED(added)) {
             return hresult_error(added).within("cannot add the page bridge's scripts");
         }
@@ -73,22 +74,26 @@ std::shared_ptr<const WebViewHookup> shell_web_view_hookup(
 
 Status install_web_view_hookup(ICoreWebView2& web_view,
                                Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
-                               std::shared_ptr<const WebViewHookup> hookup) {
+                               std::shared_ptr<const WebViewHookup> hookup,
+                               EventRevokers& registrations) {
     if (!environment || !hookup) {
         return hresult_error(E_POINTER);
     }
     QUIVO_TRY(add_document_scripts(web_view, hookup->document_scripts));
     QUIVO_TRY(intercept_web_resource_requests(
         web_view, environment, std::shared_ptr<const SchemeRouter>(hookup, &hookup->schemes),
-        hookup->keep_withheld));
+        registrations, hookup->keep_withheld));
     QUIVO_TRY(install_navigation_hooks(
-        web_view, std::shared_ptr<const NavigationDecision>(hookup, &hookup->navigation)));
+        web_view, std::shared_ptr<const NavigationDecision>(hookup, &hookup->navigation),
+        registrations));
     if (hookup->messages) {
         QUIVO_TRY(install_web_message_reception(
-            web_view, std::shared_ptr<const PostedMessageHandler>(hookup, &hookup->messages)));
+            web_view, std::shared_ptr<const PostedMessageHandler>(hookup, &hookup->messages),
+            registrations));
     }
     if (hookup->bridge) {
-        QUIVO_TRY(hookup->bridge->attach(web_view, environment, hookup->window_label));
+        QUIVO_TRY(
+            hookup->bridge->attach(web_view, environment, hookup->window_label, registrations));
     }
     return success();
 }

@@ -13,6 +13,7 @@
 #include "core/config/shell_config.h"
 #include "core/hookup/navigation_decision.h"
 #include "core/hookup/scheme_router.h"
+#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
 #include "win/hookup/web_message_reception.h"
 #include "win/hookup/web_resource_interception.h"
@@ -48,9 +49,10 @@ std::shared_ptr<const WebViewHookup> shell_web_view_hookup(const ShellContext& c
 // Adds the document scripts in order and waits until the runtime has taken each; installs the
 // request filters and the WebResourceRequested, NavigationStarting and NewWindowRequested
 // handlers, the WebMessageReceived handler when the hookup has a message handler, and attaches
-// the bridge.
+// the bridge. The registrations go into `registrations`, which the web view ends.
 Status install_web_view_hookup(ICoreWebView2& web_view,
                                Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
-                               std::shared_ptr<const WebViewHookup> hookup);
+                               std::shared_ptr<const WebViewHookup> hookup,
+                               EventRevokers& registrations);
 
 }  // namespace quivo::win

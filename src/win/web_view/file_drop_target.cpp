@@ -1,18 +1,58 @@
 #include "win/web_view/file_drop_target.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <new>
 
 #include "win/base/wide_text.h"
 
 namespace quivo::win {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+constexpr UINT_PTR kSubclassId = 0x51D0;
+constexpr UINT_PTR kRescanTimer = 0x51D0;
+
+FORMATETC file_list_format() {
+    return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+}
+
+// The drop target registered on `window`. OLE keeps it, for windows of this process, in the
+// window property "OleDropTargetInterface" (what RegisterDragDrop sets and RevokeDragDrop
+// clears; the system reads nothing else to find a window's target). There is no documented call
+// that hands out a window's target, and taking the runtime's target over is what lets in-page
+// drags keep working.
+IDropTarget* registered_target(HWND window) {
+    return static_cast<IDropTarget*>(GetPropW(window, L"OleDropTargetInterface"));
+}
+
+}  // namespace
+
+bool offers_file_list(IDataObject* data) {
+    if (data == nullptr) {
+        return false;
+    }
+    FORMATETC format = file_list_format();
+    if (data->QueryGetData(&format) == S_OK) {
+        return true;
+    }
+    // Not every source answers the query; what it hands out decides then.
+    STGMEDIUM medium{};
+    if (FAILED(data->GetData(&format, &medium))) {
+        return false;
+    }
+    ReleaseStgMedium(&medium);
+    return true;
+}
 
 std::optional<std::vector<std::string>> read_dragged_files(IDataObject* data, bool finish_drop) {
     if (data == nullptr) {
         return std::nullopt;
     }
-    FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    FORMATETC format = file_list_format();
     STGMEDIUM medium{};
     if (FAILED(data->GetData(&format, &medium))) {
         return std::nullopt;
@@ -22,14 +62,24 @@ std::optional<std::vector<std::string>> read_dragged_files(IDataObject* data, bo
         return std::nullopt;
     }
     const auto drop = static_cast<HDROP>(medium.hGlobal);
-    std::vector<std::string> paths;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-        std::wstring path(length + 1, L'\0');
-        const UINT copied = DragQueryFileW(drop, i, path.data(), length + 1);
-        path.resize(copied);
-        paths.push_back(to_utf8(path));
+    std::optional<std::vector<std::string>> paths;
+    try {
+        paths.emplace();
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count && paths; ++i) {
+            const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+            std::wstring path(length + 1, L'\0');
+            const UINT copied = DragQueryFileW(drop, i, path.data(), length + 1);
+            path.resize(copied);
+            // A name that is no text (a lone surrogate) makes the list unreadable.
+            if (auto converted = to_utf8(path)) {
+                paths->push_back(std::move(converted).value());
+            } else {
+                paths.reset();
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        paths.reset();
     }
     // A medium that the data object still owns (pUnkForRelease) goes back to it; freeing it
     // here as well would free it twice.
@@ -41,39 +91,13 @@ std::optional<std::vector<std::string>> read_dragged_files(IDataObject* data, bo
     return paths;
 }
 
-FileDropTarget::FileDropTarget(HWND host, FileDragHandler handler)
-    : host_(host), handler_(std::move(handler)) {}
+FileDropTarget::FileDropTarget(HWND host, FileDragHandler handler,
+                               ComPtr<IDropTarget> runtime_target)
+    : host_(host), handler_(std::move(handler)), runtime_target_(std::move(runtime_target)) {}
 
-Microsoft::WRL::ComPtr<FileDropTarget> FileDropTarget::create(HWND host, FileDragHandler handler) {
-    Microsoft::WRL::ComPtr<FileDropTarget> target;
-    // Adopts the first reference (MinGW's ComPtr::Attach would add one of its own).
-    *target.ReleaseAndGetAddressOf() = new (std::nothrow) FileDropTarget(host, std::move(handler));
-    return target;
-}
-
-HRESULT STDMETHODCALLTYPE FileDropTarget::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr) {
-        return E_POINTER;
-    }
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(IDropTarget)) {
-        *object = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE FileDropTarget::AddRef() {
-    return ++references_;
-}
-
-ULONG STDMETHODCALLTYPE FileDropTarget::Release() {
-    const ULONG left = --references_;
-    if (left == 0) {
-        delete this;
-    }
-    return left;
+ComPtr<FileDropTarget> FileDropTarget::create(HWND host, FileDragHandler handler,
+                                              ComPtr<IDropTarget> runtime_target) {
+    return make_com<FileDropTarget>(host, std::move(handler), std::move(runtime_target));
 }
 
 PhysicalPoint FileDropTarget::client_position(POINTL point) const {
@@ -93,13 +117,21 @@ void FileDropTarget::deliver(FileDragEvent event) const {
     }
 }
 
-HRESULT STDMETHODCALLTYPE FileDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point,
-                                                    DWORD* effect) {
-    try {
-        dragged_ = read_dragged_files(data, false);
-    } catch (...) {
-        dragged_.reset();
+HRESULT STDMETHODCALLTYPE FileDropTarget::DragEnter(IDataObject* data, DWORD key_state,
+                                                    POINTL point, DWORD* effect) {
+    dragged_.reset();
+    if (!offers_file_list(data)) {
+        owner_ = runtime_target_ ? Owner::runtime : Owner::nobody;
+        if (owner_ == Owner::runtime) {
+            return runtime_target_->DragEnter(data, key_state, point, effect);
+        }
+        if (effect != nullptr) {
+            *effect = DROPEFFECT_NONE;
+        }
+        return S_OK;
     }
+    owner_ = Owner::shell;
+    dragged_ = read_dragged_files(data, false);
     if (effect != nullptr) {
         *effect = dragged_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     }
@@ -109,7 +141,10 @@ HRESULT STDMETHODCALLTYPE FileDropTarget::DragEnter(IDataObject* data, DWORD, PO
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE FileDropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
+HRESULT STDMETHODCALLTYPE FileDropTarget::DragOver(DWORD key_state, POINTL point, DWORD* effect) {
+    if (owner_ == Owner::runtime) {
+        return runtime_target_->DragOver(key_state, point, effect);
+    }
     if (effect != nullptr) {
         *effect = dragged_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     }
@@ -120,6 +155,10 @@ HRESULT STDMETHODCALLTYPE FileDropTarget::DragOver(DWORD, POINTL point, DWORD* e
 }
 
 HRESULT STDMETHODCALLTYPE FileDropTarget::DragLeave() {
+    const Owner owner = std::exchange(owner_, Owner::nobody);
+    if (owner == Owner::runtime) {
+        return runtime_target_->DragLeave();
+    }
     if (dragged_) {
         deliver({FileDragEvent::Kind::leave, {}, {}});
     }
@@ -127,14 +166,18 @@ HRESULT STDMETHODCALLTYPE FileDropTarget::DragLeave() {
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE FileDropTarget::Drop(IDataObject* data, DWORD, POINTL point,
+HRESULT STDMETHODCALLTYPE FileDropTarget::Drop(IDataObject* data, DWORD key_state, POINTL point,
                                                DWORD* effect) {
-    std::optional<std::vector<std::string>> dropped;
-    try {
-        dropped = read_dragged_files(data, true);
-    } catch (...) {
+    const Owner owner = std::exchange(owner_, Owner::nobody);
+    if (owner == Owner::runtime) {
+        return runtime_target_->Drop(data, key_state, point, effect);
     }
+    const bool entered = dragged_.has_value();
     dragged_.reset();
+    std::optional<std::vector<std::string>> dropped;
+    if (owner == Owner::shell && entered) {
+        dropped = read_dragged_files(data, true);
+    }
     if (effect != nullptr) {
         *effect = dropped ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     }
@@ -144,43 +187,103 @@ HRESULT STDMETHODCALLTYPE FileDropTarget::Drop(IDataObject* data, DWORD, POINTL 
     return S_OK;
 }
 
-FileDropRegistration::FileDropRegistration(HWND host, FileDragHandler handler) {
+FileDropRegistration::FileDropRegistration(HWND host, FileDragHandler handler)
+    : host_(host), handler_(std::move(handler)) {
     // OLE drag and drop needs OLE on this thread, not only COM; a second call only counts.
     OleInitialize(nullptr);
-    const auto target = FileDropTarget::create(host, std::move(handler));
-    if (!target) {
-        return;
+    rescan();
+    if (SetWindowSubclass(host_, &FileDropRegistration::host_procedure, kSubclassId,
+                          reinterpret_cast<DWORD_PTR>(this))) {
+        subclassed_ = true;
+        SetTimer(host_, kRescanTimer, kRescanMilliseconds, nullptr);
     }
-    struct Registering {
-        IDropTarget* target;
-        std::vector<HWND>* windows;
-    } registering{target.Get(), &windows_};
-    EnumChildWindows(
-        host,
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto* r = reinterpret_cast<Registering*>(parameter);
-            // The runtime keeps a target of its own on its windows, which would refuse files
-            // now that its external drops are off: ours takes its place.
-            RevokeDragDrop(window);
-            if (SUCCEEDED(RegisterDragDrop(window, r->target))) {
-                try {
-                    r->windows->push_back(window);
-                } catch (...) {
-                    RevokeDragDrop(window);  // nothing may leave a system callback
-                    return FALSE;
-                }
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&registering));
 }
 
 FileDropRegistration::~FileDropRegistration() {
-    for (HWND window : windows_) {
-        if (IsWindow(window)) {
-            RevokeDragDrop(window);
+    if (subclassed_ && IsWindow(host_)) {
+        KillTimer(host_, kRescanTimer);
+        RemoveWindowSubclass(host_, &FileDropRegistration::host_procedure, kSubclassId);
+    }
+    for (const Wrapped& wrapped : wrapped_) {
+        if (!IsWindow(wrapped.window) ||
+            registered_target(wrapped.window) != static_cast<IDropTarget*>(wrapped.target.Get())) {
+            continue;  // gone, or the runtime has put a target of its own there since
+        }
+        RevokeDragDrop(wrapped.window);
+        if (IDropTarget* runtime = wrapped.target->runtime_target()) {
+            RegisterDragDrop(wrapped.window, runtime);
         }
     }
+}
+
+LRESULT CALLBACK FileDropRegistration::host_procedure(HWND window, UINT message, WPARAM wparam,
+                                                      LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+    if (message == WM_TIMER && wparam == kRescanTimer) {
+        reinterpret_cast<FileDropRegistration*>(data)->rescan();
+        return 0;
+    }
+    return DefSubclassProc(window, message, wparam, lparam);
+}
+
+void FileDropRegistration::rescan() {
+    // Windows that went away take their entries with them.
+    std::erase_if(wrapped_, [](const Wrapped& wrapped) { return !IsWindow(wrapped.window); });
+    EnumChildWindows(
+        host_,
+        [](HWND window, LPARAM parameter) -> BOOL {
+            reinterpret_cast<FileDropRegistration*>(parameter)->wrap(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(this));
+}
+
+void FileDropRegistration::wrap(HWND window) noexcept {
+    // Only targets registered by this thread can be read and replaced: the property of a window
+    // of another process holds an address of that process.
+    if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) {
+        return;
+    }
+    IDropTarget* current = registered_target(window);
+    // A window without a target of the runtime's is left alone: registering one there would
+    // make the runtime's own later registration fail.
+    if (current == nullptr) {
+        return;
+    }
+    auto known = std::find_if(wrapped_.begin(), wrapped_.end(),
+                              [window](const Wrapped& w) { return w.window == window; });
+    if (known != wrapped_.end() && static_cast<IDropTarget*>(known->target.Get()) == current) {
+        return;
+    }
+    const bool seen = known != wrapped_.end();
+    const std::size_t at = static_cast<std::size_t>(known - wrapped_.begin());
+    ComPtr<IDropTarget> runtime(current);  // keeps it alive across the revocation
+    ComPtr<FileDropTarget> ours;
+    try {
+        wrapped_.reserve(wrapped_.size() + 1);  // so that the entry below can be kept
+        ours = FileDropTarget::create(host_, handler_, runtime);
+    } catch (const std::bad_alloc&) {
+        return;  // nothing may leave a system callback; the next scan tries again
+    }
+    if (!ours || FAILED(RevokeDragDrop(window))) {
+        return;
+    }
+    if (FAILED(RegisterDragDrop(window, ours.Get()))) {
+        RegisterDragDrop(window, runtime.Get());  // leave the window as it was
+        return;
+    }
+    if (seen) {
+        wrapped_[at].target = ours;  // the runtime registered a new target there
+    } else {
+        wrapped_.push_back({window, ours});
+    }
+}
+
+std::vector<HWND> FileDropRegistration::windows() const {
+    std::vector<HWND> windows;
+    for (const Wrapped& wrapped : wrapped_) {
+        windows.push_back(wrapped.window);
+    }
+    return windows;
 }
 
 }  // namespace quivo::win

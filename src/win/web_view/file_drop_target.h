@@ -1,6 +1,9 @@
-// Files dropped on the web view: an OLE drop target on the runtime's windows that reads the
-// dragged file list and hands the paths and the cursor position to the drag-drop handler, in
-// place of the runtime's own handling (which would open a dropped file as a page).
+// Drags over the web view. The runtime keeps OLE drop targets of its own on its child windows;
+// they carry every in-page drag (selected text into a field, HTML5 drag and drop, text and links
+// from other programs). The shell wraps each of them: file-list drags (CF_HDROP) belong to the
+// shell, which reads the dragged paths and the cursor position and hands them to the drag-drop
+// handler instead of letting the runtime open a dropped file as a page; every other drag goes
+// on to the runtime's own target unchanged.
 #pragma once
 
 #include <windows.h>
@@ -8,27 +11,33 @@
 #include <oleidl.h>
 #include <wrl/client.h>
 
-#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "win/base/com_object.h"
 #include "win/web_view/web_view_settings.h"
 
 namespace quivo::win {
 
-// The full paths of a file-list drag (CF_HDROP), or none when the data holds no file list. With
-// `finish_drop` the file list is released with DragFinish, as the end of a drop asks for.
+// The full paths of a file-list drag (CF_HDROP), or none when the data holds no readable file
+// list. With `finish_drop` the file list is released with DragFinish, as the end of a drop asks
+// for.
 std::optional<std::vector<std::string>> read_dragged_files(IDataObject* data, bool finish_drop);
 
-class FileDropTarget final : public IDropTarget {
-  public:
-    // Positions are reported in client coordinates of `host`. Null when memory runs out.
-    static Microsoft::WRL::ComPtr<FileDropTarget> create(HWND host, FileDragHandler handler);
+// Whether the data offers a file list (CF_HDROP through an HGLOBAL).
+bool offers_file_list(IDataObject* data);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
+class FileDropTarget final : public ComObject<IDropTarget> {
+  public:
+    // Positions are reported in client coordinates of `host`. Drags other than file lists go
+    // to `runtime_target` (refused when there is none). Null when memory runs out.
+    static Microsoft::WRL::ComPtr<FileDropTarget> create(
+        HWND host, FileDragHandler handler, Microsoft::WRL::ComPtr<IDropTarget> runtime_target);
+
+    FileDropTarget(HWND host, FileDragHandler handler,
+                   Microsoft::WRL::ComPtr<IDropTarget> runtime_target);
 
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD key_state, POINTL point,
                                         DWORD* effect) override;
@@ -37,33 +46,59 @@ class FileDropTarget final : public IDropTarget {
     HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD key_state, POINTL point,
                                    DWORD* effect) override;
 
+    // The target this one stands in front of; null when the window had none.
+    IDropTarget* runtime_target() const { return runtime_target_.Get(); }
+
   private:
-    FileDropTarget(HWND host, FileDragHandler handler);
-    ~FileDropTarget() = default;
+    ~FileDropTarget() override = default;
     PhysicalPoint client_position(POINTL point) const;
     void deliver(FileDragEvent event) const;
 
-    std::atomic<ULONG> references_{1};
+    // Who the drag in progress belongs to, decided when it entered.
+    enum class Owner { nobody, shell, runtime };
+
     HWND host_;
     FileDragHandler handler_;
-    // The files of the drag in progress, read when it entered.
+    Microsoft::WRL::ComPtr<IDropTarget> runtime_target_;
+    Owner owner_ = Owner::nobody;
+    // The files of the shell's drag in progress, read when it entered; none when unreadable.
     std::optional<std::vector<std::string>> dragged_;
 };
 
-// The drop target registered on every child window of the host window, revoked again when the
-// object goes (from windows that still exist).
+// The shell's targets in front of the runtime's on every descendant window of the host window.
+// The runtime creates windows (and registers their targets) after the controller exists too, so
+// the windows are looked at again at every dispatch of a timer on the host window; a window
+// whose target is not ours any more (new, or re-registered by the runtime) is wrapped then. On
+// destruction every runtime target is put back where its window still exists.
 class FileDropRegistration {
   public:
-    FileDropRegistration() = default;
+    // How often the host's windows are looked at again.
+    static constexpr UINT kRescanMilliseconds = 500;
+
     FileDropRegistration(HWND host, FileDragHandler handler);
     ~FileDropRegistration();
     FileDropRegistration(const FileDropRegistration&) = delete;
     FileDropRegistration& operator=(const FileDropRegistration&) = delete;
 
-    const std::vector<HWND>& windows() const { return windows_; }
+    // Wraps the targets of windows not wrapped yet. Called by the timer; tests call it directly.
+    void rescan();
+
+    // The windows whose target is the shell's now.
+    std::vector<HWND> windows() const;
 
   private:
-    std::vector<HWND> windows_;
+    struct Wrapped {
+        HWND window;
+        Microsoft::WRL::ComPtr<FileDropTarget> target;
+    };
+    static LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                           UINT_PTR id, DWORD_PTR data);
+    void wrap(HWND window) noexcept;
+
+    HWND host_;
+    FileDragHandler handler_;
+    std::vector<Wrapped> wrapped_;
+    bool subclassed_ = false;
 };
 
 }  // namespace quivo::win

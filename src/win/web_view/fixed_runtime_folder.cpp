@@ -31,10 +31,12 @@ Status point_loader_at_fixed_runtime(const BundleSettings& bundle) {
         return success();
     }
     path.resize(separator + 1);
-    path += to_wide(*bundle.fixed_runtime_folder);
+    path += QUIVO_TRY(to_wide(*bundle.fixed_runtime_folder));
     if (!SetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", path.c_str())) {
-        return last_win32_error().within(
-            "failed to set WEBVIEW2_BROWSER_EXECUTABLE_FOLDER to " + to_utf8(path));
+        const Error failure = last_win32_error();
+        auto shown = to_utf8(path);
+        return failure.within("failed to set WEBVIEW2_BROWSER_EXECUTABLE_FOLDER to " +
+                              (shown ? shown.value() : std::string("a folder that is no text")));
     }
     return success();
 }

@@ -3,15 +3,18 @@
 #include <memory>
 #include <string>
 
+#include <commctrl.h>
 #include "core/config/browser_arguments.h"
+#include "core/config/web_view_background.h"
 #include "win/base/com_handler.h"
+#include "win/base/runtime_text.h"
+#include "win/base/wide_text.h"
+#include "win/hookup/web_view_hookup.h"
 #include "win/web_view/completion_wait.h"
 #include "win/web_view/missing_runtime_dialog.h"
-#include "win/hookup/web_view_hookup.h"
 #include "win/web_view/web_view_host_window.h"
 #include "win/webview2/environment_options.h"
 #include "win/webview2/webview2_loader.h"
-#include "win/base/wide_text.h"
 
 namespace quivo::win {
 namespace {
@@ -67,8 +70,7 @@ Status take_delivered(Completion<T>& completion, ComPtr<T>& value, const char* w
         return delivered;
     }
     if (!completion.value) {
-        return creation_error(
-            Error::message(std::string("the runtime delivered no ") + what));
+        return creation_error(Error::message(std::string("the runtime delivered no ") + what));
     }
     value = std::move(completion.value);
     return success();
@@ -85,13 +87,25 @@ std::optional<std::wstring> user_interface_language() {
     return std::wstring(name);
 }
 
-COREWEBVIEW2_COLOR opaque_or_clear(const Rgba& colour) {
-    // The runtime takes either a fully transparent or an opaque background.
-    return {static_cast<BYTE>(colour.alpha == 0 ? 0 : 255), colour.red, colour.green, colour.blue};
+COREWEBVIEW2_COLOR runtime_colour(const Rgba& colour) {
+    return {colour.alpha, colour.red, colour.green, colour.blue};
 }
 
-bool is_windows_7(const SystemVersion& version) {
-    return version.major == 6 && version.minor == 1;
+constexpr UINT_PTR kHostSubclassId = 0x5EB1;
+// Posted to the host window when the runtime's browser process is gone.
+constexpr UINT kRecreateMessage = WM_APP + 0x5EB;
+
+ProcessFailureKind process_failure_kind(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    switch (kind) {
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+            return ProcessFailureKind::browser_exited;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+            return ProcessFailureKind::render_exited;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+            return ProcessFailureKind::render_unresponsive;
+        default:
+            return ProcessFailureKind::other;
+    }
 }
 
 // ComPtr<Interface> of `object`, or null when the runtime does not offer the interface.
@@ -113,7 +127,9 @@ bool probe_web_view_runtime() {
     return SUCCEEDED(found);
 }
 
-WebView::WebView(MainWindow& window) : window_(window) {}
+WebView::WebView(MainWindow& window, const WebViewSettings& settings,
+                 const WebViewSurroundings& surroundings)
+    : window_(window), settings_(settings), surroundings_(surroundings) {}
 
 Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
                                                  const WebViewSettings& settings,
@@ -122,7 +138,7 @@ Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
         show_missing_runtime_dialog();
         return Error::message(kNoRuntimeError);
     }
-    std::unique_ptr<WebView> web_view(new WebView(window));
+    std::unique_ptr<WebView> web_view(new WebView(window, settings, surroundings));
     if (Status built = web_view->build(settings, surroundings); !built) {
         return built.error();  // what was built so far is released with the object
     }
@@ -132,11 +148,18 @@ Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
 Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings& surroundings) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // already initialised is fine
 
-    auto host = create_web_view_host_window(window_.handle(), settings.visible);
-    if (!host) {
-        return creation_error(host.error());
+    // A recreated web view takes the place of the old one in the same host window.
+    if (host_ == nullptr) {
+        auto host = create_web_view_host_window(window_.handle(), settings.visible);
+        if (!host) {
+            return creation_error(host.error());
+        }
+        host_ = host.value();
+        if (!SetWindowSubclass(host_, &WebView::host_procedure, kHostSubclassId,
+                               reinterpret_cast<DWORD_PTR>(this))) {
+            return creation_error(last_win32_error());
+        }
     }
-    host_ = host.value();
 
     if (Status created = create_environment(settings); !created) {
         return created;
@@ -179,7 +202,7 @@ Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings
     // navigation.
     if (settings.hookup) {
         if (Status hooked =
-                install_web_view_hookup(*web_view_.Get(), environment_, settings.hookup);
+                install_web_view_hookup(*web_view_.Get(), environment_, settings.hookup, events_);
             !hooked) {
             return creation_error(hooked.error());
         }
@@ -207,7 +230,11 @@ Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings
     if (Status fitted = fit_web_view(window_.handle(), host_, controller_.Get()); !fitted) {
         return creation_error(fitted.error());
     }
-    return creation_status(web_view_->Navigate(to_wide(settings.start_address).c_str()));
+    auto start_address = to_wide(settings.start_address);
+    if (!start_address) {
+        return creation_error(start_address.error());
+    }
+    return creation_status(web_view_->Navigate(start_address->c_str()));
 }
 
 Status WebView::create_environment(const WebViewSettings& settings) {
@@ -215,10 +242,13 @@ Status WebView::create_environment(const WebViewSettings& settings) {
     if (!options) {
         return creation_status(E_OUTOFMEMORY);
     }
-    const std::wstring arguments = to_wide(compose_browser_arguments(
+    auto arguments = to_wide(compose_browser_arguments(
         settings.browser_arguments, settings.autoplay_without_gesture, settings.proxy));
+    if (!arguments) {
+        return creation_error(arguments.error());
+    }
     const std::optional<std::wstring> language = user_interface_language();
-    HRESULT set = options->put_AdditionalBrowserArguments(arguments.c_str());
+    HRESULT set = options->put_AdditionalBrowserArguments(arguments->c_str());
     if (SUCCEEDED(set)) {
         set = options->put_Language(language ? language->c_str() : nullptr);
     }
@@ -274,9 +304,9 @@ Status WebView::create_controller(const WebViewSettings& settings) {
         }
         if (settings.transparent || settings.background) {
             if (auto with_background = offered<ICoreWebView2ControllerOptions3>(options)) {
-                const COREWEBVIEW2_COLOR colour = settings.transparent
-                                                      ? COREWEBVIEW2_COLOR{0, 0, 0, 0}
-                                                      : opaque_or_clear(*settings.background);
+                const COREWEBVIEW2_COLOR colour =
+                    settings.transparent ? COREWEBVIEW2_COLOR{0, 0, 0, 0}
+                                         : runtime_colour(opaque_or_clear(*settings.background));
                 if (Status set =
                         creation_status(with_background->put_DefaultBackgroundColor(colour));
                     !set) {
@@ -305,14 +335,20 @@ Status WebView::create_controller(const WebViewSettings& settings) {
     }
 
     if (settings.drag_drop_handler) {
-        // Dropped files go to the shell, not to the runtime, which would open them as pages.
-        if (auto with_drop = offered<ICoreWebView2Controller4>(controller_)) {
-            if (Status set = creation_status(with_drop->put_AllowExternalDrop(FALSE)); !set) {
-                return set;
-            }
-        }
+        // Dropped files go to the shell, not to the runtime, which would open them as pages; the
+        // shell's targets stand in front of the runtime's and pass every other drag on, so text
+        // and links dragged in from other programs still reach the page. Only where the shell
+        // could take over none of the runtime's windows (they belong to another process) is
+        // the runtime told to refuse external drops itself, files included.
         drop_registration_ =
             std::make_unique<FileDropRegistration>(host_, settings.drag_drop_handler);
+        if (drop_registration_->windows().empty()) {
+            if (auto with_drop = offered<ICoreWebView2Controller4>(controller_)) {
+                if (Status set = creation_status(with_drop->put_AllowExternalDrop(FALSE)); !set) {
+                    return set;
+                }
+            }
+        }
     }
     return success();
 }
@@ -335,17 +371,8 @@ Status WebView::apply_colour_scheme(ColourTheme theme) {
 }
 
 Status WebView::apply_background(const WebViewSettings& settings, const SystemVersion& version) {
-    std::optional<COREWEBVIEW2_COLOR> colour;
-    if (settings.transparent) {
-        if (!is_windows_7(version)) {
-            colour = COREWEBVIEW2_COLOR{0, 0, 0, 0};
-        }
-    } else if (settings.background) {
-        colour = opaque_or_clear(*settings.background);
-        if (is_windows_7(version)) {
-            colour->A = 255;  // Windows 7 has no transparent child windows
-        }
-    }
+    const std::optional<Rgba> colour =
+        web_view_background(settings.transparent, settings.background, version);
     if (!colour) {
         return success();
     }
@@ -353,7 +380,7 @@ Status WebView::apply_background(const WebViewSettings& settings, const SystemVe
     if (!with_background) {
         return success();
     }
-    return creation_status(with_background->put_DefaultBackgroundColor(*colour));
+    return creation_status(with_background->put_DefaultBackgroundColor(runtime_colour(*colour)));
 }
 
 Status WebView::apply_settings(const WebViewSettings& settings) {
@@ -380,7 +407,11 @@ Status WebView::apply_settings(const WebViewSettings& settings) {
     }
     if (SUCCEEDED(set) && settings.user_agent) {
         if (auto settings2 = offered<ICoreWebView2Settings2>(base)) {
-            set = settings2->put_UserAgent(to_wide(*settings.user_agent).c_str());
+            auto user_agent = to_wide(*settings.user_agent);
+            if (!user_agent) {
+                return creation_error(user_agent.error());
+            }
+            set = settings2->put_UserAgent(user_agent->c_str());
         }
     }
     if (SUCCEEDED(set) && !settings.browser_accelerator_keys) {
@@ -412,7 +443,6 @@ Status WebView::apply_settings(const WebViewSettings& settings) {
 }
 
 Status WebView::add_event_handlers(const WebViewSettings& settings) {
-    EventRegistrationToken token{};
     // A page's window.close() takes the web view away; the main window stays open and empty.
     auto close_requested = ComHandler<ICoreWebView2WindowCloseRequestedEventHandler, ICoreWebView2*,
                                       IUnknown*>::create([host = host_](ICoreWebView2*, IUnknown*) {
@@ -423,22 +453,38 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
         return creation_status(E_OUTOFMEMORY);
     }
     if (Status added =
-            creation_status(web_view_->add_WindowCloseRequested(close_requested.Get(), &token));
+            events_.add(*web_view_.Get(), &ICoreWebView2::add_WindowCloseRequested,
+                        &ICoreWebView2::remove_WindowCloseRequested, close_requested.Get());
         !added) {
-        return added;
+        return creation_error(added.error());
+    }
+    // A failed process of the runtime: the page is reloaded or the web view recreated.
+    auto process_failed = ComHandler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
+                                     ICoreWebView2ProcessFailedEventArgs*>::
+        create([this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+            return args ? on_process_failed(*args) : E_INVALIDARG;
+        });
+    if (!process_failed) {
+        return creation_status(E_OUTOFMEMORY);
+    }
+    if (Status added = events_.add(*web_view_.Get(), &ICoreWebView2::add_ProcessFailed,
+                                   &ICoreWebView2::remove_ProcessFailed, process_failed.Get());
+        !added) {
+        return creation_error(added.error());
     }
     if (!settings.page_load_handler) {
         return success();
     }
     const auto report = [handler = settings.page_load_handler](ICoreWebView2* sender,
                                                                PageLoadStage stage) {
-        LPWSTR source = nullptr;
-        std::string address;
-        if (sender != nullptr && SUCCEEDED(sender->get_Source(&source)) && source != nullptr) {
-            address = to_utf8(source);
+        if (sender == nullptr) {
+            return S_OK;
         }
-        CoTaskMemFree(source);
-        handler(stage, address);
+        // An address that cannot be read as text is not reported rather than reported empty.
+        if (auto address =
+                read_runtime_text([&](LPWSTR* text) { return sender->get_Source(text); })) {
+            handler(stage, address.value());
+        }
         return S_OK;
     };
     auto loading = ComHandler<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
@@ -454,14 +500,22 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
     if (!loading || !completed) {
         return creation_status(E_OUTOFMEMORY);
     }
-    if (Status added = creation_status(web_view_->add_ContentLoading(loading.Get(), &token));
+    if (Status added = events_.add(*web_view_.Get(), &ICoreWebView2::add_ContentLoading,
+                                   &ICoreWebView2::remove_ContentLoading, loading.Get());
         !added) {
-        return added;
+        return creation_error(added.error());
     }
-    return creation_status(web_view_->add_NavigationCompleted(completed.Get(), &token));
+    if (Status added = events_.add(*web_view_.Get(), &ICoreWebView2::add_NavigationCompleted,
+                                   &ICoreWebView2::remove_NavigationCompleted, completed.Get());
+        !added) {
+        return creation_error(added.error());
+    }
+    return success();
 }
 
-WebView::~WebView() {
+void WebView::release_runtime() {
+    // Our handlers leave the runtime before its controller closes.
+    events_.revoke_all();
     drop_registration_.reset();
     if (controller_) {
         controller_->Close();
@@ -469,11 +523,83 @@ WebView::~WebView() {
     hook_.reset();
     if (theme_subscription_) {
         window_.unsubscribe(*theme_subscription_);
+        theme_subscription_.reset();
     }
-    // Normally the host went with the main window; after a failed creation it goes here.
-    if (host_ != nullptr && IsWindow(host_) && GetParent(host_) == window_.handle()) {
-        DestroyWindow(host_);
+    web_view_.Reset();
+    controller_.Reset();
+    environment_.Reset();
+}
+
+WebView::~WebView() {
+    release_runtime();
+    if (host_ != nullptr && IsWindow(host_)) {
+        RemoveWindowSubclass(host_, &WebView::host_procedure, kHostSubclassId);
+        // Normally the host went with the main window; after a failed creation it goes here.
+        if (GetParent(host_) == window_.handle()) {
+            DestroyWindow(host_);
+        }
     }
+}
+
+HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs& args) {
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+    if (const HRESULT got = args.get_ProcessFailedKind(&kind); FAILED(got)) {
+        return got;
+    }
+    switch (
+        failure_policy_.decide(process_failure_kind(kind), ProcessFailurePolicy::Clock::now())) {
+        case ProcessFailureAction::none:
+            return S_OK;
+        case ProcessFailureAction::reload:
+            return web_view_ ? web_view_->Reload() : S_OK;
+        case ProcessFailureAction::go_to_landing_page: {
+            auto start_address = to_wide(settings_.start_address);
+            if (!start_address || !web_view_) {
+                return E_UNEXPECTED;
+            }
+            return web_view_->Navigate(start_address->c_str());
+        }
+        case ProcessFailureAction::recreate_web_view:
+            // Not from inside the runtime's own event: the old web view is released on the
+            // way, so the work waits for the host window's next message.
+            if (!PostMessageW(host_, kRecreateMessage, 0, 0)) {
+                fail(last_win32_error().within("failed to recreate the web view"));
+            }
+            return S_OK;
+        case ProcessFailureAction::give_up:
+            fail(Error::message("the web view's browser process keeps exiting"));
+            return S_OK;
+    }
+    return S_OK;
+}
+
+void WebView::recreate() {
+    release_runtime();
+    if (Status built = build(settings_, surroundings_); !built) {
+        fail(built.error());
+    }
+}
+
+void WebView::fail(const Error& error) {
+    if (surroundings_.loop != nullptr) {
+        surroundings_.loop->raise_fatal({"runtime error: " + error.describe()});
+    }
+}
+
+LRESULT CALLBACK WebView::host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                         UINT_PTR, DWORD_PTR data) {
+    if (message == kRecreateMessage) {
+        auto* self = reinterpret_cast<WebView*>(data);
+        try {
+            self->recreate();
+        } catch (const std::exception& failure) {
+            self->fail(Error::message(failure.what()));
+        } catch (...) {
+            self->fail(Error::message("failed to recreate the web view"));
+        }
+        return 0;
+    }
+    return DefSubclassProc(window, message, wparam, lparam);
 }
 
 }  // namespace quivo::win
@@ -495,10 +621,11 @@ Result<std::string> WebView::runtime_version() const {
     }
     LPWSTR version = nullptr;
     const HRESULT read = environment_->get_BrowserVersionString(&version);
-    std::string text = SUCCEEDED(read) && version != nullptr ? to_utf8(version) : std::string();
+    const std::wstring text =
+        SUCCEEDED(read) && version != nullptr ? std::wstring(version) : std::wstring();
     CoTaskMemFree(version);  // the caller's, also when the call fails
     QUIVO_TRY(check_hresult(read));
-    return text;
+    return to_utf8(text);
 }
 
 }  // namespace quivo::win

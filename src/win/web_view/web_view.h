@@ -10,12 +10,15 @@
 #include <memory>
 
 #include "core/config/system_version.h"
-#include "win/web_view/file_drop_target.h"
-#include "win/window/main_window.h"
+#include "core/hookup/process_failure_policy.h"
+#include "win/app/loop_control.h"
+#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
+#include "win/web_view/file_drop_target.h"
 #include "win/web_view/web_view_settings.h"
 #include "win/web_view/web_view_window_hook.h"
 #include "win/webview2/webview2_interfaces.h"
+#include "win/window/main_window.h"
 
 namespace quivo::win {
 
@@ -31,6 +34,9 @@ inline constexpr const char* kNoRuntimeError =
 struct WebViewSurroundings {
     bool runtime_available = false;
     SystemVersion version;
+    // Receives the fatal error when the web view cannot be recreated after its browser process
+    // exited; none: such a failure goes unreported.
+    LoopControl* loop = nullptr;
 };
 
 class WebView final : public HostedWebView {
@@ -43,6 +49,11 @@ class WebView final : public HostedWebView {
                                                    const WebViewSurroundings& surroundings);
     // Closes the controller and removes the window hook.
     ~WebView() override;
+
+    // What the process-failed event does: reloads the page or goes to the start address as the
+    // failure policy says, or recreates the web view in the same host window with the same
+    // settings, later, from the host window's messages.
+    HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs& args);
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
 
@@ -54,7 +65,15 @@ class WebView final : public HostedWebView {
     Result<std::string> runtime_version() const override;
 
   private:
-    explicit WebView(MainWindow& window);
+    WebView(MainWindow& window, const WebViewSettings& settings,
+            const WebViewSurroundings& surroundings);
+    // Removes our handlers and releases the runtime's objects; the host window stays.
+    void release_runtime();
+    void recreate();
+    // Ends the run with the fatal error `error`.
+    void fail(const Error& error);
+    static LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                           UINT_PTR id, DWORD_PTR data);
     Status build(const WebViewSettings& settings, const WebViewSurroundings& surroundings);
     Status create_environment(const WebViewSettings& settings);
     Status create_controller(const WebViewSettings& settings);
@@ -64,10 +83,15 @@ class WebView final : public HostedWebView {
     Status add_event_handlers(const WebViewSettings& settings);
 
     MainWindow& window_;
+    const WebViewSettings settings_;
+    const WebViewSurroundings surroundings_;
+    ProcessFailurePolicy failure_policy_;
     HWND host_ = nullptr;
     Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
     Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
     Microsoft::WRL::ComPtr<ICoreWebView2> web_view_;
+    // Every event registration of the shell on this web view, removed when it goes.
+    EventRevokers events_;
     std::unique_ptr<FileDropRegistration> drop_registration_;
     std::unique_ptr<WebViewWindowHook> hook_;
     std::optional<WindowListeners::Id> theme_subscription_;

@@ -32,9 +32,7 @@ Status register_host_window_class(HINSTANCE instance) {
 
 Result<HWND> create_web_view_host_window(HWND main_window, bool visible) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (Status registered = register_host_window_class(instance); !registered) {
-        return registered.error();
-    }
+    QUIVO_TRY(register_host_window_class(instance));
     RECT client{};
     if (!GetClientRect(main_window, &client)) {
         return last_win32_error();

@@ -18,9 +18,7 @@ Status fit_web_view(HWND main_window, HWND host, ICoreWebView2Controller* contro
     }
     const LONG width = client.right - client.left;
     const LONG height = client.bottom - client.top;
-    if (Status bounds = check_hresult(controller->put_Bounds(RECT{0, 0, width, height})); !bounds) {
-        return bounds;
-    }
+    QUIVO_TRY(check_hresult(controller->put_Bounds(RECT{0, 0, width, height})));
     return resize_web_view_host_window(host, width, height);
 }
 

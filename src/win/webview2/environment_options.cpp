@@ -48,51 +48,7 @@ EnvironmentOptions::EnvironmentOptions() = default;
 EnvironmentOptions::~EnvironmentOptions() = default;
 
 Microsoft::WRL::ComPtr<EnvironmentOptions> EnvironmentOptions::create() {
-    Microsoft::WRL::ComPtr<EnvironmentOptions> options;
-    // MinGW's ComPtr::Attach takes a reference of its own; the new object's first reference is
-    // handed over through the address instead, so the last Release frees it.
-    *options.ReleaseAndGetAddressOf() = new (std::nothrow) EnvironmentOptions();
-    return options;
-}
-
-HRESULT STDMETHODCALLTYPE EnvironmentOptions::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr) {
-        return E_POINTER;
-    }
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(ICoreWebView2EnvironmentOptions)) {
-        *object = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-    } else if (iid == __uuidof(ICoreWebView2EnvironmentOptions2)) {
-        *object = static_cast<ICoreWebView2EnvironmentOptions2*>(this);
-    } else if (iid == __uuidof(ICoreWebView2EnvironmentOptions3)) {
-        *object = static_cast<ICoreWebView2EnvironmentOptions3*>(this);
-    } else if (iid == __uuidof(ICoreWebView2EnvironmentOptions4)) {
-        *object = static_cast<ICoreWebView2EnvironmentOptions4*>(this);
-    } else if (iid == __uuidof(ICoreWebView2EnvironmentOptions5)) {
-        *object = static_cast<ICoreWebView2EnvironmentOptions5*>(this);
-    } else if (iid == __uuidof(ICoreWebView2EnvironmentOptions6)) {
-        *object = static_cast<ICoreWebView2EnvironmentOptions6*>(this);
-    } else if (iid == __uuidof(ICoreWebView2EnvironmentOptions7)) {
-        *object = static_cast<ICoreWebView2EnvironmentOptions7*>(this);
-    } else if (iid == __uuidof(ICoreWebView2EnvironmentOptions8)) {
-        *object = static_cast<ICoreWebView2EnvironmentOptions8*>(this);
-    } else {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-ULONG STDMETHODCALLTYPE EnvironmentOptions::AddRef() {
-    return ++references_;
-}
-
-ULONG STDMETHODCALLTYPE EnvironmentOptions::Release() {
-    ULONG left = --references_;
-    if (left == 0) {
-        delete this;
-    }
-    return left;
+    return make_com<EnvironmentOptions>();
 }
 
 HRESULT STDMETHODCALLTYPE EnvironmentOptions::get_AdditionalBrowserArguments(LPWSTR* value) {

@@ -5,11 +5,11 @@
 
 #include <wrl/client.h>
 
-#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "win/base/com_object.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {
@@ -17,22 +17,16 @@ namespace quivo::win {
 // The runtime version the shell is built against: older runtimes are refused by the runtime.
 inline constexpr wchar_t kTargetRuntimeVersion[] = L"143.0.3650.58";
 
-class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
-                                 public ICoreWebView2EnvironmentOptions2,
-                                 public ICoreWebView2EnvironmentOptions3,
-                                 public ICoreWebView2EnvironmentOptions4,
-                                 public ICoreWebView2EnvironmentOptions5,
-                                 public ICoreWebView2EnvironmentOptions6,
-                                 public ICoreWebView2EnvironmentOptions7,
-                                 public ICoreWebView2EnvironmentOptions8 {
+class EnvironmentOptions final
+    : public ComObject<ICoreWebView2EnvironmentOptions, ICoreWebView2EnvironmentOptions2,
+                       ICoreWebView2EnvironmentOptions3, ICoreWebView2EnvironmentOptions4,
+                       ICoreWebView2EnvironmentOptions5, ICoreWebView2EnvironmentOptions6,
+                       ICoreWebView2EnvironmentOptions7, ICoreWebView2EnvironmentOptions8> {
   public:
     // A new object with the documented defaults; null only when memory runs out.
     static Microsoft::WRL::ComPtr<EnvironmentOptions> create();
 
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
+    EnvironmentOptions();
 
     // ICoreWebView2EnvironmentOptions
     HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override;
@@ -72,10 +66,8 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
     HRESULT STDMETHODCALLTYPE put_ScrollBarStyle(COREWEBVIEW2_SCROLLBAR_STYLE value) override;
 
   private:
-    EnvironmentOptions();
-    ~EnvironmentOptions();
+    ~EnvironmentOptions() override;
 
-    std::atomic<ULONG> references_{1};
     std::optional<std::wstring> additional_browser_arguments_;
     std::optional<std::wstring> language_;
     std::optional<std::wstring> target_compatible_browser_version_{kTargetRuntimeVersion};

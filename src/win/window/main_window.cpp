@@ -3,10 +3,11 @@
 #include <exception>
 #include <vector>
 
-#include "win/window/dark_mode.h"
-#include "win/base/system_function.h"
+#include "core/config/window_frame.h"
 #include "win/app/taskbar_tab.h"
+#include "win/base/system_function.h"
 #include "win/base/wide_text.h"
+#include "win/window/dark_mode.h"
 #include "win/window/window_icon.h"
 #include "win/window/window_scale.h"
 #include "win/window/window_theme.h"
@@ -18,26 +19,26 @@ namespace {
 constexpr wchar_t kWindowClassName[] = L"QuivoDesktopWindow";
 constexpr DWORD kUndecoratedRemoved = WS_CAPTION | WS_SIZEBOX;
 
-DWORD window_style(const WindowEntry& entry) {
+DWORD window_style(const WindowFrame& frame) {
     DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS;
-    if (!entry.decorations) {
-        style &= ~kUndecoratedRemoved;
+    if (!frame.caption) {
+        style &= ~WS_CAPTION;
     }
-    if (!entry.resizable) {
+    if (!frame.sizing_border) {
         style &= ~WS_SIZEBOX;
     }
-    if (!entry.maximizable) {
+    if (!frame.maximize_button) {
         style &= ~WS_MAXIMIZEBOX;
     }
-    if (!entry.minimizable) {
+    if (!frame.minimize_button) {
         style &= ~WS_MINIMIZEBOX;
     }
     return style;
 }
 
-DWORD window_ex_style(const WindowEntry& entry) {
+DWORD window_ex_style(const WindowFrame& frame) {
     DWORD ex_style = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES;
-    if (entry.always_on_top) {
+    if (frame.topmost) {
         ex_style |= WS_EX_TOPMOST;
     }
     return ex_style;
@@ -163,8 +164,9 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
             scale = placement->scale;
         }
     }
-    const DWORD style = window_style(entry);
-    const DWORD ex_style = window_ex_style(entry);
+    const WindowFrame frame = window_frame(entry);
+    const DWORD style = window_style(frame);
+    const DWORD ex_style = window_ex_style(frame);
     const PhysicalSize physical = to_physical_size(client, scale);
     RECT outer{0, 0, static_cast<LONG>(physical.width), static_cast<LONG>(physical.height)};
     if (entry.decorations) {
@@ -175,8 +177,11 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
         self->state_.scale = scale;
     }
 
-    const std::wstring title = to_wide(entry.title.value_or(kDefaultWindowTitle));
-    const HWND window = CreateWindowExW(ex_style, kWindowClassName, title.c_str(), style, x, y,
+    auto title = to_wide(entry.title.value_or(kDefaultWindowTitle));
+    if (!title) {
+        return title.error().within("failed to create window");
+    }
+    const HWND window = CreateWindowExW(ex_style, kWindowClassName, title->c_str(), style, x, y,
                                         outer.right - outer.left, outer.bottom - outer.top, nullptr,
                                         nullptr, instance, self.get());
     if (window == nullptr) {
@@ -233,11 +238,7 @@ Status MainWindow::host_web_view(const WebViewFactory& factory) {
     if (!factory) {
         return success();
     }
-    auto created = factory(*this);
-    if (!created) {
-        return created.error();
-    }
-    web_view_ = std::move(created).value();
+    web_view_ = QUIVO_TRY(factory(*this));
     return success();
 }
 

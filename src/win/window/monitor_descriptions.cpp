@@ -22,7 +22,8 @@ Result<std::optional<MonitorDescription>> describe_monitor(HMONITOR monitor) {
     if (!GetMonitorInfoW(monitor, &info)) {
         return last_win32_error().within("reading a monitor");
     }
-    return std::optional(MonitorDescription{to_utf8(info.szDevice), pixel_rect(info.rcMonitor),
+    std::string name = QUIVO_TRY(to_utf8(info.szDevice));
+    return std::optional(MonitorDescription{std::move(name), pixel_rect(info.rcMonitor),
                                             pixel_rect(info.rcWork),
                                             scale_factor_of_dpi(monitor_dpi(monitor))});
 }

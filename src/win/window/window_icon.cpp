@@ -11,11 +11,14 @@ Result<UniqueIcon> create_window_icon(const WindowIcon& image) {
     if (!bgra) {
         return Error::message("the window icon is not a whole RGBA image");
     }
-    // The monochrome mask is all zeros: with 32-bit pixels the alpha channel decides.
-    const std::size_t mask_row_bytes = (image.width + 15) / 16 * 2;
-    const std::vector<BYTE> mask(mask_row_bytes * image.height, 0);
+    // With 32-bit pixels the alpha channel decides; the mask serves where the system draws the
+    // icon without it.
+    const auto mask = icon_and_mask(image.width, image.height, image.rgba);
+    if (!mask) {
+        return Error::message("the window icon is not a whole RGBA image");
+    }
     HICON icon = CreateIcon(GetModuleHandleW(nullptr), static_cast<int>(image.width),
-                            static_cast<int>(image.height), 1, 32, mask.data(), bgra->data());
+                            static_cast<int>(image.height), 1, 32, mask->data(), bgra->data());
     if (icon == nullptr) {
         return last_win32_error().within("failed to create the window icon");
     }

@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
+#include "core/base/z85.h"
 #include "core/config/icon_image.h"
 #include "core/config/system_version.h"
 #include "core/config/window_label.h"
-#include "core/base/z85.h"
 
 namespace quivo {
 namespace {
@@ -50,6 +50,28 @@ TEST(IconImage, ReordersRgbaToBgraAndRefusesMalformedImages) {
     EXPECT_FALSE(icon_pixels_as_bgra(2, 2, two_pixels));                      // too few pixels
     EXPECT_FALSE(icon_pixels_as_bgra(1, 1, two_pixels));                      // too many pixels
     EXPECT_FALSE(icon_pixels_as_bgra(2, 1, std::span(two_pixels).first(7)));  // not whole pixels
+}
+
+TEST(IconImage, MaskBitsAreSetExactlyWhereAlphaIsZero) {
+    // 17 x 2: a row needs 3 bits' bytes and pads to 4 (two 16-bit words). Row 0 is transparent
+    // at x = 0, 7, 8 and 16; row 1 only at x = 9, with alpha 1 (barely visible) at x = 10.
+    constexpr std::uint32_t kWidth = 17;
+    std::vector<std::uint8_t> rgba(kWidth * 2 * 4, 0xFF);
+    const auto alpha = [&](std::uint32_t x, std::uint32_t y) -> std::uint8_t& {
+        return rgba[(y * kWidth + x) * 4 + 3];
+    };
+    for (std::uint32_t x : {0u, 7u, 8u, 16u}) {
+        alpha(x, 0) = 0;
+    }
+    alpha(9, 1) = 0;
+    alpha(10, 1) = 1;
+    EXPECT_EQ(icon_and_mask(kWidth, 2, rgba),
+              (std::vector<std::uint8_t>{0x81, 0x80, 0x80, 0x00, 0x00, 0x40, 0x00, 0x00}));
+
+    const std::vector<std::uint8_t> clear_pixel{9, 9, 9, 0};
+    EXPECT_EQ(icon_and_mask(1, 1, clear_pixel), (std::vector<std::uint8_t>{0x80, 0x00}));
+    EXPECT_FALSE(icon_and_mask(2, 1, clear_pixel));
+    EXPECT_FALSE(icon_and_mask(0, 1, clear_pixel));
 }
 
 TEST(SystemVersion, ChoosesTheDarkModeCallsByBuild) {

@@ -133,6 +133,83 @@ TEST(Url, RefusesInvalidUris) {
     }
 }
 
+// A browser's URL parser leaves some characters raw that RFC 3986 does not allow; browser
+// addresses take exactly those, and the strict reading still refuses them.
+TEST(BrowserAddress, TakesWhatABrowserLeavesRawAndNothingElse) {
+    const struct {
+        const char* text;
+        bool strict;
+        bool browser;
+    } cases[] = {
+        {"http://h/a[b]|c", false, true},
+        {"http://h/?q={x}|^`\\[]", false, true},
+        {"http://h/#f{}|^`\\[]#x", false, true},
+        {"http://h/a#b#c", false, true},
+        {"http://h/100%", false, true},
+        {"http://h/%zz?%4#%", false, true},
+        {"http://h/?a'b&c=%41", true, true},
+        {"http://u:p@h:8080/a/b;c=d?e#f", true, true},
+        // Raw in no browser's address.
+        {"http://h/a{b}", false, false},
+        {"http://h/a^b", false, false},
+        {"http://h/a`b", false, false},
+        {"http://h/a\\b", false, false},
+        {"http://h/a b", false, false},
+        {"http://h/?a b", false, false},
+        {"http://h/a\tb", false, false},
+        {"http://h/\x01", false, false},
+        {"http://h/?\x7f", false, false},
+        {"http://h/#\x1f", false, false},
+        {"http://h/caf\xc3\xa9", false, false},
+        {"http://h/?\xff", false, false},
+        {"http://h/a\"b", false, false},
+        {"http://h/<a>", false, false},
+        {"http://h/?<a>", false, false},
+        // The authority stays strict.
+        {"http://h%/", false, false},
+        {"http://h|x/", false, false},
+        {"http://[::1/", false, false},
+        {"http://h:80x/", false, false},
+        {"http://a@b@c/", false, false},
+        {"http://u%zz@h/", false, false},
+        {"//h/relative", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(is_valid_uri(c.text), c.strict);
+        EXPECT_EQ(Url::parse(c.text).ok(), c.strict);
+        EXPECT_EQ(is_browser_address(c.text), c.browser);
+        EXPECT_EQ(read_browser_address(c.text).ok(), c.browser);
+        EXPECT_EQ(Url::parse_browser_address(c.text).ok(), c.browser);
+    }
+}
+
+TEST(BrowserAddress, ReadsEveryComponent) {
+    const std::string_view text = "HTTP://Us:Er@Quivo-Shell.Localhost:8080/a[1]|b?q={x}|y%#f#g";
+    const Result<UrlView> view = read_browser_address(text);
+    ASSERT_TRUE(view.ok()) << view.error().text();
+    EXPECT_EQ(view->scheme, "HTTP");
+    EXPECT_TRUE(view->has_authority);
+    EXPECT_EQ(view->userinfo, "Us:Er");
+    EXPECT_EQ(view->host, "Quivo-Shell.Localhost");
+    EXPECT_EQ(view->port, 8080);
+    EXPECT_EQ(view->path, "/a[1]|b");
+    EXPECT_EQ(view->query, "q={x}|y%");
+    EXPECT_EQ(view->fragment, "f#g");
+
+    const Result<Url> url = Url::parse_browser_address(text);
+    ASSERT_TRUE(url.ok());
+    EXPECT_EQ(url->to_string(), "http://Us:Er@quivo-shell.localhost:8080/a[1]|b?q={x}|y%#f#g");
+
+    const Result<UrlView> bare = read_browser_address("http://h");
+    ASSERT_TRUE(bare.ok());
+    EXPECT_FALSE(bare->userinfo);
+    EXPECT_FALSE(bare->port);
+    EXPECT_FALSE(bare->query);
+    EXPECT_FALSE(bare->fragment);
+    EXPECT_EQ(bare->path, "");
+}
+
 TEST(Url, ReadsRelativeReferences) {
     struct Case {
         const char* text;

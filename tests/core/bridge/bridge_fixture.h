@@ -30,7 +30,7 @@ class TitleGroup final : public OperationGroup {
     std::span<const Operation> operations() const override {
         static constexpr Operation kOperations[] = {
             {"title", [](OperationGroup&, const OperationCall&) -> Result<BridgeValue> {
-                 return BridgeValue{"Quivo", std::nullopt};
+                 return BridgeValue{"\"Quivo\"", std::nullopt};
              }}};
         return kOperations;
     }

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "bridge_fixture.h"
 #include "core/bridge/bridge_call.h"
 #include "core/bridge/bridge_names.h"
+#include "core/bridge/json_text.h"
 
 namespace quivo {
 namespace {
@@ -57,6 +60,8 @@ TEST(BridgeInput, BadHttpCallsGetOneErrorAnswerAndNothingElse) {
          "the call's payload is not valid JSON"},
         {"JSON body of bad UTF-8", local_call("event:emit", "\"\xff\""),
          "the call's payload is not valid JSON"},
+        {"JSON with something after it", local_call("event:emit", "{} {}"),
+         "the call's payload is not valid JSON"},
         {"callback as text", callback_text, "a callback number must be a number"},
         {"negative error callback", callback_negative, "a callback number must be a number"},
         {"callback past 32 bits", callback_huge, "a callback number must be a number"},
@@ -74,7 +79,7 @@ TEST(BridgeInput, BadHttpCallsGetOneErrorAnswerAndNothingElse) {
     };
     for (const Case& c : cases) {
         BridgeFixture bridge;
-        bridge.events->publish("a", nullptr);  // nobody listens yet
+        bridge.events->publish("a", "null");  // nobody listens yet
         EXPECT_EQ(error_of(bridge.dispatcher->answer_http(c.request, {"main", "main", 1})), c.error)
             << c.what;
         EXPECT_TRUE(bridge.delivered.empty()) << c.what;
@@ -105,9 +110,18 @@ TEST(BridgeInput, PercentEncodedNamesAreDecodedAndRawBytesKeptAsSent) {
     EXPECT_EQ(call->bytes.data(), request.body.data());  // not copied
     EXPECT_EQ(call->bytes.size(), 3u);
 
+    // Nesting up to the bound is fine: an event's payload is written back as it came.
+    BridgeFixture bridge;
+    const std::string deep =
+        "{\"event\":\"a\",\"payload\":" + std::string(kMaxJsonNesting - 1, '[') +
+        std::string(kMaxJsonNesting - 1, ']') + "}";
+    EXPECT_EQ(
+        bridge.dispatcher->answer_http(local_call("event:emit", deep), {"main", "main", 1}).status,
+        200);
+
     auto empty = read_http_call(local_call("event:emit", ""));
     ASSERT_TRUE(empty);
-    EXPECT_TRUE(empty->payload.is_null());
+    EXPECT_TRUE(empty->payload().IsNull());
 }
 
 TEST(BridgeInput, BadPostedCallsAnswerThroughTheErrorCallbackOrNotAtAll) {

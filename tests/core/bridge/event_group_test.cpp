@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "bridge_fixture.h"
+#include "core/bridge/json_text.h"
 
 namespace quivo {
 namespace {
@@ -16,16 +19,17 @@ struct Document {
     BridgeFixture& bridge;
     BridgeCaller caller;
 
-    nlohmann::json call(std::string_view name, nlohmann::json payload) {
+    std::string call(std::string_view name, const nlohmann::json& payload) {
         BridgeCall call;
         call.name = std::string(name);
-        call.payload = std::move(payload);
+        call.document.Parse(payload.dump().c_str());
         const BridgeReply reply = bridge.dispatcher->dispatch(call, PageOrigin::local, caller);
         EXPECT_TRUE(reply.ok) << name << ": " << reply.error;
         return reply.value.json;
     }
     std::uint32_t listen(std::string_view event, std::uint32_t handler) {
-        return call("event:listen", {{"event", event}, {"handler", handler}}).get<std::uint32_t>();
+        return static_cast<std::uint32_t>(
+            std::stoul(call("event:listen", {{"event", event}, {"handler", handler}})));
     }
 };
 
@@ -66,12 +70,12 @@ TEST(EventGroup, UnlistenEndsOnlyTheCallersOwnSubscription) {
     second.listen("ping", 200);
     // Another document cannot end it, even knowing its number.
     second.call("event:unlisten", {{"event", "ping"}, {"id", a}});
-    bridge.events->publish("ping", nullptr);
+    bridge.events->publish("ping", "null");
     EXPECT_EQ(bridge.delivered.size(), 2u);
 
     first.call("event:unlisten", {{"event", "ping"}, {"id", a}});
     bridge.delivered.clear();
-    bridge.events->publish("ping", nullptr);
+    bridge.events->publish("ping", "null");
     ASSERT_EQ(bridge.delivered.size(), 1u);
     EXPECT_EQ(bridge.delivered.front().first, 2u);
 }
@@ -86,7 +90,7 @@ TEST(EventGroup, SubscriptionsEndWithTheirDocument) {
 
     bridge.dispatcher->document_gone(5);
     EXPECT_FALSE(bridge.events->has_listener("quivo://close-requested", "main"));
-    bridge.events->publish("quivo://close-requested", nullptr);
+    bridge.events->publish("quivo://close-requested", "null");
     EXPECT_TRUE(bridge.delivered.empty());
 }
 
@@ -100,10 +104,32 @@ TEST(EventGroup, EventNamesAreCheckedAndPayloadsTravelAsJson) {
     BridgeFixture bridge;
     Document page{bridge, {"main", "main", 1}};
     const std::uint32_t id = page.listen("e", 9);
-    bridge.events->publish("e", {{"text", "</script>\"\u2028"}});
+    bridge.events->publish("e", "{\"text\":\"</script>\\\"\u2028\"}");
     ASSERT_EQ(bridge.delivered.size(), 1u);
     EXPECT_EQ(bridge.delivered[0].second,
               delivery(9, "e", id, "{\"text\":\"</script>\\\"\u2028\"}"));
+}
+
+TEST(EventGroup, APayloadNestedPastTheBoundIsRefusedOnlyWhereItWouldBeWrittenBack) {
+    BridgeFixture bridge;
+    Document page{bridge, {"main", "main", 1}};
+    const auto emit = [&bridge](std::size_t depth) {
+        const std::string text = "{\"event\":\"deep\",\"payload\":" + std::string(depth, '[') +
+                                 std::string(depth, ']') + "}";
+        BridgeCall call;
+        call.name = "event:emit";
+        EXPECT_TRUE(parse_json(text, call.document));
+        return bridge.dispatcher->dispatch(call, PageOrigin::local, {"main", "main", 1});
+    };
+    // Nobody listens: nothing is written back, whatever the depth (parsing never recurses).
+    EXPECT_TRUE(emit(100000).ok);
+    page.listen("deep", 3);
+    EXPECT_TRUE(emit(kMaxJsonNesting).ok);
+    ASSERT_EQ(bridge.delivered.size(), 1u);
+    const BridgeReply refused = emit(kMaxJsonNesting + 1);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "an event's payload may nest at most 128 deep");
+    EXPECT_EQ(bridge.delivered.size(), 1u);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "bridge_fixture.h"
 #include "core/bridge/app_group.h"
 #include "core/bridge/path_group.h"
@@ -114,7 +116,7 @@ class FakeAppHost final : public AppHost {
         }
         return *runtime;
     }
-    std::string package_kind() override { return std::string(kNotInstalledPackageKind); }
+    PackageKind package_kind() override { return PackageKind::not_installed; }
 };
 
 class FakePathHost final : public PathHost {
@@ -185,7 +187,7 @@ struct GroupsFixture {
                      BridgeCaller caller = {"main", "main", 1}) {
         BridgeCall call;
         call.name = std::string(name);
-        call.payload = std::move(payload);
+        call.document.Parse(payload.dump().c_str());
         return dispatcher->dispatch(call, PageOrigin::local, caller);
     }
 };
@@ -204,9 +206,11 @@ inline void expect_answers(GroupsFixture& groups, const std::vector<CallCase>& c
         const std::string call_text = c.name + " " + c.payload.dump();
         if (c.error.empty()) {
             EXPECT_TRUE(reply.ok) << call_text << ": " << reply.error;
-            EXPECT_EQ(reply.value.json.dump(), c.answer) << call_text;
+            // Compared as parsed JSON written back, so members are in name order.
+            EXPECT_EQ(nlohmann::json::parse(reply.value.json, nullptr, false).dump(), c.answer)
+                << call_text << " answered " << reply.value.json;
         } else {
-            EXPECT_FALSE(reply.ok) << call_text << " answered " << reply.value.json.dump();
+            EXPECT_FALSE(reply.ok) << call_text << " answered " << reply.value.json;
             EXPECT_EQ(reply.error, c.error) << call_text;
         }
     }

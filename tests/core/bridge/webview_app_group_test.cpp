@@ -62,14 +62,14 @@ TEST(AppGroup, ListenersReceiveTheirEventsAndEndWithTheirDocument) {
         const BridgeReply reply = groups.call("app:register_listener",
                                               {{"event", "theme"}, {"handler", handler}}, caller);
         EXPECT_TRUE(reply.ok) << reply.error;
-        return reply.value.json.get<std::uint32_t>();
+        return nlohmann::json::parse(reply.value.json).get<std::uint32_t>();
     };
     const std::uint32_t a = listen(first, 10);
     const std::uint32_t b = listen(second, 20);
     EXPECT_NE(a, b);
 
-    groups.app->publish("theme", "dark");
-    groups.app->publish("other", 1);
+    groups.app->publish("theme", R"("dark")");
+    groups.app->publish("other", "1");
     ASSERT_EQ(groups.delivered.size(), 2u);
     EXPECT_EQ(groups.delivered[0].first, 1u);
     EXPECT_EQ(groups.delivered[0].second, "window.__QUIVO_EVENT__(10,{\"event\":\"theme\",\"id\":" +
@@ -80,7 +80,7 @@ TEST(AppGroup, ListenersReceiveTheirEventsAndEndWithTheirDocument) {
     EXPECT_TRUE(groups.call("app:remove_listener", {{"event", "theme"}, {"id", a}}, second).ok);
     EXPECT_TRUE(groups.app->listeners().has_listener("theme"));
     groups.delivered.clear();
-    groups.app->publish("theme", "light");
+    groups.app->publish("theme", R"("light")");
     EXPECT_EQ(groups.delivered.size(), 2u);
 
     EXPECT_TRUE(groups.call("app:remove_listener", {{"event", "theme"}, {"id", a}}, first).ok);

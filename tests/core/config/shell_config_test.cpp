@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/config/default_window_icon.h"
-#include "core/content/embedded_file_table.h"
 #include "core/config/product_identity.h"
+#include "core/content/embedded_file_table.h"
+#include "core/content/local_origin.h"
+#include "core/hookup/shell_schemes.h"
 
 namespace quivo {
 namespace {
@@ -134,8 +136,33 @@ TEST_F(ShellConfigTest, StartPageResolvesAgainstTheLocalOrigin) {
     EXPECT_FALSE(start_page->authority);
 
     const Url target = local_root->resolve(*start_page);
-    EXPECT_EQ(target.to_string(), "http://quivo.localhost/index.html");
+    EXPECT_EQ(target.to_string(), local_origin(kContentScheme, false) + "/index.html");
     EXPECT_NE(target.authority->host, context.config.dev_address.authority->host);
+}
+
+// The shell answers every plain-http address whose host begins with a registered scheme word
+// and a dot itself. Were a word the first label of the remote application's host, the
+// application reached over http (a redirect, an old link) would get the landing page instead.
+TEST_F(ShellConfigTest, NoSchemeWordIsTheFirstLabelOfTheRemoteApplicationsHost) {
+    const WindowEntry& main = context.config.windows.at(0);
+    const SchemeRouter router = shell_scheme_router(
+        ContentHandler(*context.files, shell_content_settings(context.config, main)),
+        main.use_https_scheme, [](const HttpRequest&) { return HttpAnswer{}; });
+    ASSERT_EQ(router.schemes().size(), 2u);
+
+    const Result<Url> remote_app = Url::parse(kRemoteAppAddress);
+    ASSERT_TRUE(remote_app.ok());
+    for (const Url* remote : std::vector<const Url*>{&context.config.dev_address, &*remote_app}) {
+        ASSERT_TRUE(remote->authority);
+        const std::string& host = remote->authority->host;
+        const std::string first_label = host.substr(0, host.find('.'));
+        for (const SchemeRouter::Scheme& scheme : router.schemes()) {
+            EXPECT_NE(scheme.word, first_label) << host;
+        }
+        for (const char* scheme : {"http://", "https://"}) {
+            EXPECT_EQ(router.scheme_for(scheme + host + remote->path), nullptr) << host;
+        }
+    }
 }
 
 TEST_F(ShellConfigTest, PermissionsAreTheDefaultGrantsForTheMainWindow) {

@@ -4,6 +4,7 @@
 #include "core/content/local_origin.h"
 #include "core/base/percent_decoding.h"
 #include "core/base/utf8_text.h"
+#include "core/config/product_identity.h"
 
 namespace quivo {
 namespace {
@@ -94,23 +95,79 @@ TEST(Utf8Text, LongTextIsCheckedToTheLastByte) {
     EXPECT_EQ(repair_utf8(run + run + "\xC3"), run + run + "\xEF\xBF\xBD");
 }
 
-TEST(LocalOrigin, AddressesOfTheContentScheme) {
-    EXPECT_EQ(local_origin("quivo", false), "http://quivo.localhost");
-    EXPECT_EQ(local_origin("quivo", true), "https://quivo.localhost");
-    EXPECT_EQ(first_address("index.html", "quivo", false), "http://quivo.localhost/");
-    EXPECT_EQ(first_address("index.html", "quivo", true), "https://quivo.localhost/");
-    EXPECT_EQ(first_address("docs/a.html", "quivo", false), "http://quivo.localhost/docs/a.html");
-    EXPECT_EQ(first_address("/b.html", "quivo", false), "http://quivo.localhost/b.html");
-    EXPECT_EQ(first_address("https://example.org/x", "quivo", false), "https://example.org/x");
+// Text that ends inside a sequence, as a view into a longer buffer whose next bytes would
+// complete it: the view's end ends the text, wherever the ASCII run before it is checked.
+TEST(Utf8Text, TextCutShortInsideASequenceEndsThere) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    for (const std::string& before :
+         {std::string("ab"), std::string(7, 'a'), std::string(300, 'a')}) {
+        const std::string buffer = before + "\xF0\x9F\x98\x80" + "cd";
+        for (std::size_t cut = 1; cut < 4; ++cut) {
+            const std::string_view text(buffer.data(), before.size() + cut);
+            SCOPED_TRACE(std::to_string(before.size()) + " + " + std::to_string(cut));
+            EXPECT_FALSE(is_valid_utf8(text));
+            EXPECT_EQ(repair_utf8(text), before + fffd);
+        }
+        const std::string_view whole(buffer.data(), before.size() + 4);
+        EXPECT_TRUE(is_valid_utf8(whole));
+        EXPECT_EQ(repair_utf8(whole), whole);
+    }
+    const std::string two = "x\xC3\xA9";
+    EXPECT_FALSE(is_valid_utf8(std::string_view(two.data(), 2)));
+    EXPECT_EQ(repair_utf8(std::string_view(two.data(), 2)), "x" + fffd);
+    EXPECT_EQ(percent_decode_utf8(std::string_view("%C3%A9", 3)), fffd);
+}
 
-    const std::string_view words[] = {"quivo", "bridge"};
-    EXPECT_EQ(to_local_origin_form("quivo://localhost/a.html?x=1", words, false),
-              "http://quivo.localhost/a.html?x=1");
-    EXPECT_EQ(to_local_origin_form("bridge://localhost/cmd", words, true),
-              "https://bridge.localhost/cmd");
-    EXPECT_EQ(to_local_origin_form("http://quivo.localhost/", words, false),
-              "http://quivo.localhost/");
-    EXPECT_EQ(to_local_origin_form("quivox://localhost/", words, false), "quivox://localhost/");
+// Overlong forms, surrogates and code points above U+10FFFF are invalid, each byte that cannot
+// start or continue a sequence replaced on its own; the first valid forms next to them pass.
+TEST(Utf8Text, OverlongFormsAndOtherBoundsAreInvalid) {
+    const struct {
+        std::string_view bytes;
+        int replacements;  // 0: valid
+    } cases[] = {
+        {"\xC0\x80", 2},         {"\xC1\xBF", 2},         {"\xC2\x80", 0},
+        {"\xE0\x80\x80", 3},     {"\xE0\x9F\xBF", 3},     {"\xE0\xA0\x80", 0},
+        {"\xF0\x80\x80\x80", 4}, {"\xF0\x8F\xBF\xBF", 4}, {"\xF0\x90\x80\x80", 0},
+        {"\xED\xA0\x80", 3},     {"\xED\x9F\xBF", 0},     {"\xF4\x8F\xBF\xBF", 0},
+        {"\xF4\x90\x80\x80", 4}, {"\xF5\x80\x80\x80", 4}, {"\xFF", 1},
+    };
+    const std::string run(300, 'a');
+    for (const auto& c : cases) {
+        std::string expected;
+        for (int i = 0; i < c.replacements; ++i) {
+            expected += "\xEF\xBF\xBD";
+        }
+        if (c.replacements == 0) {
+            expected = std::string(c.bytes);
+        }
+        const std::string long_text = run + std::string(c.bytes) + run;
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
+        EXPECT_EQ(is_valid_utf8(c.bytes), c.replacements == 0);
+        EXPECT_EQ(repair_utf8(c.bytes), expected);
+        EXPECT_EQ(is_valid_utf8(long_text), c.replacements == 0);
+        EXPECT_EQ(repair_utf8(long_text), run + expected + run);
+    }
+}
+
+TEST(LocalOrigin, AddressesOfTheContentScheme) {
+    const std::string word(kContentScheme);
+    const std::string origin = "http://" + word + ".localhost";
+    EXPECT_EQ(local_origin(word, false), origin);
+    EXPECT_EQ(local_origin(word, true), "https://" + word + ".localhost");
+    EXPECT_EQ(first_address("index.html", word, false), origin + "/");
+    EXPECT_EQ(first_address("index.html", word, true), "https://" + word + ".localhost/");
+    EXPECT_EQ(first_address("docs/a.html", word, false), origin + "/docs/a.html");
+    EXPECT_EQ(first_address("/b.html", word, false), origin + "/b.html");
+    EXPECT_EQ(first_address("https://example.org/x", word, false), "https://example.org/x");
+
+    const std::string bridge(kBridgeScheme);
+    const std::string_view words[] = {kContentScheme, kBridgeScheme};
+    EXPECT_EQ(to_local_origin_form(word + "://localhost/a.html?x=1", words, false),
+              origin + "/a.html?x=1");
+    EXPECT_EQ(to_local_origin_form(bridge + "://localhost/cmd", words, true),
+              "https://" + bridge + ".localhost/cmd");
+    EXPECT_EQ(to_local_origin_form(origin + "/", words, false), origin + "/");
+    EXPECT_EQ(to_local_origin_form(word + "x://localhost/", words, false), word + "x://localhost/");
 }
 
 }  // namespace

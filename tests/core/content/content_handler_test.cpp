@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "content_fixtures.h"
 #include "core/content/content_handler.h"
 #include "core/content/embedded_content.h"
+#include "core/content/local_origin.h"
 #include "core/config/shell_config.h"
 
 namespace quivo {
@@ -16,7 +18,13 @@ using testing::table_of;
 using testing::text_of;
 
 const std::string kLanding = "<!DOCTYPE html>\n<html><body>landing</body></html>\n";
-const std::string kOrigin = "http://quivo.localhost";
+const std::string kOrigin = local_origin(kContentScheme, false);
+const std::string kContent(kContentScheme);
+
+// The handler's address of `rest`: "<content scheme>://localhost" followed by it.
+std::string at(std::string_view rest) {
+    return kContent + "://localhost" + std::string(rest);
+}
 
 HttpRequest get(std::string address) {
     return HttpRequest{"GET", std::move(address), {}, {}};
@@ -53,44 +61,49 @@ TEST(ContentHandler, AnswersRequestsWithFallbacks) {
         std::string body;
         std::string type;
     } cases[] = {
-        {"quivo://localhost/", kLanding, "text/html"},
-        {"quivo://localhost", kLanding, "text/html"},
-        {"quivo://localhost/index.html", kLanding, "text/html"},
-        {"quivo://localhost/index.html?x=1&y=/z", kLanding, "text/html"},
-        {"quivo://localhost/index.html#top", kLanding, "text/html"},
-        {"quivo://localhost/?q", kLanding, "text/html"},
-        {"quivo://localhost/index", kLanding, "text/html"},
-        {"quivo://localhost/favicon.ico", kLanding, "text/html"},
-        {"quivo://localhost/a/b/", kLanding, "text/html"},
-        {"quivo://localhost/index%2Ehtml", kLanding, "text/html"},
-        {"quivo://localhost/INDEX.HTML", kLanding, "text/html"},
-        {"quivo://localhost/%2e%2e/x", kLanding, "text/html"},
-        {"quivo://localhost/../index.html", kLanding, "text/html"},
-        {"quivo://localhost//index.html", kLanding, "text/html"},
-        {"quivo://other/app.js", kLanding, "text/html"},
-        {"http://quivo.localhost/app.js", kLanding, "text/html"},
-        {"bridge://localhost/app.js", kLanding, "text/html"},
+        {at("/"), kLanding, "text/html"},
+        {at(""), kLanding, "text/html"},
+        {at("/index.html"), kLanding, "text/html"},
+        {at("/index.html?x=1&y=/z"), kLanding, "text/html"},
+        {at("/index.html#top"), kLanding, "text/html"},
+        {at("/?q"), kLanding, "text/html"},
+        {at("/index"), kLanding, "text/html"},
+        {at("/favicon.ico"), kLanding, "text/html"},
+        {at("/a/b/"), kLanding, "text/html"},
+        {at("/index%2Ehtml"), kLanding, "text/html"},
+        {at("/INDEX.HTML"), kLanding, "text/html"},
+        {at("/%2e%2e/x"), kLanding, "text/html"},
+        {at("/../index.html"), kLanding, "text/html"},
+        {at("//index.html"), kLanding, "text/html"},
+        {kContent + "://other/app.js", kLanding, "text/html"},
+        // A port still names localhost; any other text before the path names another host.
+        {at(":8080/docs"), "<p>docs page</p>", "text/html"},
+        {at(":8080"), kLanding, "text/html"},
+        {kContent + "://localhostdocs", kLanding, "text/html"},
+        {kContent + "://localhost:x/docs", kLanding, "text/html"},
+        {kContent + "://localhost@x/docs", kLanding, "text/html"},
+        {kOrigin + "/app.js", kLanding, "text/html"},
+        {std::string(kBridgeScheme) + "://localhost/app.js", kLanding, "text/html"},
         {"", kLanding, "text/html"},
-        {"quivo://localhost/docs", "<p>docs page</p>", "text/html"},
-        {"quivo://localhost/docs/", "<p>docs page</p>", "text/html"},
-        {"quivo://localhost/guide", "<div>guide</div>", "text/html"},
-        {"quivo://localhost/guide/", "<div>guide</div>", "text/html"},
-        {"quivo://localhost/app.js", "console.log(1);", "text/javascript"},
-        {"quivo://localhost/data.json?v=2", "{\"a\":1}", "application/json"},
+        {at("/docs"), "<p>docs page</p>", "text/html"},
+        {at("/docs/"), "<p>docs page</p>", "text/html"},
+        {at("/guide"), "<div>guide</div>", "text/html"},
+        {at("/guide/"), "<div>guide</div>", "text/html"},
+        {at("/app.js"), "console.log(1);", "text/javascript"},
+        {at("/data.json?v=2"), "{\"a\":1}", "application/json"},
         // Whichever of "?" and "#" comes first ends the path.
-        {"quivo://localhost/data.json#x?app.js", "{\"a\":1}", "application/json"},
-        {"quivo://localhost/data.json?v#app.js", "{\"a\":1}", "application/json"},
-        {"quivo://localhost/logo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
-         "image/svg+xml"},
-        {"quivo://localhost/notes.txt", "just notes", "text/plain"},
-        {"quivo://localhost/a%20b.txt", "spaced", "text/plain"},
-        {"quivo://localhost/%D0%B4.txt", "cyrillic", "text/plain"},
-        {"quivo://localhost/%FF.txt", "replacement", "text/plain"},
+        {at("/data.json#x?app.js"), "{\"a\":1}", "application/json"},
+        {at("/data.json?v#app.js"), "{\"a\":1}", "application/json"},
+        {at("/logo.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "image/svg+xml"},
+        {at("/notes.txt"), "just notes", "text/plain"},
+        {at("/a%20b.txt"), "spaced", "text/plain"},
+        {at("/%D0%B4.txt"), "cyrillic", "text/plain"},
+        {at("/%FF.txt"), "replacement", "text/plain"},
         // The media type follows the requested path, not the key that answered.
-        {"quivo://localhost/x.txt", "hello", "text/plain"},
-        {"quivo://localhost/docs.json", kLanding, "text/html"},
-        {"quivo://localhost/bad.html", "<p>caf\xEF\xBF\xBD \xC3\xA9</p>", "text/html"},
-        {"quivo://localhost/bad.bin", "caf\xE9", "application/octet-stream"},
+        {at("/x.txt"), "hello", "text/plain"},
+        {at("/docs.json"), kLanding, "text/html"},
+        {at("/bad.html"), "<p>caf\xEF\xBF\xBD \xC3\xA9</p>", "text/html"},
+        {at("/bad.bin"), "caf\xE9", "application/octet-stream"},
     };
     for (const auto& c : cases) {
         const HttpAnswer answer = handler.answer(get(c.address));
@@ -100,13 +113,101 @@ TEST(ContentHandler, AnswersRequestsWithFallbacks) {
     }
 }
 
+// The candidates are tried in a fixed order; which file answers shows in the body.
+TEST(ContentHandler, TriesThePathThenHtmlThenTheFoldersIndex) {
+    const auto files = table_of({
+        {"/index.html", kLanding},
+        {"/both.html", "<p>both page</p>"},
+        {"/both/index.html", "<p>both folder</p>"},
+        {"/same", "same as is"},
+        {"/same.html", "<p>same page</p>"},
+        {"/same/index.html", "<p>same folder</p>"},
+    });
+    const ContentHandler handler(files.table(), ContentSettings{});
+    const struct {
+        std::string address;
+        std::string body;
+    } cases[] = {
+        {at("/both"), "<p>both page</p>"},
+        {at("/both/"), "<p>both page</p>"},  // the trailing "/" goes first
+        {at("/both/index"), "<p>both folder</p>"},
+        {at("/both/index.html"), "<p>both folder</p>"},
+        {at("/same"), "same as is"},
+        {at("/same/"), "same as is"},
+        {at("/same.html"), "<p>same page</p>"},
+        {at("/same/index.html"), "<p>same folder</p>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_of(handler.answer(get(c.address)).body), c.body) << c.address;
+    }
+}
+
+// A path is decoded before it is split into a key: an encoded slash or backslash separates
+// components like a plain one, and an encoded ".." stays a component of its own.
+TEST(ContentHandler, EncodedSeparatorsInsideASegmentSeparate) {
+    const auto files = site();
+    const ContentHandler handler(files.table(), ContentSettings{});
+    const struct {
+        std::string address;
+        std::string body;
+    } cases[] = {
+        {at("/guide%2Findex.html"), "<div>guide</div>"}, {at("/guide%2findex"), "<div>guide</div>"},
+        {at("/guide%5Cindex.html"), "<div>guide</div>"}, {at("/guide%2F"), "<div>guide</div>"},
+        {at("/x%2F..%2Fdocs.html"), kLanding},           {at("/%2Fdocs"), "<p>docs page</p>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_of(handler.answer(get(c.address)).body), c.body) << c.address;
+    }
+}
+
+// The policy header and the UTF-8 repair belong to HTML files: they go by the key of the file
+// that answered, whichever candidate found it, not by the path that was asked for.
+TEST(ContentHandler, PolicyAndRepairFollowTheFileFoundNotThePathAsked) {
+    const std::string bad = "caf\xE9";
+    const std::string repaired = "caf\xEF\xBF\xBD";
+    const auto files = table_of({
+        {"/index.html", "<p>" + bad + " landing</p>"},
+        {"/page.html", "<p>" + bad + "</p>"},
+        {"/guide/index.html", "<div>" + bad + "</div>"},
+        {"/raw.txt", bad},
+        {"/x.txt.html", "<p>" + bad + " x</p>"},
+    });
+    ContentSettings settings;
+    settings.content_security_policy = "default-src 'self'";
+    const ContentHandler handler(files.table(), settings);
+    const struct {
+        std::string address;
+        std::string body;
+        bool policy;
+    } cases[] = {
+        {at("/page.html"), "<p>" + repaired + "</p>", true},
+        {at("/page"), "<p>" + repaired + "</p>", true},
+        {at("/page/"), "<p>" + repaired + "</p>", true},
+        {at("/guide"), "<div>" + repaired + "</div>", true},
+        {at("/guide/"), "<div>" + repaired + "</div>", true},
+        {at("/x.txt"), "<p>" + repaired + " x</p>", true},
+        {at("/raw.txt"), bad, false},
+        {at("/raw.txt/"), bad, false},
+        {at("/missing.txt"), "<p>" + repaired + " landing</p>", true},
+    };
+    for (const auto& c : cases) {
+        const HttpAnswer answer = handler.answer(get(c.address));
+        EXPECT_EQ(text_of(answer.body), c.body) << c.address;
+        const bool has_policy =
+            std::find(answer.headers.begin(), answer.headers.end(),
+                      std::pair<std::string, std::string>{
+                          "content-security-policy", "default-src 'self'"}) != answer.headers.end();
+        EXPECT_EQ(has_policy, c.policy) << c.address;
+    }
+}
+
 TEST(ContentHandler, MethodHeadersAndBodyDoNotChangeTheAnswer) {
     const auto files = site();
     const ContentHandler handler(files.table(), ContentSettings{});
-    const HttpAnswer reference = handler.answer(get("quivo://localhost/"));
+    const HttpAnswer reference = handler.answer(get(at("/")));
     for (std::string method : {"HEAD", "POST", "PUT", "DELETE", "OPTIONS", "BREW"}) {
         const HttpAnswer answer =
-            handler.answer({method, "quivo://localhost/", {{"Range", "bytes=0-1"}}, {1, 2, 3}});
+            handler.answer({method, at("/"), {{"Range", "bytes=0-1"}}, {1, 2, 3}});
         EXPECT_EQ(answer.status, reference.status) << method;
         EXPECT_EQ(answer.headers, reference.headers) << method;
         EXPECT_EQ(answer.body, reference.body) << method;
@@ -120,11 +221,11 @@ TEST(ContentHandler, EmptyTableAnswers500WithThePath) {
         std::string address;
         std::string body;
     } cases[] = {
-        {"quivo://localhost/", "asset not found: index.html"},
-        {"quivo://localhost/a/b/", "asset not found: a/b"},
-        {"quivo://localhost/%2e%2e/x?y", "asset not found: ../x"},
-        {"quivo://localhost/%C3", "asset not found: \xEF\xBF\xBD"},
-        {"quivo://other/x", "asset not found: index.html"},
+        {at("/"), "asset not found: index.html"},
+        {at("/a/b/"), "asset not found: a/b"},
+        {at("/%2e%2e/x?y"), "asset not found: ../x"},
+        {at("/%C3"), "asset not found: \xEF\xBF\xBD"},
+        {kContent + "://other/x", "asset not found: index.html"},
     };
     for (const auto& c : cases) {
         const HttpAnswer answer = handler.answer(get(c.address));
@@ -139,11 +240,11 @@ TEST(ContentHandler, UndecodableValuesFallThroughToTheNextCandidate) {
                             {"/page", {0xDE, 0xAD}, 0},
                             {"/page.html", testing::stored_brotli("<p>page</p>"), 0}});
     const ContentHandler handler(files.table(), ContentSettings{});
-    EXPECT_EQ(text_of(handler.answer(get("quivo://localhost/page")).body), "<p>page</p>");
+    EXPECT_EQ(text_of(handler.answer(get(at("/page"))).body), "<p>page</p>");
 
     RuntimeFileTable broken({{"/index.html", {1, 2, 3}, 0}});
     const ContentHandler broken_handler(broken.table(), ContentSettings{});
-    const HttpAnswer answer = broken_handler.answer(get("quivo://localhost/"));
+    const HttpAnswer answer = broken_handler.answer(get(at("/")));
     EXPECT_EQ(answer.status, 500);
     EXPECT_EQ(text_of(answer.body), "asset not found: index.html");
 }
@@ -156,7 +257,7 @@ TEST(ContentHandler, ReportsEachFallbackAndTheFailure) {
     const auto files = site();
     const ContentHandler handler(files.table(), ContentSettings{}, record);
 
-    handler.answer(get("quivo://localhost/a/b/"));
+    handler.answer(get(at("/a/b/")));
     const std::vector<std::pair<DiagnosticLevel, std::string>> fallbacks{
         {DiagnosticLevel::debug, "Asset `a/b` not found; fallback to a/b.html"},
         {DiagnosticLevel::debug, "Asset `a/b` not found; fallback to a/b/index.html"},
@@ -165,14 +266,14 @@ TEST(ContentHandler, ReportsEachFallbackAndTheFailure) {
     EXPECT_EQ(seen, fallbacks);
 
     seen.clear();
-    handler.answer(get("quivo://localhost/"));
-    handler.answer(get("quivo://localhost/guide"));
+    handler.answer(get(at("/")));
+    handler.answer(get(at("/guide")));
     EXPECT_EQ(seen.size(), 2U) << "the root hits at once; guide needs two fallbacks";
 
     seen.clear();
     const auto empty = table_of({});
     const ContentHandler failing(empty.table(), ContentSettings{}, record);
-    failing.answer(get("quivo://localhost/x"));
+    failing.answer(get(at("/x")));
     ASSERT_EQ(seen.size(), 4U);
     EXPECT_EQ(seen.back().first, DiagnosticLevel::error);
     EXPECT_NE(seen.back().second.find('x'), std::string::npos);
@@ -185,7 +286,7 @@ TEST(ContentHandler, ConfiguredHeadersAndPolicyGoInTheirPlaces) {
     settings.content_security_policy = "default-src 'self'";
     const ContentHandler handler(files.table(), settings);
 
-    const HttpAnswer page = handler.answer(get("quivo://localhost/"));
+    const HttpAnswer page = handler.answer(get(at("/")));
     const HeaderList page_headers{{"x-frame-options", "DENY"},
                                   {"x-one", "1"},
                                   {"access-control-allow-origin", kOrigin},
@@ -193,7 +294,7 @@ TEST(ContentHandler, ConfiguredHeadersAndPolicyGoInTheirPlaces) {
                                   {"content-security-policy", "default-src 'self'"}};
     EXPECT_EQ(page.headers, page_headers);
 
-    const HttpAnswer script = handler.answer(get("quivo://localhost/app.js"));
+    const HttpAnswer script = handler.answer(get(at("/app.js")));
     const HeaderList script_headers{{"x-frame-options", "DENY"},
                                     {"x-one", "1"},
                                     {"access-control-allow-origin", kOrigin},
@@ -202,15 +303,15 @@ TEST(ContentHandler, ConfiguredHeadersAndPolicyGoInTheirPlaces) {
 
     ContentSettings secure;
     secure.secure_form = true;
-    EXPECT_EQ(ContentHandler(files.table(), secure).answer(get("quivo://localhost/")).headers,
-              (HeaderList{{"access-control-allow-origin", "https://quivo.localhost"},
+    EXPECT_EQ(ContentHandler(files.table(), secure).answer(get(at("/"))).headers,
+              (HeaderList{{"access-control-allow-origin", local_origin(kContentScheme, true)},
                           {"content-type", "text/html"}}));
 }
 
 // The shipped table: the root gives the landing page byte for byte, with exactly two headers.
 TEST(ContentHandler, ServesTheEmbeddedLandingPage) {
     const ContentHandler handler(embedded_content(), ContentSettings{});
-    const HttpAnswer answer = handler.answer(get("quivo://localhost/"));
+    const HttpAnswer answer = handler.answer(get(at("/")));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.headers, served_headers("text/html"));
     EXPECT_EQ(answer.body, *embedded_content().lookup("/index.html"));
@@ -224,7 +325,7 @@ TEST(ContentHandler, ConfiguredShellServesWithoutPolicyHeader) {
     const ContentHandler handler(
         *context.files,
         content_settings(context.config.security, context.config.windows.at(0).use_https_scheme));
-    const HttpAnswer answer = handler.answer(get("quivo://localhost/"));
+    const HttpAnswer answer = handler.answer(get(at("/")));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.headers, served_headers("text/html"));
 }

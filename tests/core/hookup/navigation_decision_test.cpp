@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "core/config/product_identity.h"
+#include "core/content/local_origin.h"
+
 namespace quivo {
 namespace {
 
 TEST(NavigationDecision, WithoutHooksEveryAddressIsAllowed) {
     const NavigationDecision decision;
-    for (const char* address : {"http://quivo.localhost/", "https://quivo.korvanex.io/quivo",
-                                "about:blank", "file:///C:/x", ""}) {
+    for (const std::string& address :
+         {local_origin(kContentScheme, false) + "/", std::string(kRemoteAppAddress),
+          std::string("about:blank"), std::string("file:///C:/x"), std::string()}) {
         EXPECT_EQ(decision.decide(address), NavigationVerdict::allow) << address;
     }
 }

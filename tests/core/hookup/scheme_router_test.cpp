@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/config/product_identity.h"
 #include "core/content/content_handler.h"
 #include "core/content/embedded_content.h"
+#include "core/content/local_origin.h"
+#include "core/hookup/http_reason_phrase.h"
 #include "core/hookup/shell_schemes.h"
 
 namespace quivo {
@@ -19,52 +22,97 @@ std::vector<std::uint8_t> bytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
-TEST(SchemeAddress, RewritesEveryOccurrenceOfTheSchemePrefix) {
-    const struct {
-        const char* address;
-        const char* rewritten;
-    } cases[] = {
-        {"http://quivo.localhost/a.html?x=1", "quivo://localhost/a.html?x=1"},
-        {"http://quivo.localhost/", "quivo://localhost/"},
-        {"http://quivo.localhost", "quivo://localhost"},
-        {"http://quivo.other.test/x", "quivo://other.test/x"},
-        {"http://quivo.localhost/?next=http://quivo.localhost/b#http://quivo.x",
-         "quivo://localhost/?next=quivo://localhost/b#quivo://x"},
-        {"http://quivo.http://quivo.x", "quivo://quivo://x"},
-        // Neither the secure form nor a longer word is this scheme's.
-        {"https://quivo.localhost/", "https://quivo.localhost/"},
-        {"http://quivox.localhost/", "http://quivox.localhost/"},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(rewrite_scheme_address(c.address, "quivo", false), c.rewritten) << c.address;
-    }
-    EXPECT_EQ(rewrite_scheme_address("https://quivo.localhost/a", "quivo", true),
-              "quivo://localhost/a");
-    EXPECT_EQ(rewrite_scheme_address("http://quivo.localhost/a", "quivo", true),
-              "http://quivo.localhost/a");
+// Every address here is built from the product's scheme words.
+const std::string kContent(kContentScheme);
+const std::string kBridge(kBridgeScheme);
+
+// How the web view writes an address of scheme `word`: "http://<word>." followed by `rest`.
+std::string web(std::string_view word, std::string_view rest, std::string_view scheme = "http") {
+    return std::string(scheme) + "://" + std::string(word) + "." + std::string(rest);
 }
 
-TEST(SchemeAddress, RequestKeepsMethodHeadersAndBodyAndRejectsInvalidUris) {
+// How the scheme's handler sees it: "<word>://" followed by `rest`.
+std::string ours(std::string_view word, std::string_view rest) {
+    return std::string(word) + "://" + std::string(rest);
+}
+
+TEST(SchemeAddress, RewritesEveryOccurrenceOfTheSchemePrefix) {
+    const std::string& c = kContent;
+    const struct {
+        std::string address;
+        std::string rewritten;
+    } cases[] = {
+        {web(c, "localhost/a.html?x=1"), ours(c, "localhost/a.html?x=1")},
+        {web(c, "localhost/"), ours(c, "localhost/")},
+        {web(c, "localhost"), ours(c, "localhost")},
+        {web(c, "other.test/x"), ours(c, "other.test/x")},
+        {web(c, "localhost/?next=" + web(c, "localhost/b#" + web(c, "x"))),
+         ours(c, "localhost/?next=" + ours(c, "localhost/b#" + ours(c, "x")))},
+        {web(c, web(c, "x")), ours(c, ours(c, "x"))},
+        // Neither the secure form nor a longer word is this scheme's.
+        {web(c, "localhost/", "https"), web(c, "localhost/", "https")},
+        {web(c + "x", "localhost/"), web(c + "x", "localhost/")},
+        {"", ""},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(rewrite_scheme_address(each.address, c, false), each.rewritten) << each.address;
+    }
+    EXPECT_EQ(rewrite_scheme_address(web(c, "localhost/a", "https"), c, true),
+              ours(c, "localhost/a"));
+    EXPECT_EQ(rewrite_scheme_address(web(c, "localhost/a"), c, true), web(c, "localhost/a"));
+}
+
+TEST(SchemeAddress, RequestKeepsMethodHeadersAndBody) {
     HttpRequest intercepted{"POST",
-                            "http://bridge.localhost/op%20name",
-                            {{"Origin", "http://quivo.localhost"}, {"X-Callback", "7"}},
+                            web(kBridge, "localhost/op%20name"),
+                            {{"Origin", web(kContent, "localhost")}, {"X-Callback", "7"}},
                             bytes("{\"a\":1}")};
-    const Result<HttpRequest> request = build_scheme_request(intercepted, "bridge", false);
+    const Result<HttpRequest> request = build_scheme_request(intercepted, kBridge, false);
     ASSERT_TRUE(request.ok()) << request.error().text();
     EXPECT_EQ(request->method, "POST");
-    EXPECT_EQ(request->address, "bridge://localhost/op%20name");
+    EXPECT_EQ(request->address, ours(kBridge, "localhost/op%20name"));
     EXPECT_EQ(request->headers, intercepted.headers);
     EXPECT_EQ(request->body, intercepted.body);
+}
 
-    const char* invalid[] = {
-        "http://quivo.localhost/a b",         "http://quivo.localhost/%zz",
-        "http://quivo.localhost/caf\xc3\xa9", "http://quivo.localhost/a\"b",
-        "http://quivo.loc[alhost/",           "http://quivo.localhost/a#b#c",
-        "http://quivo.localhost:80x/",
+// What a browser writes is taken: characters its URL parser leaves raw and lone percent signs.
+// What no browser sends is refused: controls, spaces, quotes, angle brackets, raw non-ASCII
+// bytes, a malformed authority. So is an address whose host is not the scheme's, which user
+// information in front of another host makes out of a prefix that looks like ours.
+TEST(SchemeAddress, TakesBrowserAddressesOfTheSchemesHostsOnly) {
+    for (const char* rest :
+         {"localhost/a[1]|b?q={x}|y^z`w\\v[0]#f{}#g", "localhost/%zz?%", "localhost/100%",
+          "localhost:8080/", "elsewhere.test/x", "localhost/?next=http://elsewhere.test/"}) {
+        const std::string address = web(kContent, rest);
+        const Result<HttpRequest> request =
+            build_scheme_request(HttpRequest{"GET", address, {}, {}}, kContent, false);
+        ASSERT_TRUE(request.ok()) << address;
+        EXPECT_EQ(request->address, ours(kContent, rest));
+    }
+
+    const std::string refused[] = {
+        web(kContent, "localhost/a b"),
+        web(kContent, "localhost/a\tb"),
+        web(kContent, "localhost/\x01"),
+        web(kContent, "localhost/\x7f"),
+        web(kContent, "localhost/caf\xc3\xa9"),
+        web(kContent, "localhost/?q=\xff"),
+        web(kContent, "localhost/a\"b"),
+        web(kContent, "localhost/<b>"),
+        web(kContent, "localhost/a{b}"),
+        web(kContent, "localhost/a^b"),
+        web(kContent, "loc[alhost/"),
+        web(kContent, "localhost:80x/"),
+        web(kContent, "localhost@elsewhere.example/"),
+        web(kContent, "localhost:80@elsewhere.example/docs"),
+        web(kContent, "@elsewhere.example/"),
+        web(kContent, "localhost:x@" + kContent + ".localhost/"),
+        "http://elsewhere.example/" + web(kContent, "localhost/"),
+        "http://" + kContent + "/",
+        web(kContent, "localhost/", "https"),
     };
-    for (const char* address : invalid) {
-        EXPECT_FALSE(build_scheme_request(HttpRequest{"GET", address, {}, {}}, "quivo", false))
+    for (const std::string& address : refused) {
+        EXPECT_FALSE(build_scheme_request(HttpRequest{"GET", address, {}, {}}, kContent, false))
             << address;
     }
 }
@@ -72,14 +120,14 @@ TEST(SchemeAddress, RequestKeepsMethodHeadersAndBodyAndRejectsInvalidUris) {
 class SchemeRouterTest : public ::testing::Test {
   protected:
     SchemeRouterTest() {
-        router.add("quivo", [this](const HttpRequest& request) {
+        router.add(kContent, [this](const HttpRequest& request) {
             seen.push_back(request);
             HttpAnswer answer;
             answer.headers = {{"Content-Type", "text/plain"}, {"X-Bad", "a\r\nb"}};
             answer.body = bytes("content");
             return answer;
         });
-        router.add("bridge", [](const HttpRequest&) {
+        router.add(kBridge, [](const HttpRequest&) {
             return HttpAnswer{405, {{"access-control-allow-origin", "*"}}, bytes("no")};
         });
     }
@@ -90,35 +138,35 @@ class SchemeRouterTest : public ::testing::Test {
 
 TEST_F(SchemeRouterTest, FiltersCoverThePlainFormOfEachScheme) {
     EXPECT_EQ(router.filter_patterns(),
-              (std::vector<std::string>{"http://quivo.*", "http://bridge.*"}));
+              (std::vector<std::string>{web(kContent, "*"), web(kBridge, "*")}));
 
     SchemeRouter secure(true);
-    secure.add("quivo", {});
-    EXPECT_EQ(secure.filter_patterns(), std::vector<std::string>{"https://quivo.*"});
-    ASSERT_NE(secure.scheme_for("https://quivo.localhost/"), nullptr);
-    EXPECT_EQ(secure.scheme_for("http://quivo.localhost/"), nullptr);
+    secure.add(kContent, {});
+    EXPECT_EQ(secure.filter_patterns(), std::vector<std::string>{web(kContent, "*", "https")});
+    ASSERT_NE(secure.scheme_for(web(kContent, "localhost/", "https")), nullptr);
+    EXPECT_EQ(secure.scheme_for(web(kContent, "localhost/")), nullptr);
 }
 
 TEST_F(SchemeRouterTest, FindsTheSchemeAnAddressBelongsTo) {
     const struct {
-        const char* address;
-        const char* word;  // null: not ours
+        std::string address;
+        std::string word;  // empty: not ours
     } cases[] = {
-        {"http://quivo.localhost/", "quivo"},
-        {"http://quivo.localhost/a.html?x=1", "quivo"},
-        {"http://quivo.other.test/x", "quivo"},
-        {"http://bridge.localhost/op", "bridge"},
-        {"https://quivo.localhost/", nullptr},
-        {"http://quivox.localhost/", nullptr},
-        {"http://quivo/", nullptr},
-        {"http://localhost/?u=http://quivo.localhost/", nullptr},
-        {"https://quivo.korvanex.io/quivo", nullptr},
-        {"quivo://localhost/", nullptr},
-        {"", nullptr},
+        {web(kContent, "localhost/"), kContent},
+        {web(kContent, "localhost/a.html?x=1"), kContent},
+        {web(kContent, "other.test/x"), kContent},
+        {web(kBridge, "localhost/op"), kBridge},
+        {web(kContent, "localhost/", "https"), ""},
+        {web(kContent + "x", "localhost/"), ""},
+        {"http://" + kContent + "/", ""},
+        {"http://localhost/?u=" + web(kContent, "localhost/"), ""},
+        {std::string(kRemoteAppAddress), ""},
+        {ours(kContent, "localhost/"), ""},
+        {"", ""},
     };
     for (const auto& c : cases) {
         const SchemeRouter::Scheme* scheme = router.scheme_for(c.address);
-        if (c.word == nullptr) {
+        if (c.word.empty()) {
             EXPECT_EQ(scheme, nullptr) << c.address;
         } else {
             ASSERT_NE(scheme, nullptr) << c.address;
@@ -128,14 +176,15 @@ TEST_F(SchemeRouterTest, FindsTheSchemeAnAddressBelongsTo) {
 }
 
 TEST_F(SchemeRouterTest, HandsTheRewrittenRequestToItsHandlerAndConvertsTheAnswer) {
-    const SchemeRouter::Scheme* scheme = router.scheme_for("http://quivo.localhost/a.html?x=1");
+    const std::string address = web(kContent, "localhost/a.html?x=1");
+    const SchemeRouter::Scheme* scheme = router.scheme_for(address);
     ASSERT_NE(scheme, nullptr);
-    const WebResourceAnswer answer = router.answer(
-        *scheme, HttpRequest{"GET", "http://quivo.localhost/a.html?x=1", {{"Accept", "*/*"}}, {}});
+    const WebResourceAnswer answer =
+        router.answer(*scheme, HttpRequest{"GET", address, {{"Accept", "*/*"}}, {}});
 
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "GET");
-    EXPECT_EQ(seen[0].address, "quivo://localhost/a.html?x=1");
+    EXPECT_EQ(seen[0].address, ours(kContent, "localhost/a.html?x=1"));
     EXPECT_EQ(seen[0].headers, (HeaderList{{"Accept", "*/*"}}));
 
     EXPECT_EQ(answer.status, 200);
@@ -143,25 +192,28 @@ TEST_F(SchemeRouterTest, HandsTheRewrittenRequestToItsHandlerAndConvertsTheAnswe
     EXPECT_EQ(answer.header_block, "content-type: text/plain\n");
     EXPECT_EQ(answer.body, bytes("content"));
 
-    const SchemeRouter::Scheme* bridge = router.scheme_for("http://bridge.localhost/x");
+    const SchemeRouter::Scheme* bridge = router.scheme_for(web(kBridge, "localhost/x"));
     ASSERT_NE(bridge, nullptr);
     const WebResourceAnswer refused =
-        router.answer(*bridge, HttpRequest{"GET", "http://bridge.localhost/x", {}, {}});
+        router.answer(*bridge, HttpRequest{"GET", web(kBridge, "localhost/x"), {}, {}});
     EXPECT_EQ(refused.status, 405);
     EXPECT_EQ(refused.reason, "Method Not Allowed");
     EXPECT_EQ(refused.header_block, "access-control-allow-origin: *\n");
 }
 
 TEST_F(SchemeRouterTest, InvalidAddressGetsBadRequestWithoutReachingTheHandler) {
-    const SchemeRouter::Scheme* scheme = router.scheme_for("http://quivo.localhost/a b");
-    ASSERT_NE(scheme, nullptr);
-    const WebResourceAnswer answer =
-        router.answer(*scheme, HttpRequest{"GET", "http://quivo.localhost/a b", {}, {}});
-    EXPECT_TRUE(seen.empty());
-    EXPECT_EQ(answer.status, 400);
-    EXPECT_EQ(answer.reason, "Bad Request");
-    EXPECT_TRUE(answer.header_block.empty());
-    EXPECT_TRUE(answer.body.empty());
+    for (const std::string& address :
+         {web(kContent, "localhost/a b"), web(kContent, "localhost@elsewhere.example/")}) {
+        const SchemeRouter::Scheme* scheme = router.scheme_for(address);
+        ASSERT_NE(scheme, nullptr) << address;
+        const WebResourceAnswer answer =
+            router.answer(*scheme, HttpRequest{"GET", address, {}, {}});
+        EXPECT_TRUE(seen.empty()) << address;
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(answer.reason, "Bad Request");
+        EXPECT_TRUE(answer.header_block.empty());
+        EXPECT_TRUE(answer.body.empty());
+    }
 }
 
 TEST(SchemeRouter, WithheldAnswerStaysWithheldWithoutStatusOrHeaders) {
@@ -197,36 +249,89 @@ TEST(ShellSchemes, LandingPageTakesTheWholePathFromAddressToRuntimeAnswer) {
             return HttpAnswer{204, {}, {}};
         });
     EXPECT_EQ(router.filter_patterns(),
-              (std::vector<std::string>{"http://quivo.*", "http://bridge.*"}));
+              (std::vector<std::string>{web(kContent, "*"), web(kBridge, "*")}));
 
-    for (const char* address : {"http://quivo.localhost/", "http://quivo.localhost/index.html?x=1",
-                                "http://quivo.elsewhere.test/x"}) {
+    for (const std::string& address :
+         {web(kContent, "localhost/"), web(kContent, "localhost/index.html?x=1"),
+          web(kContent, "elsewhere.test/x")}) {
         const SchemeRouter::Scheme* scheme = router.scheme_for(address);
         ASSERT_NE(scheme, nullptr) << address;
-        EXPECT_EQ(scheme->word, "quivo");
+        EXPECT_EQ(scheme->word, kContent);
         const WebResourceAnswer answer =
             router.answer(*scheme, HttpRequest{"GET", address, {{"Accept", "text/html"}}, {}});
         EXPECT_EQ(answer.status, 200) << address;
         EXPECT_EQ(answer.reason, "OK");
         EXPECT_EQ(answer.header_block,
-                  "access-control-allow-origin: http://quivo.localhost\n"
-                  "content-type: text/html\n");
+                  "access-control-allow-origin: " + local_origin(kContentScheme, false) +
+                      "\ncontent-type: text/html\n");
         EXPECT_EQ(answer.body, page) << address;
     }
 
-    EXPECT_EQ(router.scheme_for("https://quivo.localhost/"), nullptr);
-    const SchemeRouter::Scheme* bridge = router.scheme_for("http://bridge.localhost/op");
+    EXPECT_EQ(router.scheme_for(web(kContent, "localhost/", "https")), nullptr);
+    const SchemeRouter::Scheme* bridge = router.scheme_for(web(kBridge, "localhost/op"));
     ASSERT_NE(bridge, nullptr);
     EXPECT_EQ(
-        router.answer(*bridge, HttpRequest{"POST", "http://bridge.localhost/op", {}, {}}).status,
+        router.answer(*bridge, HttpRequest{"POST", web(kBridge, "localhost/op"), {}, {}}).status,
         204);
-    EXPECT_EQ(calls, std::vector<std::string>{"bridge://localhost/op"});
+    EXPECT_EQ(calls, std::vector<std::string>{kBridge + "://localhost/op"});
+}
+
+// The addresses Chromium makes of local links with characters its URL parser leaves raw (the
+// browser tests record them and check that Chromium still makes them): the shell answers each
+// with the landing page.
+TEST(ShellSchemes, AnswersEveryAddressChromiumMakesOfALocalLink) {
+    std::ifstream table(QUIVO_SOURCE_DIR "/tests/browser/link_addresses.tsv", std::ios::binary);
+    ASSERT_TRUE(table) << "tests/browser/link_addresses.tsv";
+    const ShellContext context = build_shell_context(embedded_content());
+    const WindowEntry& main = context.config.windows.front();
+    const SchemeRouter router = shell_scheme_router(
+        ContentHandler(*context.files, shell_content_settings(context.config, main)),
+        main.use_https_scheme, [](const HttpRequest&) { return HttpAnswer{}; });
+    const std::vector<std::uint8_t> page = *embedded_content().lookup("/index.html");
+
+    int addresses = 0;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line.starts_with('#')) {
+            continue;
+        }
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        const std::string address = local_origin(kContentScheme, false) + line.substr(tab + 1);
+        ++addresses;
+        const SchemeRouter::Scheme* scheme = router.scheme_for(address);
+        ASSERT_NE(scheme, nullptr) << address;
+        const WebResourceAnswer answer = router.answer(*scheme, {"GET", address, {}, {}});
+        EXPECT_EQ(answer.status, 200) << address;
+        EXPECT_TRUE(answer.body == page) << address;
+    }
+    EXPECT_GE(addresses, 10);
+}
+
+TEST(ShellSchemes, OnlyTheBridgeReadsBodiesAndOnlyUpToItsPayloadCap) {
+    const ShellContext context = build_shell_context(embedded_content());
+    const WindowEntry& main = context.config.windows.front();
+    const SchemeRouter router = shell_scheme_router(
+        ContentHandler(*context.files, shell_content_settings(context.config, main)),
+        main.use_https_scheme, [](const HttpRequest&) { return HttpAnswer{}; });
+    const std::string content = "http://" + std::string(kContentScheme) + ".localhost/";
+    const std::string bridge = "http://" + std::string(kBridgeScheme) + ".localhost/op";
+    ASSERT_NE(router.scheme_for(content), nullptr);
+    ASSERT_NE(router.scheme_for(bridge), nullptr);
+    EXPECT_EQ(router.scheme_for(content)->body, RequestBodyUse::ignored);
+    EXPECT_EQ(router.scheme_for(bridge)->body, RequestBodyUse::read);
+    EXPECT_EQ(kMaxBridgePayloadBytes, 64u * 1024 * 1024);
+
+    const WebResourceAnswer too_large = payload_too_large_answer();
+    EXPECT_EQ(too_large.status, 413);
+    EXPECT_EQ(too_large.reason, http_reason_phrase(413));
+    EXPECT_EQ(too_large.header_block, "access-control-allow-origin: *\n");
+    EXPECT_TRUE(too_large.body.empty());
 }
 
 TEST(SchemeRouter, RefusesMalformedAndRepeatedWords) {
     SchemeRouter router;
-    router.add("quivo", {});
-    EXPECT_THROW(router.add("quivo", {}), std::invalid_argument);
+    router.add(kContent, {});
+    EXPECT_THROW(router.add(kContent, {}), std::invalid_argument);
     for (const char* word : {"", "a.b", "Quivo", "9lives", "a/b", "a b"}) {
         EXPECT_THROW(router.add(word, {}), std::invalid_argument) << word;
     }

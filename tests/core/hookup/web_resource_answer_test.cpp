@@ -85,7 +85,7 @@ TEST(HeaderBlock, LeavesOutHeadersThatCouldBreakTheirLine) {
 TEST(WebResourceAnswer, ConvertsStatusReasonHeadersAndBody) {
     HttpAnswer answer;
     answer.status = 500;
-    answer.headers = {{"Access-Control-Allow-Origin", "http://quivo.localhost"},
+    answer.headers = {{"Access-Control-Allow-Origin", "http://app.localhost"},
                       {"Content-Type", "text/plain"}};
     const std::string text = "asset not found: x";
     answer.body.assign(text.begin(), text.end());
@@ -95,7 +95,7 @@ TEST(WebResourceAnswer, ConvertsStatusReasonHeadersAndBody) {
     EXPECT_EQ(converted->status, 500);
     EXPECT_EQ(converted->reason, "Internal Server Error");
     EXPECT_EQ(converted->header_block,
-              "access-control-allow-origin: http://quivo.localhost\ncontent-type: text/plain\n");
+              "access-control-allow-origin: http://app.localhost\ncontent-type: text/plain\n");
     EXPECT_EQ(converted->body, answer.body);
 
     // A status the registry does not name keeps its number and reads "OK".

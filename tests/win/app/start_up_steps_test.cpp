@@ -2,15 +2,17 @@
 // replaced by recording fakes, and the steps that run against the real system.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/base/z85.h"
+#include "prefix_version.h"
 #include "win/app/bridge_key.h"
 #include "win/app/configuration_thread.h"
+#include "win/base/system_random.h"
 #include "win/window/dark_mode.h"
 #include "win/window/dpi_awareness.h"
-#include "win/base/system_random.h"
 
 namespace quivo::win {
 namespace {
@@ -105,10 +107,13 @@ TEST(DarkModePermission, CallsTheExportsOnlyWhereDarkModeExists) {
     }
 }
 
-TEST(DarkModePermission, ReadsTheVersionFromTheSystem) {
+TEST(DarkModePermission, ReadsTheVersionThePrefixReports) {
+    const std::optional<SystemVersion> reported = test::prefix_reported_version();
+    ASSERT_TRUE(reported) << "the prefix's registry states no version";
     const SystemVersion version = read_system_version();
-    EXPECT_GE(version.major, 6u);
-    EXPECT_GT(version.build, 0u);
+    EXPECT_EQ(version.major, reported->major);
+    EXPECT_EQ(version.minor, reported->minor);
+    EXPECT_EQ(version.build, reported->build);
 }
 
 TEST(ConfigurationThread, RunsWorkOnALargeStack) {

@@ -18,16 +18,13 @@
 #include "core/config/product_identity.h"
 #include "core/content/embedded_content.h"
 #include "runtime_test_support.h"
-#include "win/app/app_queries.h"
-#include "win/base/system_folders.h"
+#include "win/app/shell_bridge_hosts.h"
 #include "win/base/wide_text.h"
 #include "win/hookup/shell_page_bridge.h"
 #include "win/hookup/web_view_hookup.h"
 #include "win/web_view/web_view.h"
-#include "win/web_view/web_view_queries.h"
 #include "win/webview2/webview2_loader.h"
 #include "win/window/dark_mode.h"
-#include "win/window/window_queries.h"
 #include "win/window/window_registry.h"
 #include "win/window/window_scale.h"
 
@@ -86,9 +83,7 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
         surroundings_.loop = &loop_;
 
         // The page bridge as the shell sets it up, over this test's windows.
-        auto bridge = win::ShellPageBridge::set_up(
-            context_, std::string(kKey),
-            {window_queries_, web_view_queries_, app_queries_, folders_});
+        auto bridge = win::ShellPageBridge::set_up(context_, std::string(kKey), hosts_.groups());
         ASSERT_TRUE(bridge) << bridge.error().describe();
         bridge_ = std::move(bridge).value();
 
@@ -100,7 +95,7 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
         window_ = window->handle();
         const win::Status hosted = window->host_web_view([&](win::MainWindow& host) {
             win::WebViewSettings settings = win::web_view_settings(
-                entry, "http://quivo.localhost/", std::nullopt,
+                entry, with_scheme_words("http://{content}.localhost/"), std::nullopt,
                 {[](win::PageLoadStage, const std::string&) {}, [](const win::FileDragEvent&) {}});
             settings.hookup = win::shell_web_view_hookup(context_, entry, bridge_);
             auto made = win::WebView::create(host, settings, {true, surroundings_.version});
@@ -121,11 +116,11 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
 
     // Plays `name` with `payload` as a page of `origin` calls it, and waits for the answer.
     Answer call(const std::string& name, const nlohmann::json& payload = nullptr,
-                const std::string& origin = "http://quivo.localhost") {
+                const std::string& origin = with_scheme_words("http://{content}.localhost")) {
         const std::size_t answers_before = answer_lines().size();
         std::string encoded = name;
         encoded.replace(encoded.find(':'), 1, "%3A");
-        const std::string line = "resource http://bridge.localhost/" + encoded +
+        const std::string line = with_scheme_words("resource http://{bridge}.localhost/") + encoded +
                                  " method=POST header=Origin:" + origin +
                                  " header=" + std::string(kKeyHeader) + ":" + std::string(kKey) +
                                  " header=" + std::string(kCallbackHeader) +
@@ -161,7 +156,7 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
     std::vector<std::string> answer_lines() const {
         std::vector<std::string> lines;
         for (std::string& line : log()) {
-            if (line.starts_with("answer resource \"http://bridge.localhost/")) {
+            if (line.starts_with(with_scheme_words("answer resource \"http://{bridge}.localhost/"))) {
                 lines.push_back(std::move(line));
             }
         }
@@ -176,10 +171,7 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
     win::WindowSurroundings surroundings_;
     win::LoopControl loop_;
     win::WindowRegistry windows_;
-    win::WindowQueries window_queries_{windows_};
-    win::WebViewQueries web_view_queries_{windows_};
-    win::AppQueries app_queries_{windows_};
-    win::SystemFolders folders_;
+    win::ShellBridgeHosts hosts_{windows_};
     std::shared_ptr<win::ShellPageBridge> bridge_;
     HWND window_ = nullptr;
 };
@@ -198,7 +190,7 @@ nlohmann::json monitor_json(HMONITOR monitor) {
     const RECT& r = info.rcMonitor;
     const RECT& w = info.rcWork;
     return {
-        {"name", win::to_utf8(info.szDevice)},
+        {"name", win::to_utf8(info.szDevice).value()},
         {"position", point(r.left, r.top)},
         {"size", size(r.right - r.left, r.bottom - r.top)},
         {"work_area",
@@ -323,13 +315,13 @@ TEST_F(BridgeGroupsTest, WebViewAppAndPathAnswersComeFromTheSystem) {
     EXPECT_EQ(value("app:package_kind"), "none");
     LPWSTR version = nullptr;
     ASSERT_EQ(GetAvailableCoreWebView2BrowserVersionString(nullptr, &version), S_OK);
-    EXPECT_EQ(value("app:runtime_version"), win::to_utf8(version));
+    EXPECT_EQ(value("app:runtime_version"), win::to_utf8(version).value());
     CoTaskMemFree(version);
 
     const auto known = [](REFKNOWNFOLDERID id) {
         PWSTR path = nullptr;
         EXPECT_EQ(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path), S_OK);
-        std::string text = win::to_utf8(path);
+        std::string text = win::to_utf8(path).value();
         CoTaskMemFree(path);
         return text;
     };
@@ -342,15 +334,15 @@ TEST_F(BridgeGroupsTest, WebViewAppAndPathAnswersComeFromTheSystem) {
     EXPECT_EQ(value("path:resolve_folder", {{"folder", "documents"}}), known(FOLDERID_Documents));
     EXPECT_EQ(value("path:resolve_folder", {{"folder", "home"}}), known(FOLDERID_Profile));
     EXPECT_EQ(value("path:resolve_folder", {{"folder", "executable_folder"}}),
-              win::to_utf8(program_folder().wstring()));
+              win::to_utf8(program_folder().wstring()).value());
     wchar_t temp[MAX_PATH + 1];
     std::wstring temp_path(temp, GetTempPathW(MAX_PATH + 1, temp));
     temp_path.pop_back();  // the system's trailing separator
-    EXPECT_EQ(value("path:resolve_folder", {{"folder", "temp"}}), win::to_utf8(temp_path));
+    EXPECT_EQ(value("path:resolve_folder", {{"folder", "temp"}}), win::to_utf8(temp_path).value());
     wchar_t current[MAX_PATH + 1];
     std::wstring current_path(current, GetCurrentDirectoryW(MAX_PATH + 1, current));
     EXPECT_EQ(value("path:resolve", {{"paths", {"a", "..\\b"}}}),
-              win::to_utf8(current_path) + "\\b");
+              win::to_utf8(current_path).value() + "\\b");
     EXPECT_EQ(value("path:join", {{"paths", {"C:\\x", "y"}}}), "C:\\x\\y");
 }
 

@@ -5,23 +5,24 @@
 #include <gtest/gtest.h>
 #include <wrl/client.h>
 
-#include <atomic>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/config/permission_table.h"
+#include "core/config/product_identity.h"
 #include "core/content/embedded_content.h"
+#include "core/hookup/request_body_limit.h"
 #include "runtime_test_support.h"
+#include "win/app/shell_bridge_hosts.h"
+#include "win/base/com_object.h"
 #include "win/base/wide_text.h"
 #include "win/hookup/shell_page_bridge.h"
-#include "win/app/app_queries.h"
-#include "win/base/system_folders.h"
 #include "win/hookup/web_resource_interception.h"
-#include "win/web_view/web_view_queries.h"
-#include "win/window/window_queries.h"
 #include "win/webview2/webview2_loader.h"
 #include "win/window/main_window.h"
 
@@ -29,6 +30,10 @@ namespace quivo::test {
 namespace {
 
 using Microsoft::WRL::ComPtr;
+
+// The local origin's root, where every test's web view goes first.
+const std::wstring kLocalRoot =
+    win::to_wide(with_scheme_words("http://{content}.localhost/")).value();
 
 std::string landing_page() {
     std::ifstream file(QUIVO_SOURCE_DIR "/desktop-shell/index.html", std::ios::binary);
@@ -45,12 +50,8 @@ const ShellContext& shell_context() {
 std::shared_ptr<win::ShellPageBridge> shell_bridge() {
     // No window is registered: the window group's answers are tested in bridge_groups_test.cpp.
     static const win::WindowRegistry no_windows;
-    static win::WindowQueries windows(no_windows);
-    static win::WebViewQueries web_views(no_windows);
-    static win::AppQueries app(no_windows);
-    static win::SystemFolders folders;
-    auto bridge =
-        win::ShellPageBridge::set_up(shell_context(), kKey, {windows, web_views, app, folders});
+    static win::ShellBridgeHosts hosts(no_windows);
+    auto bridge = win::ShellPageBridge::set_up(shell_context(), kKey, hosts.groups());
     EXPECT_TRUE(bridge.ok());
     return std::move(bridge).value();
 }
@@ -74,7 +75,7 @@ class WebViewHookupTest : public StandInRuntimeFixture {
   protected:
     // Plays `lines` after the first navigation, to the local origin's root.
     void script(const std::string& lines) {
-        std::ofstream(script_path_) << lines;
+        std::ofstream(script_path_) << with_scheme_words(lines);
         scripted_.emplace(L"QUIVO_TEST_RUNTIME_SCRIPT", script_path_.wstring());
     }
 
@@ -99,11 +100,12 @@ class WebViewHookupTest : public StandInRuntimeFixture {
     // starts with `last`.
     void run(std::shared_ptr<const win::WebViewHookup> hookup, const std::string& last) {
         ASSERT_NO_FATAL_FAILURE(create_web_view());
-        const win::Status installed =
-            win::install_web_view_hookup(*web_view_.Get(), environment_, std::move(hookup));
+        const win::Status installed = win::install_web_view_hookup(
+            *web_view_.Get(), environment_, std::move(hookup), registrations_);
         ASSERT_TRUE(installed.ok()) << installed.error().describe();
-        ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/"), S_OK);
-        ASSERT_TRUE(pump_until([&] { return find_line(log(), last) >= 0; })) << last;
+        ASSERT_EQ(web_view_->Navigate(kLocalRoot.c_str()), S_OK);
+        const std::string awaited = with_scheme_words(last);
+        ASSERT_TRUE(pump_until([&] { return find_line(log(), awaited) >= 0; })) << awaited;
     }
 
     static std::string joined(const std::vector<std::string>& lines) {
@@ -116,7 +118,8 @@ class WebViewHookupTest : public StandInRuntimeFixture {
 
     void expect_lines(const std::vector<std::string>& expected) {
         const std::vector<std::string> lines = log();
-        for (const std::string& line : expected) {
+        for (const std::string& each : expected) {
+            const std::string line = with_scheme_words(each);
             EXPECT_TRUE(contains_line(lines, line)) << line << "\nin the runtime's log:\n"
                                                     << joined(lines);
         }
@@ -124,46 +127,51 @@ class WebViewHookupTest : public StandInRuntimeFixture {
 
     std::filesystem::path script_path_ = folder_.path() / L"events.txt";
     std::optional<ScopedVariable> scripted_;
+    win::EventRevokers registrations_;
 };
 
-const std::string kLandingHeaders =
-    "headers=\"access-control-allow-origin: http://quivo.localhost\\ncontent-type: text/html\\n\"";
+const std::string kLandingHeaders = with_scheme_words(
+    "headers=\"access-control-allow-origin: http://{content}.localhost\\ncontent-type: "
+    "text/html\\n\"");
 
 TEST_F(WebViewHookupTest, ServesTheLandingPageAndLeavesOtherAddressesToTheNetwork) {
     script(
-        "resource http://quivo.localhost/index.html?x=1 context=6 source=2\n"
-        "resource http://quivo.elsewhere.test/x context=3\n"
-        "resource https://quivo.localhost/ context=1\n"
-        "resource http://quivox.localhost/ context=1\n"
-        "resource http://quivo.localhost/a%zz context=8\n"
-        "resource http://bridge.localhost/some%20call method=POST header=Origin:https://x.test "
+        "resource http://{content}.localhost/index.html?x=1 context=6 source=2\n"
+        "resource http://{content}.elsewhere.test/x context=3\n"
+        "resource https://{content}.localhost/ context=1\n"
+        "resource http://{content}x.localhost/ context=1\n"
+        "resource http://{content}.localhost/a[1]%zz?q={x}|^ context=8\n"
+        "resource http://{content}.localhost@elsewhere.example/ context=8\n"
+        "resource http://{bridge}.localhost/some%20call method=POST header=Origin:https://x.test "
         "body={}\n"
-        "resource http://bridge.localhost/some%20call method=GET\n"
+        "resource http://{bridge}.localhost/some%20call method=GET\n"
         "new-window https://quivo.korvanex.io/other\n"
         "navigate https://quivo.korvanex.io/quivo\n");
     ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer navigation-starting \"https://quivo."));
 
     const std::string page = " status=200 reason=\"OK\" " + kLandingHeaders +
-                             " body=" + quoted(win::to_wide(landing_page()));
+                             " body=" + quoted(win::to_wide(landing_page()).value());
     const std::string bad_request = " status=400 reason=\"Bad Request\" headers=\"\" body=null";
     const std::string bridge_headers =
         " headers=\"access-control-allow-origin: *\\naccess-control-expose-headers: "
         "quivo-status\\nallow: POST, OPTIONS\\ncontent-type: text/plain\\n\"";
     expect_lines({
-        "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds(\"http://quivo.*\", "
+        "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds(\"http://"
+        "{content}.*\", "
         "0, 4294967295)",
         "ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds("
-        "\"http://bridge.*\", 0, 4294967295)",
-        "answer navigation-starting \"http://quivo.localhost/\" cancel=0",
-        "answer resource \"http://quivo.localhost/\"" + page,
-        "answer resource \"http://quivo.localhost/index.html?x=1\"" + page,
-        "answer resource \"http://quivo.elsewhere.test/x\"" + page,
-        "event resource \"https://quivo.localhost/\" not-intercepted",
-        "event resource \"http://quivox.localhost/\" not-intercepted",
-        "answer resource \"http://quivo.localhost/a%zz\"" + bad_request,
+        "\"http://{bridge}.*\", 0, 4294967295)",
+        "answer navigation-starting \"http://{content}.localhost/\" cancel=0",
+        "answer resource \"http://{content}.localhost/\"" + page,
+        "answer resource \"http://{content}.localhost/index.html?x=1\"" + page,
+        "answer resource \"http://{content}.elsewhere.test/x\"" + page,
+        "event resource \"https://{content}.localhost/\" not-intercepted",
+        "event resource \"http://{content}x.localhost/\" not-intercepted",
+        "answer resource \"http://{content}.localhost/a[1]%zz?q={x}|^\"" + page,
+        "answer resource \"http://{content}.localhost@elsewhere.example/\"" + bad_request,
         // No key: held while its document lives, closed unread once the next one starts.
-        "answer resource \"http://bridge.localhost/some%20call\"" + bad_request,
-        "answer resource \"http://bridge.localhost/some%20call\" status=405 reason=\"Method Not "
+        "answer resource \"http://{bridge}.localhost/some%20call\"" + bad_request,
+        "answer resource \"http://{bridge}.localhost/some%20call\" status=405 reason=\"Method Not "
         "Allowed\"" +
             bridge_headers + " body=\"only POST and OPTIONS are allowed\"",
         "answer new-window \"https://quivo.korvanex.io/other\" handled=1 new-window=null",
@@ -189,6 +197,140 @@ std::shared_ptr<const win::WebViewHookup> echo_hookup(NavigationDecision navigat
     });
     return std::make_shared<const win::WebViewHookup>(
         win::WebViewHookup{std::move(schemes), std::move(navigation), {}, {}, {}, {}, {}});
+}
+
+// Schemes that show what became of a request's body: "size" answers with the length of the body
+// it was given, "nobody" (which takes no body) the same, "exhausted" runs out of memory.
+std::shared_ptr<const win::WebViewHookup> body_hookup() {
+    SchemeRouter schemes;
+    const auto size = [](const HttpRequest& request) {
+        const std::string text = "size=" + std::to_string(request.body.size());
+        return HttpAnswer{200, {}, {text.begin(), text.end()}};
+    };
+    schemes.add("size", size);
+    schemes.add("nobody", size, RequestBodyUse::ignored);
+    schemes.add("exhausted", [](const HttpRequest&) -> HttpAnswer { throw std::bad_alloc(); });
+    return std::make_shared<const win::WebViewHookup>(
+        win::WebViewHookup{std::move(schemes), NavigationDecision(), {}, {}, {}, {}, {}});
+}
+
+const std::string kBadRequest = " status=400 reason=\"Bad Request\" headers=\"\" body=null";
+
+TEST_F(WebViewHookupTest, BodiesAreReadOnlyWhereTakenAndNeverPastTheBridgesCap) {
+    const std::uint64_t cap = kMaxBridgePayloadBytes;
+    const std::string over = std::to_string(cap + 1);
+    script(
+        "resource http://nobody.localhost/a method=POST body-size=5000000\n"
+        "resource http://size.localhost/exact method=POST body-unsized=" +
+        std::to_string(cap) +
+        "\n"
+        "resource http://size.localhost/announced method=POST body-size=" +
+        over +
+        "\n"
+        "resource http://size.localhost/unannounced method=POST body-unsized=" +
+        over +
+        "\n"
+        "resource http://" +
+        std::string(kContentScheme) + ".localhost/ method=POST body-size=" + over + "\n");
+    ASSERT_NO_FATAL_FAILURE(run(body_hookup(), "answer resource \"http://size.localhost/unann"));
+    ASSERT_TRUE(pump_until([&] {
+        return find_line(log(), "event request-body \"http://size.localhost/unannounced\"") >= 0;
+    }));
+    const std::string too_large =
+        " status=413 reason=\"Content Too Large\" headers=\"access-control-allow-origin: *\\n\" "
+        "body=null";
+    expect_lines({
+        "answer resource \"http://nobody.localhost/a\" status=200 reason=\"OK\" headers=\"\" "
+        "body=\"size=0\"",
+        "event request-body \"http://nobody.localhost/a\" read=0",
+        "answer resource \"http://size.localhost/exact\" status=200 reason=\"OK\" headers=\"\" "
+        "body=\"size=" +
+            std::to_string(cap) + "\"",
+        "answer resource \"http://size.localhost/announced\"" + too_large,
+        "event request-body \"http://size.localhost/announced\" read=0",
+        "answer resource \"http://size.localhost/unannounced\"" + too_large,
+    });
+    const std::vector<std::string> lines = log();
+    const int unannounced =
+        find_line(lines, "event request-body \"http://size.localhost/unannounced\" read=");
+    ASSERT_GE(unannounced, 0);
+    const std::uint64_t read =
+        std::stoull(lines[unannounced].substr(lines[unannounced].rfind('=') + 1));
+    EXPECT_GT(read, cap);
+    EXPECT_LE(read, cap + 64 * 1024) << "reading stops once the cap is passed";
+}
+
+TEST_F(WebViewHookupTest, EveryFailureInsideTheHandlerEndsInBadRequest) {
+    script(
+        "resource http://size.localhost/read-fails method=POST body-size=100000 "
+        "body-fail=0x80004005\n"
+        "resource http://size.localhost/read-out-of-memory method=POST body-size=100000 "
+        "body-fail=0x8007000E\n"
+        "resource http://exhausted.localhost/ method=POST body=x\n"
+        "navigate https://end.test/\n");
+    ASSERT_NO_FATAL_FAILURE(run(body_hookup(), "answer navigation-starting \"https://end.test/\""));
+    expect_lines({
+        "answer resource \"http://size.localhost/read-fails\"" + kBadRequest,
+        "answer resource \"http://size.localhost/read-out-of-memory\"" + kBadRequest,
+        "answer resource \"http://exhausted.localhost/\"" + kBadRequest,
+    });
+}
+
+// The runtime fails to create responses: the first `failing` times.
+class FailingResponseTest : public WebViewHookupTest,
+                            public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(FailingResponseTest, StillEndsInBadRequest) {
+    ScopedVariable fail(L"QUIVO_TEST_RUNTIME_FAIL", GetParam());
+    script("resource http://size.localhost/ method=POST body=abc\n");
+    ASSERT_NO_FATAL_FAILURE(run(body_hookup(), "answer resource \"http://size.localhost/\""));
+    expect_lines({"answer resource \"http://size.localhost/\"" + kBadRequest});
+}
+
+INSTANTIATE_TEST_SUITE_P(CreationFailures, FailingResponseTest,
+                         ::testing::Values(
+                             // The answer fails, the 400 answer made after it works.
+                             L"ICoreWebView2Environment.CreateWebResourceResponse=0x8007000E*1",
+                             // The answer and the first 400 answer fail.
+                             L"ICoreWebView2Environment.CreateWebResourceResponse=0x8007000E*2",
+                             // An unreadable request, and its 400 answer failing once.
+                             L"ICoreWebView2WebResourceRequest.get_Method=0x80004005,"
+                             L"ICoreWebView2Environment.CreateWebResourceResponse=0x80004005*1"));
+
+TEST_F(WebViewHookupTest, EveryRegistrationIsRemovedWithItsOwnTokenWhenRevoked) {
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer resource"));
+    const std::size_t registered = registrations_.size();
+    EXPECT_EQ(registered, 4u) << "requests, navigations, new windows, messages";
+    const int revoked_from = static_cast<int>(log().size());
+    registrations_.revoke_all();
+    EXPECT_EQ(registrations_.size(), 0u);
+
+    const std::vector<std::string> lines = log();
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const std::string& line = lines[i];
+        const std::size_t at = line.find(".add_");
+        if (line.starts_with("ICoreWebView2") && at != std::string::npos) {
+            added.push_back(line.substr(at + 5, line.find('(') - at - 5));
+        }
+        const std::size_t gone = line.find(".remove_");
+        if (line.starts_with("ICoreWebView2") && gone != std::string::npos) {
+            EXPECT_GE(i, revoked_from) << "removed before the end: " << line;
+            removed.push_back(line.substr(gone + 8, line.find('(') - gone - 8));
+        }
+    }
+    std::reverse(removed.begin(), removed.end());
+    EXPECT_EQ(removed, added) << "each registration removed once, newest first";
+    EXPECT_LT(find_line(lines, "event unknown-token"), 0) << joined(lines);
+
+    // The runtime holds no handler of ours any more: a request for our own address is left to
+    // the network.
+    const std::string again = "http://" + std::string(kContentScheme) + ".localhost/again";
+    ASSERT_EQ(web_view_->Navigate(win::to_wide(again).value().c_str()), S_OK);
+    EXPECT_TRUE(pump_until([&] {
+        return find_line(log(), "event resource \"" + again + "\" not-intercepted") >= 0;
+    })) << joined(log());
 }
 
 TEST_F(WebViewHookupTest, HandsTheWholeRequestToTheHandlerWithTheAddressRewritten) {
@@ -226,8 +368,8 @@ TEST_F(WebViewHookupTest, CancelsANavigationOnlyWhenADecisionDenies) {
         "answer navigation-starting \"https://refused.test/\" cancel=1",
         "answer navigation-starting \"https://fine.test/\" cancel=0",
     });
-    EXPECT_EQ(asked, (std::vector<std::string>{"http://quivo.localhost/", "https://refused.test/",
-                                               "https://fine.test/"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{with_scheme_words("http://{content}.localhost/"),
+                                               "https://refused.test/", "https://fine.test/"}));
 }
 
 using Posted = std::pair<std::string, std::string>;
@@ -242,24 +384,42 @@ win::PostedMessageHandler recording(std::vector<Posted>& received) {
 TEST_F(WebViewHookupTest, HandsPostedMessagesToTheMessageHandler) {
     std::vector<Posted> received;
     script(
-        "message http://quivo.localhost/ \"call\"\n"
-        "message http://quivo.localhost/a?b=1 \"line\\nnext \xc3\xbc\"\n"
+        "message http://{content}.localhost/ \"call\"\n"
+        "message http://{content}.localhost/a?b=1 \"line\\nnext \xc3\xbc\"\n"
         "message https://quivo.korvanex.io/quivo {\"cmd\":\"x\",\"n\":[1,2]}\n"
         "message https://elsewhere.test/ 42\n"
-        "message http://quivo.localhost/ \"\"\n");
+        "message http://{content}.localhost/ \"\"\n");
     ASSERT_NO_FATAL_FAILURE(run(shell_hookup(recording(received)), "event web-message"));
     ASSERT_TRUE(pump_until([&] { return received.size() >= 5; }));
+    const std::string local_root = with_scheme_words("http://{content}.localhost/");
     EXPECT_EQ(received, (std::vector<Posted>{
-                            {"http://quivo.localhost/", "call"},
-                            {"http://quivo.localhost/a?b=1", "line\nnext \xc3\xbc"},
+                            {local_root, "call"},
+                            {local_root + "a?b=1", "line\nnext \xc3\xbc"},
                             {"https://quivo.korvanex.io/quivo", "{\"cmd\":\"x\",\"n\":[1,2]}"},
                             {"https://elsewhere.test/", "42"},
-                            {"http://quivo.localhost/", ""},
+                            {local_root, ""},
                         }));
     const std::vector<std::string> lines = log();
     const int registered = find_line(lines, "ICoreWebView2.add_WebMessageReceived(");
     ASSERT_GE(registered, 0);
     EXPECT_LT(registered, find_line(lines, "ICoreWebView2.Navigate("));
+}
+
+TEST_F(WebViewHookupTest, AMessageWithALoneSurrogateIsDroppedNotChanged) {
+    std::vector<Posted> received;
+    script(
+        "message https://a.test/ \"a\\ud800b\"\n"
+        "message https://a.test/ \"\\udc00\"\n"
+        "message https://a.test/ \"pair \\ud83d\\ude00\"\n");
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(recording(received)), "event web-message"));
+    ASSERT_TRUE(pump_until([&] {
+        const std::vector<std::string> lines = log();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                   return line.starts_with("event web-message");
+               }) == 3;
+    }));
+    pump_until([] { return false; }, 300);
+    EXPECT_EQ(received, (std::vector<Posted>{{"https://a.test/", "pair \xF0\x9F\x98\x80"}}));
 }
 
 // A call of the runtime's message arguments that fails, and the messages that still arrive.
@@ -269,7 +429,7 @@ struct MessageReadFailure {
 };
 
 void PrintTo(const MessageReadFailure& failure, std::ostream* out) {
-    *out << win::to_utf8(failure.failing);
+    *out << win::to_utf8(failure.failing).value();
 }
 
 class UnreadableMessageTest : public WebViewHookupTest,
@@ -316,27 +476,9 @@ TEST_F(WebViewHookupTest, UnreadableRequestGetsBadRequest) {
 
 // An environment whose responses fail except for the 400 answer, as a runtime that refuses an
 // answer would.
-class RefusingEnvironment final : public ICoreWebView2Environment {
+class RefusingEnvironment final : public win::ComObject<ICoreWebView2Environment> {
   public:
     explicit RefusingEnvironment(ComPtr<ICoreWebView2Environment> real) : real_(std::move(real)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (iid == __uuidof(IUnknown) || iid == __uuidof(ICoreWebView2Environment)) {
-            *object = static_cast<ICoreWebView2Environment*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
         return real_->CreateCoreWebView2Controller(parent, handler);
@@ -363,20 +505,18 @@ class RefusingEnvironment final : public ICoreWebView2Environment {
     }
 
   private:
-    ~RefusingEnvironment() = default;
-    std::atomic<ULONG> references_{1};
+    ~RefusingEnvironment() override = default;
     ComPtr<ICoreWebView2Environment> real_;
 };
 
 TEST_F(WebViewHookupTest, AnswerTheRuntimeRefusesBecomesBadRequest) {
     ASSERT_NO_FATAL_FAILURE(create_web_view());
-    ComPtr<ICoreWebView2Environment> refusing;
-    *refusing.ReleaseAndGetAddressOf() = new RefusingEnvironment(environment_);
+    ComPtr<ICoreWebView2Environment> refusing = win::make_com<RefusingEnvironment>(environment_);
     const win::Status installed =
-        win::install_web_view_hookup(*web_view_.Get(), refusing, shell_hookup());
+        win::install_web_view_hookup(*web_view_.Get(), refusing, shell_hookup(), registrations_);
     ASSERT_TRUE(installed.ok()) << installed.error().describe();
-    ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/"), S_OK);
-    const std::string answer = "answer resource \"http://quivo.localhost/\"";
+    ASSERT_EQ(web_view_->Navigate(kLocalRoot.c_str()), S_OK);
+    const std::string answer = with_scheme_words("answer resource \"http://{content}.localhost/\"");
     ASSERT_TRUE(pump_until([&] { return find_line(log(), answer) >= 0; }));
     expect_lines({answer + " status=400 reason=\"Bad Request\" headers=\"\" body=null"});
 }
@@ -402,13 +542,14 @@ TEST_F(WebViewHookupTest, ResponseHoldsTheOnlyReferenceToItsBodyStream) {
 
 TEST_F(WebViewHookupTest, OlderRuntimesGetThePlainFilters) {
     ScopedVariable omit(L"QUIVO_TEST_RUNTIME_OMIT", L"ICoreWebView2_22");
-    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer resource \"http://quivo.localhost/\""));
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer resource \"http://{content}.localhost/\""));
     expect_lines({
-        "ICoreWebView2.AddWebResourceRequestedFilter(\"http://quivo.*\", 0)",
-        "ICoreWebView2.AddWebResourceRequestedFilter(\"http://bridge.*\", 0)",
+        "ICoreWebView2.AddWebResourceRequestedFilter(\"http://{content}.*\", 0)",
+        "ICoreWebView2.AddWebResourceRequestedFilter(\"http://{bridge}.*\", 0)",
     });
     const std::vector<std::string> lines = log();
-    const int answer = find_line(lines, "answer resource \"http://quivo.localhost/\"");
+    const int answer =
+        find_line(lines, with_scheme_words("answer resource \"http://{content}.localhost/\""));
     ASSERT_GE(answer, 0);
     EXPECT_NE(lines[answer].find(kLandingHeaders), std::string::npos) << lines[answer];
 }
@@ -428,7 +569,7 @@ TEST_F(WebViewHookupTest, BridgeScriptsAreAddedInOrderBeforeTheFirstNavigation) 
     int previous = -1;
     for (const std::string& script : scripts) {
         const std::string added = "ICoreWebView2.AddScriptToExecuteOnDocumentCreated(" +
-                                  quoted(win::to_wide(script)) + ", object)";
+                                  quoted(win::to_wide(script).value()) + ", object)";
         int at = -1;
         for (int i = previous + 1; i < static_cast<int>(lines.size()); ++i) {
             if (lines[i] == added) {
@@ -582,9 +723,9 @@ TEST_F(BridgeWindowTest, ACloseRequestIsVetoedWhileAPageListensAndAResizeReaches
     EXPECT_TRUE(
         contains_line(events,
                       "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(42,{\\\"event\\\":"
-                      "\\\"quivo://resize\\\",\\\"id\\\":2,\\\"payload\\\":{\\\"height\\\":" +
-                          std::to_string(client.bottom) +
-                          ",\\\"width\\\":" + std::to_string(client.right) + "}})\", object)"));
+                      "\\\"quivo://resize\\\",\\\"id\\\":2,\\\"payload\\\":{\\\"width\\\":" +
+                          std::to_string(client.right) +
+                          ",\\\"height\\\":" + std::to_string(client.bottom) + "}})\", object)"));
 
     // The next document has no subscriptions: the close goes through.
     ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/again"), S_OK);

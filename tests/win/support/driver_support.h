@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "win/base/wide_text.h"
@@ -17,7 +19,11 @@ void check(bool holds, const std::string& what);
 // How many checks have failed so far.
 int failed_checks();
 
-using win::to_utf8;
+// A system text for printing: its UTF-8 form, or a marker where it is no text.
+inline std::string to_utf8(std::wstring_view text) {
+    auto converted = win::to_utf8(text);
+    return converted ? std::move(converted).value() : std::string("<not text>");
+}
 
 // Wine takes a Unix path through its Z: drive.
 std::wstring windows_path(std::wstring path);

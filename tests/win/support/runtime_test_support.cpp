@@ -3,10 +3,23 @@
 #include <algorithm>
 #include <fstream>
 
-#include "win/webview2/webview2_loader.h"
+#include "core/config/product_identity.h"
 #include "win/base/wide_text.h"
+#include "win/webview2/webview2_loader.h"
 
 namespace quivo::test {
+
+std::string with_scheme_words(std::string text) {
+    for (const auto& [placeholder, word] :
+         {std::pair<std::string_view, std::string_view>{"{content}", kContentScheme},
+          {"{bridge}", kBridgeScheme}}) {
+        for (std::size_t at = text.find(placeholder); at != std::string::npos;
+             at = text.find(placeholder, at + word.size())) {
+            text.replace(at, placeholder.size(), word);
+        }
+    }
+    return text;
+}
 
 std::filesystem::path program_folder() {
     wchar_t path[MAX_PATH];
@@ -94,7 +107,8 @@ bool pump_until(const std::function<bool()>& done, DWORD milliseconds) {
 
 std::string quoted(const std::wstring& text) {
     std::string result = "\"";
-    for (char c : win::to_utf8(text)) {
+    const std::string utf8 = win::to_utf8(text).value();
+    for (char c : utf8) {
         switch (c) {
             case '"':
                 result += "\\\"";

@@ -34,6 +34,11 @@ class TemporaryFolder {
     std::filesystem::path path_;
 };
 
+// `text` with every "{content}" and "{bridge}" replaced by the shell's content and call scheme
+// words, so that expected addresses follow the product identity: "http://{content}.localhost/"
+// is the local origin's root.
+std::string with_scheme_words(std::string text);
+
 // Lays out `folder` as a runtime folder holding the stand-in runtime.
 void lay_out_runtime(const std::filesystem::path& folder);
 

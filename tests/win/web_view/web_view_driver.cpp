@@ -34,11 +34,16 @@
 #include <utility>
 #include <vector>
 
+#include "core/config/product_identity.h"
+#include "core/content/local_origin.h"
 #include "driver_support.h"
 
 namespace {
 
 using namespace quivo::driver;
+
+// The local origin, "http://<content scheme>.localhost", where the first page comes from.
+const std::string kLocalOrigin = quivo::local_origin(quivo::kContentScheme, false);
 
 // A string as the stand-in runtime writes it into its log.
 std::string quoted(const std::string& text) {
@@ -469,7 +474,6 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
         "ICoreWebView2ControllerOptions.put_IsInPrivateModeEnabled(0)",
         "ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions(window, object, "
         "object)",
-        "ICoreWebView2Controller4.put_AllowExternalDrop(0)",
         "ICoreWebView2Controller.get_CoreWebView2()",
         "ICoreWebView2_13.get_Profile()",
         "ICoreWebView2Profile.put_PreferredColorScheme(" +
@@ -485,12 +489,15 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
         "ICoreWebView2Settings6.put_IsSwipeNavigationEnabled(0)",
         "ICoreWebView2Settings9.put_IsNonClientRegionSupportEnabled(1)",
         "ICoreWebView2.add_WindowCloseRequested(object)",
+        "ICoreWebView2.add_ProcessFailed(object)",
         "ICoreWebView2.add_ContentLoading(object)",
         "ICoreWebView2.add_NavigationCompleted(object)",
+        // The page bridge's own: it counts the web view's documents.
+        "ICoreWebView2.add_ContentLoading(object)",
         "ICoreWebView2Controller.put_IsVisible(1)",
         "ICoreWebView2Controller.MoveFocus(0)",
         bounds_line(client),
-        "ICoreWebView2.Navigate(\"http://quivo.localhost/\")",
+        "ICoreWebView2.Navigate(\"" + kLocalOrigin + "/\")",
     };
     // The shell's own creation calls up to the first navigation; the hookup's calls (filters and
     // the handlers of its events) are checked only for being in place before that navigation.
@@ -530,9 +537,9 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
           "no user agent and no accelerator-key setting is touched");
     check(log.wait_for("ICoreWebView2.get_Source()"),
           "page loads are reported with the web view's address");
-    check(log.wait_for("answer resource \"http://quivo.localhost/\" status=200 reason=\"OK\" "
-                       "headers=\"access-control-allow-origin: http://quivo.localhost\\n"
-                       "content-type: text/html\\n\" body=\"<!doctype html>"),
+    check(log.wait_for("answer resource \"" + kLocalOrigin +
+                       "/\" status=200 reason=\"OK\" headers=\"access-control-allow-origin: " +
+                       kLocalOrigin + "\\ncontent-type: text/html\\n\" body=\"<!doctype html>"),
           "the first request is answered from the embedded table: 200 OK, the two headers and "
           "the landing page");
 
@@ -597,6 +604,26 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
           "the stand-in runtime takes a drop");
     check(log.wait_for("answer drag enter=0 over=0 drop=0 effect=1", mark, 5000),
           "the shell's drop target accepts the dropped files as a copy");
+    check(log.find("event runtime-drag", mark) < 0,
+          "the dropped files never reach the runtime's own target");
+    // Text dragged in the page (or from another program) goes on to the runtime's target with
+    // the same data object, key state and point, and the runtime's answer comes back.
+    mark = log.size();
+    check(play(child->id(), "text-drop 30,40 dragged words"), "the stand-in runtime takes a drag");
+    check(log.wait_for("answer drag enter=0 over=0 drop=0 effect=3", mark, 5000),
+          "the runtime's target answers the text drop");
+    const std::vector<std::string> after_text = log.lines();
+    check_sequence(
+        lines_starting(std::vector<std::string>(after_text.begin() + mark, after_text.end()),
+                       {"event runtime-drag"}),
+        {"event runtime-drag enter text keys=1 at=30,40 same-data=1",
+         "event runtime-drag over keys=1 at=30,40",
+         "event runtime-drag drop text keys=1 at=30,40 same-data=1"},
+        "a text drag reaches the runtime's own target unchanged");
+    mark = log.size();
+    check(play(child->id(), "text-drag-leave 5,6 words"), "the stand-in runtime takes a drag");
+    check(log.wait_for("event runtime-drag leave", mark, 5000),
+          "leaving with text is passed on to the runtime too");
 
     // A page's window.close() removes the web view only.
     mark = log.size();
@@ -609,6 +636,130 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
     close_and_expect_clean_exit(*child, window);
     check(log.find("ICoreWebView2Controller.Close()", mark) >= 0,
           "destroying the main window closes the controller");
+
+    // Every event registration ends with the web view, with the token it was given.
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    for (const std::string& line : log.lines()) {
+        if (!line.starts_with("ICoreWebView2")) {
+            continue;
+        }
+        for (const char* verb : {".add_", ".remove_"}) {
+            if (const std::size_t at = line.find(verb); at != std::string::npos) {
+                const std::size_t name = at + std::strlen(verb);
+                (verb[1] == 'a' ? added : removed)
+                    .push_back(line.substr(name, line.find('(') - name));
+            }
+        }
+    }
+    std::sort(added.begin(), added.end());
+    std::sort(removed.begin(), removed.end());
+    check(!added.empty() && removed == added, "every handler the shell added (" +
+                                                  std::to_string(added.size()) +
+                                                  ") is removed when the web view goes");
+    check(log.find("event unknown-token") < 0, "each removal names a token the runtime gave");
+    return failed_checks() == 0 ? 0 : 1;
+}
+
+// A renderer that keeps failing: three reloads within the minute, then the start address once,
+// then nothing. A browser process that exits: a new environment, controller and web view in the
+// same host window, with the same settings and handlers, and the old handlers removed.
+int process_failures(const std::wstring& exe, const std::wstring& runtime) {
+    RuntimeLog log;
+    auto child = Child::start(exe, {runtime_variable(runtime), log.variable()});
+    if (!child) {
+        return 1;
+    }
+    const HWND window = start_and_wait(*child, log);
+    if (window == nullptr) {
+        return 1;
+    }
+    const std::string start =
+        "ICoreWebView2.Navigate(\"http://" + std::string(quivo::kContentScheme) + ".localhost/\")";
+    check(log.wait_for("answer resource"), "the first page is answered");
+
+    int mark = log.size();
+    for (const char* kind : {"1", "2", "1", "1", "2"}) {
+        check(play(child->id(), std::string("process-failed ") + kind),
+              std::string("the stand-in runtime plays a failed renderer of kind ") + kind);
+    }
+    check(log.wait_for(start, mark, 5000), "the fourth failure goes to the start address");
+    Sleep(500);
+    const std::vector<std::string> after_renderers = log.lines();
+    check_sequence(
+        lines_starting(
+            std::vector<std::string>(after_renderers.begin() + mark, after_renderers.end()),
+            {"event process-failed", "ICoreWebView2.Reload", "ICoreWebView2.Navigate"}),
+        {"event process-failed 1", "ICoreWebView2.Reload()", "event process-failed 2",
+         "ICoreWebView2.Reload()", "event process-failed 1", "ICoreWebView2.Reload()",
+         "event process-failed 1", start, "event process-failed 2"},
+        "renderer failures: three reloads, the start address once, then nothing");
+    mark = log.size();
+    check(play(child->id(), "process-failed 4"), "the stand-in runtime plays a failed helper");
+    Sleep(300);
+    check(
+        log.find("ICoreWebView2.Reload", mark) < 0 && log.find("ICoreWebView2.Navigate", mark) < 0,
+        "a helper process failing is left to the runtime");
+
+    const HWND host = host_window_of(window);
+    const int added_before = log.count("ICoreWebView2.add_");
+    mark = log.size();
+    check(play(child->id(), "process-failed 0"), "the stand-in runtime plays its browser exiting");
+    check(log.wait_for(start, mark, 20000), "the recreated web view goes to the start address");
+    check(log.find("entry.CreateWebViewEnvironmentWithOptionsInternal(", mark) >= 0 &&
+              log.find("ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions(window",
+                       mark) >= 0,
+          "a new environment and controller are created");
+    check(host_window_of(window) == host && IsWindow(host), "in the same host window");
+    check(log.count("ICoreWebView2.add_", mark) == added_before,
+          "every handler is added again (" + std::to_string(added_before) + ")");
+    check(log.count("ICoreWebView2.remove_", mark) == added_before,
+          "and the old web view's handlers are removed");
+    check(log.find("ICoreWebView2Settings.put_IsStatusBarEnabled(0)", mark) >= 0 &&
+              log.find("ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds(",
+                       mark) >= 0,
+          "with the same settings and request filters");
+    check(log.wait_for("answer resource \"http://" + std::string(quivo::kContentScheme) +
+                           ".localhost/\" status=200",
+                       mark, 5000),
+          "the recreated web view is answered from the embedded files");
+    check(child->running() && IsWindowVisible(window), "the main window stays open");
+    close_and_expect_clean_exit(*child, window);
+    return failed_checks() == 0 ? 0 : 1;
+}
+
+// A web view that cannot be recreated ends the run with the fatal report and exit code 101.
+int failed_recreation(const std::wstring& exe, const std::wstring& runtime) {
+    RuntimeLog log;
+    const std::filesystem::path error_file = temporary_path(L"qwe");
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE standard_error =
+        CreateFileW(error_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    auto child = Child::start(
+        exe,
+        {runtime_variable(runtime), log.variable(),
+         L"QUIVO_TEST_RUNTIME_FAIL=entry.CreateWebViewEnvironmentWithOptionsInternal=0x80004005@2"},
+        standard_error);
+    CloseHandle(standard_error);
+    if (!child) {
+        return 1;
+    }
+    const HWND window = start_and_wait(*child, log);
+    if (window == nullptr) {
+        return 1;
+    }
+    check(play(child->id(), "process-failed 0"), "the stand-in runtime plays its browser exiting");
+    const auto code = child->wait_for_exit(20000);
+    check(code == 101u, "exit code 101 (got " + exit_text(code) + ")");
+    const std::string report = read_file(error_file);
+    DeleteFileW(error_file.c_str());
+    const std::string expected =
+        "runtime error: failed to create webview: WebView2 error: " + system_text(E_FAIL);
+    check(report.find(expected) != std::string::npos, "the report reads \"" + expected + "\"");
+    if (report.find(expected) == std::string::npos) {
+        std::printf("  standard error: %s\n", report.c_str());
+    }
     return failed_checks() == 0 ? 0 : 1;
 }
 
@@ -620,7 +771,6 @@ int failing_calls(const std::wstring& exe, const std::wstring& runtime) {
         "ICoreWebView2ControllerOptions.put_IsInPrivateModeEnabled",
         "ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions",
         "ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions:completion",
-        "ICoreWebView2Controller4.put_AllowExternalDrop",
         "ICoreWebView2Controller.get_CoreWebView2",
         "ICoreWebView2_13.get_Profile",
         "ICoreWebView2Profile.put_PreferredColorScheme",
@@ -635,6 +785,7 @@ int failing_calls(const std::wstring& exe, const std::wstring& runtime) {
         "ICoreWebView2Settings6.put_IsSwipeNavigationEnabled",
         "ICoreWebView2Settings9.put_IsNonClientRegionSupportEnabled",
         "ICoreWebView2.add_WindowCloseRequested",
+        "ICoreWebView2.add_ProcessFailed",
         "ICoreWebView2.add_ContentLoading",
         "ICoreWebView2.add_NavigationCompleted",
         "ICoreWebView2Controller.put_IsVisible",
@@ -904,6 +1055,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (scenario == L"failures") {
         return failing_calls(exe, runtime);
+    }
+    if (scenario == L"process-failures") {
+        return process_failures(exe, runtime);
+    }
+    if (scenario == L"failed-recreation") {
+        return failed_recreation(exe, runtime);
     }
     if (scenario == L"older-runtime") {
         return older_runtime(exe, runtime);

@@ -12,11 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "core/config/product_identity.h"
+#include "core/content/local_origin.h"
 #include "win/base/com_handler.h"
+#include "win/base/com_object.h"
+#include "win/base/wide_text.h"
 #include "win/web_view/completion_wait.h"
 #include "win/web_view/file_drop_target.h"
 #include "win/web_view/missing_runtime_dialog.h"
 #include "win/web_view/profile_folder.h"
+#include "win/web_view/web_view_host_window.h"
 #include "win/web_view/web_view_settings.h"
 #include "win/webview2/webview2_interfaces.h"
 
@@ -81,9 +86,9 @@ TEST(WebViewSettings, ThisBuildsMainWindow) {
     const WindowEntry entry;  // the shell's defaults are the configuration's values
     bool dropped = false;
     const WebViewSettings settings = web_view_settings(
-        entry, "http://quivo.localhost/", std::wstring(L"C:\\profile"),
+        entry, first_address(entry.start_page, kContentScheme, false), std::wstring(L"C:\\profile"),
         {[](PageLoadStage, const std::string&) {}, [&](const FileDragEvent&) { dropped = true; }});
-    EXPECT_EQ(settings.start_address, "http://quivo.localhost/");
+    EXPECT_EQ(settings.start_address, local_origin(kContentScheme, false) + "/");
     EXPECT_TRUE(settings.visible);
     EXPECT_TRUE(settings.focused);
     EXPECT_FALSE(settings.transparent);
@@ -284,7 +289,7 @@ class FileDropTargetTest : public ::testing::Test {
                                 nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(host_, nullptr);
         target_ = FileDropTarget::create(
-            host_, [this](const FileDragEvent& event) { events_.push_back(event); });
+            host_, [this](const FileDragEvent& event) { events_.push_back(event); }, nullptr);
         ASSERT_TRUE(target_);
     }
     void TearDown() override { DestroyWindow(host_); }
@@ -352,6 +357,203 @@ TEST_F(FileDropTargetTest, DataWithoutAFileListIsRefusedAndNotReported) {
     EXPECT_TRUE(events_.empty());
 }
 
+// Text as a page or another program drags it (CF_UNICODETEXT), no file list.
+class TextData final : public ComObject<IDataObject> {
+  public:
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+        return format->cfFormat == CF_UNICODETEXT ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+
+  private:
+    ~TextData() override = default;
+};
+
+// The runtime's own target on its window: records every call with what it was given, and
+// answers a move as an in-page drop does.
+class RecordingTarget final : public ComObject<IDropTarget> {
+  public:
+    struct Call {
+        std::string step;
+        IDataObject* data;
+        DWORD keys;
+        LONG x;
+        LONG y;
+        DWORD effect_in;
+    };
+    std::vector<Call> calls;
+
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point,
+                                        DWORD* effect) override {
+        return record("enter", data, keys, point, effect);
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL point, DWORD* effect) override {
+        return record("over", nullptr, keys, point, effect);
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override {
+        calls.push_back({"leave", nullptr, 0, 0, 0, 0});
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL point,
+                                   DWORD* effect) override {
+        return record("drop", data, keys, point, effect);
+    }
+
+  private:
+    ~RecordingTarget() override = default;
+    HRESULT record(const char* step, IDataObject* data, DWORD keys, POINTL point, DWORD* effect) {
+        calls.push_back({step, data, keys, point.x, point.y, effect ? *effect : 0});
+        if (effect != nullptr) {
+            *effect = DROPEFFECT_MOVE;
+        }
+        return S_FALSE;  // a code of the runtime's own goes back unchanged too
+    }
+};
+
+IDropTarget* registered_target(HWND window) {
+    return static_cast<IDropTarget*>(GetPropW(window, L"OleDropTargetInterface"));
+}
+
+// A host window holding one child window that carries the runtime's target, as the runtime's
+// window does.
+class WrappedRuntimeTargetTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        host_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300,
+                                nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(host_, nullptr);
+        view_ = add_view_window();
+        ASSERT_NE(view_, nullptr);
+        runtime_ = make_com<RecordingTarget>();
+        ASSERT_EQ(RegisterDragDrop(view_, runtime_.Get()), S_OK);
+    }
+    void TearDown() override {
+        registration_.reset();
+        RevokeDragDrop(view_);
+        DestroyWindow(host_);
+        OleUninitialize();
+    }
+
+    HWND add_view_window() const {
+        return CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, host_,
+                               nullptr, nullptr, nullptr);
+    }
+    void register_shell() {
+        registration_ = std::make_unique<FileDropRegistration>(
+            host_, [this](const FileDragEvent& event) { events_.push_back(event); });
+    }
+
+    HWND host_ = nullptr;
+    HWND view_ = nullptr;
+    ComPtr<RecordingTarget> runtime_;
+    std::unique_ptr<FileDropRegistration> registration_;
+    std::vector<FileDragEvent> events_;
+};
+
+TEST_F(WrappedRuntimeTargetTest, TextDragsReachTheRuntimesTargetUnchanged) {
+    register_shell();
+    EXPECT_EQ(registration_->windows(), std::vector<HWND>{view_});
+    IDropTarget* target = registered_target(view_);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(target, static_cast<IDropTarget*>(runtime_.Get())) << "the shell's target is first";
+
+    const ComPtr<TextData> text = make_com<TextData>();
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->DragEnter(text.Get(), MK_LBUTTON | MK_SHIFT, {130, 140}, &effect), S_FALSE);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_MOVE)) << "the runtime's answer";
+    effect = DROPEFFECT_COPY;
+    EXPECT_EQ(target->DragOver(MK_LBUTTON, {131, 141}, &effect), S_FALSE);
+    effect = DROPEFFECT_LINK;
+    EXPECT_EQ(target->Drop(text.Get(), MK_CONTROL, {132, 142}, &effect), S_FALSE);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_MOVE));
+    EXPECT_EQ(target->DragEnter(text.Get(), MK_LBUTTON, {1, 2}, &effect), S_FALSE);
+    EXPECT_EQ(target->DragLeave(), S_OK);
+
+    const auto& calls = runtime_->calls;
+    ASSERT_EQ(calls.size(), 5u);
+    const IDataObject* data = text.Get();
+    EXPECT_EQ(calls[0].step, "enter");
+    EXPECT_EQ(calls[0].data, data);
+    EXPECT_EQ(calls[0].keys, static_cast<DWORD>(MK_LBUTTON | MK_SHIFT));
+    EXPECT_EQ(calls[0].x, 130);
+    EXPECT_EQ(calls[0].y, 140);
+    EXPECT_EQ(calls[0].effect_in, static_cast<DWORD>(DROPEFFECT_COPY | DROPEFFECT_MOVE));
+    EXPECT_EQ(calls[1].step, "over");
+    EXPECT_EQ(calls[1].x, 131);
+    EXPECT_EQ(calls[1].effect_in, static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(calls[2].step, "drop");
+    EXPECT_EQ(calls[2].data, data);
+    EXPECT_EQ(calls[2].keys, static_cast<DWORD>(MK_CONTROL));
+    EXPECT_EQ(calls[2].y, 142);
+    EXPECT_EQ(calls[2].effect_in, static_cast<DWORD>(DROPEFFECT_LINK));
+    EXPECT_EQ(calls[4].step, "leave");
+    EXPECT_TRUE(events_.empty()) << "the shell hears nothing of a text drag";
+}
+
+TEST_F(WrappedRuntimeTargetTest, FileDragsGoToTheShellOnlyAndTheRuntimeGetsItsTargetBack) {
+    register_shell();
+    IDropTarget* target = registered_target(view_);
+    ASSERT_NE(target, nullptr);
+    FileListData files({L"C:\\docs\\a.txt"}, false);
+    POINT origin{0, 0};
+    ClientToScreen(host_, &origin);
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->DragEnter(&files, MK_LBUTTON, {origin.x + 5, origin.y + 6}, &effect), S_OK);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(target->Drop(&files, MK_LBUTTON, {origin.x + 7, origin.y + 8}, &effect), S_OK);
+    EXPECT_TRUE(runtime_->calls.empty()) << "the runtime would open the file as a page";
+    ASSERT_EQ(events_.size(), 2u);
+    EXPECT_EQ(events_[1].kind, FileDragEvent::Kind::drop);
+    EXPECT_EQ(events_[1].paths, std::vector<std::string>{"C:\\docs\\a.txt"});
+    EXPECT_EQ(events_[1].position, (PhysicalPoint{7, 8}));
+
+    registration_.reset();
+    EXPECT_EQ(registered_target(view_), static_cast<IDropTarget*>(runtime_.Get()));
+}
+
+TEST_F(WrappedRuntimeTargetTest, WindowsTheRuntimeAddsLaterAreTakenOverToo) {
+    register_shell();
+    const HWND later = add_view_window();
+    ASSERT_NE(later, nullptr);
+    const ComPtr<RecordingTarget> later_runtime = make_com<RecordingTarget>();
+    ASSERT_EQ(RegisterDragDrop(later, later_runtime.Get()), S_OK);
+    const HWND bare = add_view_window();  // no target: left alone
+    ASSERT_NE(bare, nullptr);
+
+    // The host's timer looks at its windows again.
+    const DWORD until = GetTickCount() + 5000;
+    while (registered_target(later) == later_runtime.Get() && GetTickCount() < until) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        Sleep(20);
+    }
+    EXPECT_NE(registered_target(later), static_cast<IDropTarget*>(later_runtime.Get()));
+    EXPECT_EQ(registered_target(bare), nullptr);
+    EXPECT_EQ(registration_->windows().size(), 2u);
+
+    const ComPtr<TextData> text = make_com<TextData>();
+    DWORD effect = DROPEFFECT_COPY;
+    registered_target(later)->DragEnter(text.Get(), MK_LBUTTON, {1, 1}, &effect);
+    EXPECT_EQ(later_runtime->calls.size(), 1u);
+    registration_.reset();
+    EXPECT_EQ(registered_target(later), static_cast<IDropTarget*>(later_runtime.Get()));
+    RevokeDragDrop(later);
+}
+
 TEST(DraggedFiles, ABlockTheSourceKeepsGoesBackToIt) {
     // Freeing a block the data object still owns would free it twice.
     FileListData kept({L"C:\\a.txt", L"D:\\b"}, true);
@@ -391,6 +593,51 @@ class PostedWork {
   private:
     HWND window_ = nullptr;
 };
+
+TEST(WebViewHostWindow, FocusGoesOnToTheRuntimesWindowAndIsNotPulledBack) {
+    const HWND main_window = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                             50, 50, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(main_window, nullptr);
+    SetForegroundWindow(main_window);
+    auto host = create_web_view_host_window(main_window, true);
+    ASSERT_TRUE(host) << host.error().describe();
+    const HWND runtime_window = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100,
+                                                20, host.value(), nullptr, nullptr, nullptr);
+    const HWND sibling = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 250, 100, 20,
+                                         main_window, nullptr, nullptr, nullptr);
+    ASSERT_NE(runtime_window, nullptr);
+    ASSERT_NE(sibling, nullptr);
+
+    SetFocus(host.value());
+    EXPECT_EQ(GetFocus(), runtime_window) << "focus given to the host reaches the runtime";
+    SetFocus(sibling);
+    EXPECT_EQ(GetFocus(), sibling) << "focus that leaves is not pulled back";
+    SetFocus(host.value());
+    EXPECT_EQ(GetFocus(), runtime_window);
+    DestroyWindow(main_window);
+}
+
+TEST(WideText, ConvertsBothWaysAndFailsRatherThanAlter) {
+    const std::string text = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xF0\x9F\x98\x80";
+    const auto wide = to_wide(text);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide.value(), std::wstring(L"\u041F\u0440\u0438\u0432\u0435\u0442 \xD83D\xDE00"));
+    const auto back = to_utf8(wide.value());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.value(), text);
+    EXPECT_TRUE(to_wide("").ok());
+    EXPECT_TRUE(to_utf8(L"").ok());
+
+    for (const std::wstring& broken :
+         {std::wstring{L'a', wchar_t(0xD800), L'b'}, std::wstring{wchar_t(0xDC00)},
+          std::wstring{L'x', wchar_t(0xD83D)}}) {
+        EXPECT_FALSE(to_utf8(broken)) << "a lone surrogate is no text";
+    }
+    for (const std::string& broken : {std::string("a\xFF"), std::string("\xC0\x80"),
+                                      std::string("\xED\xA0\x80"), std::string("\xE2\x82")}) {
+        EXPECT_FALSE(to_wide(broken)) << "not UTF-8";
+    }
+}
 
 TEST(CompletionWait, DispatchesTheThreadsMessagesUntilTheCompletionArrives) {
     PostedWork posted;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "runtime_test_support.h"
+#include "win/base/wide_text.h"
 #include "win/webview2/webview2_loader.h"
 
 namespace quivo::test {
@@ -127,19 +128,21 @@ TEST_F(StandInRuntimeTest, HidesOmittedInterfacesAndFailsChosenCalls) {
 // A host that answers local requests, refuses one navigation and handles new windows.
 TEST_F(StandInRuntimeTest, PlaysPageEventsAndRecordsTheHostsAnswers) {
     auto script = folder_.path() / L"events.txt";
-    std::ofstream(script) << "navigate https://refused.example/\n"
-                             "resource http://quivo.localhost/app.js context=6\n"
-                             "resource https://quivo.localhost/app.js context=6\n"
-                             "new-window https://quivo.korvanex.io/other\n"
-                             "message http://quivo.localhost/ \"hello\"\n"
-                             "close\n";
+    std::ofstream(script) << with_scheme_words(
+        "navigate https://refused.example/\n"
+        "resource http://{content}.localhost/app.js context=6\n"
+        "resource https://{content}.localhost/app.js context=6\n"
+        "new-window https://quivo.korvanex.io/other\n"
+        "message http://{content}.localhost/ \"hello\"\n"
+        "close\n");
     ScopedVariable scripted(L"QUIVO_TEST_RUNTIME_SCRIPT", script.wstring());
     ASSERT_NO_FATAL_FAILURE(create_web_view());
     ASSERT_TRUE(web_view_);
     ComPtr<ICoreWebView2_22> web_view22;
     ASSERT_EQ(web_view_.As(&web_view22), S_OK);
     ASSERT_EQ(web_view22->AddWebResourceRequestedFilterWithRequestSourceKinds(
-                  L"http://quivo.*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                  win::to_wide(with_scheme_words("http://{content}.*")).value().c_str(),
+                  COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
                   COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL),
               S_OK);
 
@@ -221,7 +224,9 @@ TEST_F(StandInRuntimeTest, PlaysPageEventsAndRecordsTheHostsAnswers) {
     });
     ASSERT_EQ(web_view_->add_WindowCloseRequested(on_close.Get(), &token), S_OK);
 
-    ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/"), S_OK);
+    ASSERT_EQ(web_view_->Navigate(
+                  win::to_wide(with_scheme_words("http://{content}.localhost/")).value().c_str()),
+              S_OK);
     ASSERT_TRUE(pump_until([&] {
         answer_pending();
         return find_line(log(), "event window-close-requested") >= 0;
@@ -234,19 +239,20 @@ TEST_F(StandInRuntimeTest, PlaysPageEventsAndRecordsTheHostsAnswers) {
         " status=200 reason=\"OK\" headers=\"content-type: text/html\\nx-extra: 1\\n\" "
         "body=\"<p>hi</p>\"";
     for (const std::string& line : std::vector<std::string>{
-             "answer navigation-starting \"http://quivo.localhost/\" cancel=0",
-             "event resource \"http://quivo.localhost/\" context=1 source=1",
-             "answer resource \"http://quivo.localhost/\"" + answer,
+             "answer navigation-starting \"http://{content}.localhost/\" cancel=0",
+             "event resource \"http://{content}.localhost/\" context=1 source=1",
+             "answer resource \"http://{content}.localhost/\"" + answer,
              "answer navigation-starting \"https://refused.example/\" cancel=1",
-             "event resource \"http://quivo.localhost/app.js\" context=6 source=1",
-             "answer resource \"http://quivo.localhost/app.js\"" + answer,
-             "event resource \"https://quivo.localhost/app.js\" not-intercepted",
+             "event resource \"http://{content}.localhost/app.js\" context=6 source=1",
+             "answer resource \"http://{content}.localhost/app.js\"" + answer,
+             "event resource \"https://{content}.localhost/app.js\" not-intercepted",
              "answer new-window \"https://quivo.korvanex.io/other\" handled=1 new-window=null",
-             "event web-message \"http://quivo.localhost/\" \"\\\"hello\\\"\"",
+             "event web-message \"http://{content}.localhost/\" \"\\\"hello\\\"\"",
          }) {
-        EXPECT_TRUE(contains_line(lines, line)) << line;
+        EXPECT_TRUE(contains_line(lines, with_scheme_words(line))) << with_scheme_words(line);
     }
-    EXPECT_LT(find_line(lines, "answer navigation-starting \"http://quivo.localhost/\""),
+    EXPECT_LT(find_line(lines, with_scheme_words(
+                                   "answer navigation-starting \"http://{content}.localhost/\"")),
               find_line(lines, "answer navigation-starting \"https://refused.example/\""))
         << "the host's navigation comes before the script";
 }

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/content/embedded_content.h"
 #include "core/config/window_label.h"
+#include "core/content/embedded_content.h"
+#include "prefix_version.h"
 #include "win/window/dark_mode.h"
+#include "win/window/window_icon.h"
 #include "win/window/window_registry.h"
 
 namespace quivo::win {
@@ -51,6 +54,13 @@ class MainWindowTest : public ::testing::Test {
     }
 
     const WindowEntry& main_entry() const { return context_.config.windows.at(0); }
+
+    // Whether the system the prefix states (not what the shell read) has dark mode: only then
+    // may a theme test be skipped.
+    static bool prefix_has_dark_mode() {
+        const auto reported = test::prefix_reported_version();
+        return !reported || supports_dark_mode(*reported);
+    }
 
     static SIZE client_size(HWND window) {
         RECT client{};
@@ -247,12 +257,15 @@ TEST_F(MainWindowTest, ExplicitThemesSwitchAndNotifyOnlyOnAChange) {
             themes.push_back(changed->theme);
         }
     });
-    if (!surroundings_.dark_mode_supported) {
+    if (!prefix_has_dark_mode()) {
         window->set_theme(ColourTheme::dark);
         EXPECT_EQ(window->theme(), ColourTheme::light);
         EXPECT_TRUE(themes.empty());
         GTEST_SKIP() << "the prefix reports a system without dark mode";
     }
+    ASSERT_TRUE(surroundings_.dark_mode_supported)
+        << "the prefix reports Windows 10 " << test::prefix_reported_version()->build
+        << ", which has dark mode";
     // Wine has no theme value in the registry and no export 132: the system theme is light.
     EXPECT_EQ(window->theme(), ColourTheme::light);
     window->set_theme(ColourTheme::dark);
@@ -354,9 +367,11 @@ class SystemThemeTest : public MainWindowTest {
             GTEST_SKIP() << "changes the prefix's theme settings";
         }
         MainWindowTest::SetUp();
-        if (!surroundings_.dark_mode_supported) {
+        if (!prefix_has_dark_mode()) {
             GTEST_SKIP() << "the prefix reports a system without dark mode";
         }
+        ASSERT_TRUE(surroundings_.dark_mode_supported)
+            << "the prefix reports a system with dark mode";
     }
 
     static void set_apps_use_light_theme(DWORD value) {

@@ -1,5 +1,6 @@
-// Dragging files onto the view: a data object carrying a file list (CF_HDROP), played on the
-// drop target the host registered for the view's window.
+// Dragging onto the view: data objects carrying a file list (CF_HDROP) or text, played on the
+// drop target registered for the view's window, and the runtime's own target, which takes
+// in-page drags as the real one does.
 #include <shlobj.h>
 
 #include <cwchar>
@@ -32,9 +33,21 @@ HGLOBAL file_list(const std::vector<std::wstring>& paths) {
     return block;
 }
 
-class FileListData final : public ComObject<IDataObject> {
+HGLOBAL text_block(const std::wstring& text) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (text.size() + 1) * sizeof(wchar_t));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    std::wmemcpy(static_cast<wchar_t*>(GlobalLock(block)), text.c_str(), text.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+// Data of one format: a file list (CF_HDROP) or Unicode text (CF_UNICODETEXT).
+class DragData final : public ComObject<IDataObject> {
   public:
-    explicit FileListData(std::vector<std::wstring> paths) : paths_(std::move(paths)) {}
+    DragData(CLIPFORMAT format, std::vector<std::wstring> items)
+        : format_(format), items_(std::move(items)) {}
 
     // Every call hands out a new block the caller owns (it may release it with DragFinish).
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
@@ -45,13 +58,13 @@ class FileListData final : public ComObject<IDataObject> {
             return DV_E_FORMATETC;
         }
         medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = file_list(paths_);
+        medium->hGlobal = format_ == CF_HDROP ? file_list(items_) : text_block(items_.front());
         medium->pUnkForRelease = nullptr;
         return medium->hGlobal ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
-        return format && format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL)
+        return format && format->cfFormat == format_ && (format->tymed & TYMED_HGLOBAL)
                    ? S_OK
                    : DV_E_FORMATETC;
     }
@@ -77,21 +90,40 @@ class FileListData final : public ComObject<IDataObject> {
     }
 
   private:
-    std::vector<std::wstring> paths_;
+    CLIPFORMAT format_;
+    std::vector<std::wstring> items_;
 };
 
-// The target the runtime keeps on its own window: it takes nothing.
+// The data object of the drag being played, so the runtime's target can tell whether it was
+// handed the same one.
+IDataObject* played_data = nullptr;
+
+// The target the runtime keeps on its own window. Like the real one it takes in-page drags
+// (text, links, HTML5 drag and drop) and, since external drops are allowed unless the host
+// turned them off, files too, which the real runtime would open as a page. It records what
+// reached it: the step, the kind of data, the key state and the point in client coordinates.
 class RuntimeDropTarget final : public ComObject<IDropTarget> {
   public:
-    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
-        return refuse(effect);
+    explicit RuntimeDropTarget(HWND window) : window_(window) {}
+
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point,
+                                        DWORD* effect) override {
+        kind_ = kind_of(data);
+        record("enter " + kind_, data, keys, point);
+        return take(effect);
     }
-    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
-        return refuse(effect);
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL point, DWORD* effect) override {
+        record("over", nullptr, keys, point);
+        return take(effect);
     }
-    HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override {
-        return refuse(effect);
+    HRESULT STDMETHODCALLTYPE DragLeave() override {
+        Runtime::get().log("event runtime-drag leave");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL point,
+                                   DWORD* effect) override {
+        record("drop " + kind_of(data), data, keys, point);
+        return take(effect);
     }
 
   protected:
@@ -100,25 +132,48 @@ class RuntimeDropTarget final : public ComObject<IDropTarget> {
     }
 
   private:
-    static HRESULT refuse(DWORD* effect) {
-        Runtime::get().log("event drag reached-runtime");
+    static std::string kind_of(IDataObject* data) {
+        FORMATETC files{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        FORMATETC text{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        if (data == nullptr) {
+            return "none";
+        }
+        if (data->QueryGetData(&files) == S_OK) {
+            return "files";
+        }
+        return data->QueryGetData(&text) == S_OK ? "text" : "other";
+    }
+    void record(const std::string& step, IDataObject* data, DWORD keys, POINTL point) const {
+        POINT client{point.x, point.y};
+        ScreenToClient(window_, &client);
+        std::string line = "event runtime-drag " + step + " keys=" + std::to_string(keys) +
+                           " at=" + std::to_string(client.x) + "," + std::to_string(client.y);
+        if (data != nullptr) {
+            line += std::string(" same-data=") + (data == played_data ? "1" : "0");
+        }
+        Runtime::get().log(line);
+    }
+    static HRESULT take(DWORD* effect) {
         if (effect != nullptr) {
-            *effect = DROPEFFECT_NONE;
+            *effect &= DROPEFFECT_COPY | DROPEFFECT_MOVE;
         }
         return S_OK;
     }
+
+    HWND window_;
+    std::string kind_;
 };
 
 }  // namespace
 
 void FakeWebView::register_own_drop_target(HWND view_window) {
     OleInitialize(nullptr);  // a second call only counts
-    Ref<RuntimeDropTarget> target(new RuntimeDropTarget());
+    Ref<RuntimeDropTarget> target(new RuntimeDropTarget(view_window));
     const HRESULT registered = RegisterDragDrop(view_window, target.get());
     Runtime::get().log("event view-drop-target " + log_value(registered));
 }
 
-void FakeWebView::file_drag(POINT point, const std::vector<std::wstring>& paths, bool leave) {
+void FakeWebView::drag(POINT point, const std::vector<std::wstring>& items, bool text, bool leave) {
     auto& runtime = Runtime::get();
     // The system keeps a registered drop target in this window property.
     auto* target =
@@ -130,23 +185,28 @@ void FakeWebView::file_drag(POINT point, const std::vector<std::wstring>& paths,
     }
     runtime.log(std::string("event drag ") + (leave ? "leave" : "drop") + " " +
                 std::to_string(point.x) + "," + std::to_string(point.y) +
-                " files=" + std::to_string(paths.size()));
-    Ref<FileListData> data(new FileListData(paths));
+                (text ? " text" : " files=" + std::to_string(items.size())));
+    Ref<DragData> data(new DragData(text ? CF_UNICODETEXT : CF_HDROP, items));
+    played_data = data.get();
     POINT screen = point;
     ClientToScreen(view_window_, &screen);
     POINTL at{screen.x, screen.y};
-    DWORD effect = DROPEFFECT_COPY;
+    // An in-page drag may move; files from the Explorer are offered as a copy.
+    const DWORD offered = text ? DROPEFFECT_COPY | DROPEFFECT_MOVE : DROPEFFECT_COPY;
+    DWORD effect = offered;
     HRESULT entered = target->DragEnter(data.get(), MK_LBUTTON, at, &effect);
-    effect = DROPEFFECT_COPY;
+    effect = offered;
     HRESULT over = target->DragOver(MK_LBUTTON, at, &effect);
     if (leave) {
         HRESULT left = target->DragLeave();
+        played_data = nullptr;
         runtime.log("answer drag enter=" + log_value(entered) + " over=" + log_value(over) +
                     " leave=" + log_value(left));
         return;
     }
-    effect = DROPEFFECT_COPY;
+    effect = offered;
     HRESULT dropped = target->Drop(data.get(), MK_LBUTTON, at, &effect);
+    played_data = nullptr;
     runtime.log("answer drag enter=" + log_value(entered) + " over=" + log_value(over) +
                 " drop=" + log_value(dropped) + " effect=" + log_value(effect));
 }

@@ -1,5 +1,7 @@
 #include "fake_event_args.h"
 
+#include <cwchar>
+
 namespace quivo::test_runtime {
 namespace {
 
@@ -189,6 +191,10 @@ HRESULT STDMETHODCALLTYPE FakeWebMessageArgs::TryGetWebMessageAsString(LPWSTR* t
                 c = L'\n';
             } else if (c == L't') {
                 c = L'\t';
+            } else if (c == L'u' && i + 4 < json_.size()) {
+                // One UTF-16 unit, as a script's string holds it: a lone surrogate stays one.
+                c = static_cast<wchar_t>(std::wcstoul(json_.substr(i + 1, 4).c_str(), nullptr, 16));
+                i += 4;
             }
         }
         plain += c;

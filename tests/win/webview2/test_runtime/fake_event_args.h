@@ -142,6 +142,28 @@ class FakeWebMessageArgs final : public ComObject<ICoreWebView2WebMessageReceive
     std::wstring json_;
 };
 
+class FakeProcessFailedArgs final : public ComObject<ICoreWebView2ProcessFailedEventArgs> {
+  public:
+    explicit FakeProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind) : kind_(kind) {}
+    HRESULT STDMETHODCALLTYPE
+    get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
+        QUIVO_RECORD(ICoreWebView2ProcessFailedEventArgs, get_ProcessFailedKind);
+        if (kind == nullptr) {
+            return E_POINTER;
+        }
+        *kind = kind_;
+        return S_OK;
+    }
+
+  protected:
+    std::vector<InterfaceEntry> interfaces() const override {
+        return {QUIVO_INTERFACE(ICoreWebView2ProcessFailedEventArgs)};
+    }
+
+  private:
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+};
+
 class FakeContentLoadingArgs final : public ComObject<ICoreWebView2ContentLoadingEventArgs> {
   public:
     explicit FakeContentLoadingArgs(UINT64 id) : id_(id) {}

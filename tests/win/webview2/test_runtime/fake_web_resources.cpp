@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 
 namespace quivo::test_runtime {
@@ -118,12 +119,54 @@ FakeRequestHeaders::GetIterator(ICoreWebView2HttpHeadersCollectionIterator** val
     return Ref(new FakeHeaderIterator(headers_)).give(value);
 }
 
+FakeBodyStream::~FakeBodyStream() {
+    Runtime::get().log("event request-body " + quoted(plan_.label) +
+                       " read=" + std::to_string(handed_out_));
+}
+
+HRESULT STDMETHODCALLTYPE FakeBodyStream::Read(void* buffer, ULONG size, ULONG* read) {
+    if (read != nullptr) {
+        *read = 0;
+    }
+    if (buffer == nullptr) {
+        return STG_E_INVALIDPOINTER;
+    }
+    if (reads_++ > 0 && FAILED(plan_.read_failure)) {
+        return plan_.read_failure;
+    }
+    const unsigned long long left = plan_.size - handed_out_;
+    const ULONG count = static_cast<ULONG>(left < size ? left : size);
+    std::memset(buffer, 'x', count);
+    handed_out_ += count;
+    if (read != nullptr) {
+        *read = count;
+    }
+    return count < size ? S_FALSE : S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeBodyStream::Stat(STATSTG* status, DWORD) {
+    if (status == nullptr) {
+        return STG_E_INVALIDPOINTER;
+    }
+    if (!plan_.announced) {
+        return E_NOTIMPL;
+    }
+    *status = STATSTG{};
+    status->type = STGTY_STREAM;
+    status->cbSize.QuadPart = plan_.size;
+    return S_OK;
+}
+
 FakeRequest::FakeRequest(std::wstring uri, std::wstring method, HeaderList headers,
-                         std::string body)
+                         std::string body, const BodyStreamPlan& stream)
     : headers_(new FakeRequestHeaders(std::move(headers))) {
     Uri_ = std::move(uri);
     Method_ = std::move(method);
-    if (!body.empty()) {
+    if (stream.synthetic) {
+        BodyStreamPlan labelled = stream;
+        labelled.label = utf8(*Uri_);
+        content_ = Ref<IStream>(new FakeBodyStream(labelled));
+    } else if (!body.empty()) {
         content_ = Ref<IStream>(SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()),
                                                   static_cast<UINT>(body.size())));
     }

@@ -10,6 +10,55 @@ namespace quivo::test_runtime {
 
 using HeaderList = std::vector<std::pair<std::wstring, std::wstring>>;
 
+// A request body the runtime makes up instead of a text: `size` bytes of "x", with the size
+// announced by Stat or not, and a read that fails after the first one.
+struct BodyStreamPlan {
+    bool synthetic = false;
+    unsigned long long size = 0;
+    bool announced = true;
+    HRESULT read_failure = S_OK;
+    std::string label;  // the request's address, for the log
+};
+
+// The request body stream of a plan. It logs how much was read from it when it goes.
+class FakeBodyStream final : public ComObject<IStream> {
+  public:
+    explicit FakeBodyStream(const BodyStreamPlan& plan) : plan_(plan) {}
+    ~FakeBodyStream() override;
+
+    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override;
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*,
+                                     ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* status, DWORD) override;
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+  protected:
+    std::vector<InterfaceEntry> interfaces() const override {
+        return {InterfaceEntry{IID_ISequentialStream, "ISequentialStream"},
+                InterfaceEntry{IID_IStream, "IStream"}};
+    }
+
+  private:
+    BodyStreamPlan plan_;
+    unsigned long long handed_out_ = 0;
+    int reads_ = 0;
+};
+
 class FakeDeferral final : public ComObject<ICoreWebView2Deferral> {
   public:
     explicit FakeDeferral(std::function<void()> on_complete)
@@ -67,7 +116,8 @@ class FakeRequestHeaders final : public ComObject<ICoreWebView2HttpRequestHeader
 
 class FakeRequest final : public ComObject<ICoreWebView2WebResourceRequest> {
   public:
-    FakeRequest(std::wstring uri, std::wstring method, HeaderList headers, std::string body);
+    FakeRequest(std::wstring uri, std::wstring method, HeaderList headers, std::string body,
+                const BodyStreamPlan& stream = {});
     QUIVO_STRING_PROPERTY(ICoreWebView2WebResourceRequest, Uri)
     QUIVO_STRING_PROPERTY(ICoreWebView2WebResourceRequest, Method)
     HRESULT STDMETHODCALLTYPE get_Content(IStream** content) override;

@@ -154,8 +154,8 @@ void FakeWebView::navigation(const std::wstring& uri, BOOL user_initiated) {
 void FakeWebView::resource_request(const std::wstring& uri,
                                    COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
                                    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source,
-                                   const std::wstring& method, HeaderList headers,
-                                   std::string body) {
+                                   const std::wstring& method, HeaderList headers, std::string body,
+                                   const BodyStreamPlan& stream) {
     auto& runtime = Runtime::get();
     bool intercepted = false;
     for (const auto& filter : filters_) {
@@ -172,7 +172,8 @@ void FakeWebView::resource_request(const std::wstring& uri,
     runtime.log("event resource " + what + " context=" + std::to_string(context) +
                 " source=" + std::to_string(source));
     Ref<FakeWebResourceRequestedArgs> args(new FakeWebResourceRequestedArgs(
-        Ref(new FakeRequest(uri, method, std::move(headers), std::move(body))), context, source));
+        Ref(new FakeRequest(uri, method, std::move(headers), std::move(body), stream)), context,
+        source));
     args->answer().on_answer([args, what] {
         auto* response = dynamic_cast<FakeResponse*>(args->response());
         Runtime::get().log("answer resource " + what + " " +
@@ -198,6 +199,15 @@ void FakeWebView::web_message(const std::wstring& source, const std::wstring& js
     WebMessageReceived_handlers_.invoke(this, args.get());
 }
 
+void FakeWebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    Runtime::get().log("event process-failed " + log_value(kind));
+    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+        browser_gone_ = true;
+    }
+    Ref<FakeProcessFailedArgs> args(new FakeProcessFailedArgs(kind));
+    ProcessFailed_handlers_.invoke(this, args.get());
+}
+
 void FakeWebView::close_request() {
     Runtime::get().log("event window-close-requested");
     WindowCloseRequested_handlers_.invoke(this, nullptr);
@@ -215,6 +225,9 @@ HRESULT STDMETHODCALLTYPE FakeWebView::get_Source(LPWSTR* uri) {
 
 HRESULT STDMETHODCALLTYPE FakeWebView::Navigate(LPCWSTR uri) {
     QUIVO_RECORD(ICoreWebView2, Navigate, uri);
+    if (browser_gone_) {
+        return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    }
     if (uri == nullptr || *uri == L'\0') {
         return E_INVALIDARG;
     }
@@ -269,7 +282,7 @@ HRESULT STDMETHODCALLTYPE FakeWebView::ExecuteScript(
 
 HRESULT STDMETHODCALLTYPE FakeWebView::Reload() {
     QUIVO_RECORD(ICoreWebView2, Reload);
-    return S_OK;
+    return browser_gone_ ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE) : S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE FakeWebView::PostWebMessageAsJson(LPCWSTR webMessageAsJson) {

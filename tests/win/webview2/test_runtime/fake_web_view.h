@@ -88,16 +88,20 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     void navigation(const std::wstring& uri, BOOL user_initiated);
     void resource_request(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
                           COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source,
-                          const std::wstring& method, HeaderList headers, std::string body);
+                          const std::wstring& method, HeaderList headers, std::string body,
+                          const BodyStreamPlan& stream = {});
     void new_window_request(const std::wstring& uri);
     void web_message(const std::wstring& source, const std::wstring& json);
     void close_request();
-    // Files dragged onto the view at (x, y) of its window, then dropped or, with `leave`, taken
-    // away again; played on the drop target the host registered on the view's window.
-    void file_drag(POINT point, const std::vector<std::wstring>& paths, bool leave);
-    // Like the real runtime, the view's window takes drags itself until its host replaces the
-    // target: drags that reach this one are logged as "event drag reached-runtime" and refused.
+    // Files (or, with `text`, the one text of `items`) dragged onto the view at (x, y) of its
+    // window, then dropped or, with `leave`, taken away again; played on whatever drop target
+    // is registered on the view's window.
+    void drag(POINT point, const std::vector<std::wstring>& items, bool text, bool leave);
+    // Like the real runtime, the view's window has a drop target of its own, which takes in-page
+    // drags and logs each step as "event runtime-drag ...".
     static void register_own_drop_target(HWND view_window);
+    // A process of the runtime failed; the browser process (kind 0) takes the web view with it.
+    void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
     // The host has let go of the controller.
     void closed() { closed_ = true; }
     void set_view_window(HWND window) { view_window_ = window; }
@@ -116,7 +120,10 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     }                                                                                     \
     HRESULT STDMETHODCALLTYPE remove_##NAME(EventRegistrationToken token) override {      \
         QUIVO_RECORD(INTERFACE, remove_##NAME, token);                                    \
-        return NAME##_handlers_.remove(token);                                            \
+        if (!NAME##_handlers_.remove(token)) {                                            \
+            ::quivo::test_runtime::Runtime::get().log("event unknown-token " #NAME);      \
+        }                                                                                 \
+        return S_OK; /* unknown tokens are ignored, as the runtime does */                \
     }
     QUIVO_EVENT(ICoreWebView2, NavigationStarting, ICoreWebView2NavigationStartingEventHandler)
     QUIVO_EVENT(ICoreWebView2, ContentLoading, ICoreWebView2ContentLoadingEventHandler)
@@ -256,6 +263,7 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     std::vector<std::pair<std::wstring, std::wstring>> document_scripts_;  // id, script
     UINT64 last_navigation_id_ = 0;
     bool closed_ = false;
+    bool browser_gone_ = false;
     HWND view_window_ = nullptr;
 };
 

@@ -146,6 +146,7 @@ struct RequestWords {
     std::wstring method = L"GET";
     HeaderList headers;
     std::string body;
+    BodyStreamPlan stream;
 };
 
 RequestWords read_request_words(std::istringstream& words) {
@@ -160,6 +161,14 @@ RequestWords read_request_words(std::istringstream& words) {
             std::getline(words, rest);
             request.body = value + rest;
             break;
+        }
+        if (name == "body-size" || name == "body-unsized") {
+            request.stream.size = std::stoull(value);
+            request.stream.announced = name == "body-size";
+            request.stream.synthetic = true;
+        } else if (name == "body-fail") {
+            request.stream.read_failure = static_cast<HRESULT>(std::stoul(value, nullptr, 0));
+            request.stream.synthetic = true;
         }
         if (name == "context") {
             request.context = static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(std::stoi(value));
@@ -282,13 +291,28 @@ Runtime& Runtime::get() {
 void Runtime::start() {
     log_path_ = utf8(environment_variable(L"QUIVO_TEST_RUNTIME_LOG"));
     omitted_ = split(utf8(environment_variable(L"QUIVO_TEST_RUNTIME_OMIT")), ',');
-    failures_.clear();
-    for (const auto& entry : split(utf8(environment_variable(L"QUIVO_TEST_RUNTIME_FAIL")), ',')) {
+    // Counts go on across environments of one process (a recreated web view is a second one).
+    const std::string failure_setting = utf8(environment_variable(L"QUIVO_TEST_RUNTIME_FAIL"));
+    if (failure_setting != failure_setting_) {
+        failure_setting_ = failure_setting;
+        failures_.clear();
+        calls_.clear();
+    }
+    for (const auto& entry : split(failure_setting_, ',')) {
         auto equals = entry.find('=');
-        if (equals != entry.npos) {
-            failures_[entry.substr(0, equals)] =
-                static_cast<HRESULT>(std::stoul(entry.substr(equals + 1), nullptr, 0));
+        if (equals == entry.npos || failures_.count(entry.substr(0, equals)) != 0) {
+            continue;
         }
+        const std::string value = entry.substr(equals + 1);
+        Failure failure;
+        std::size_t used = 0;
+        failure.code = static_cast<HRESULT>(std::stoul(value, &used, 0));
+        if (used < value.size() && value[used] == '*') {
+            failure.first_calls = std::stoll(value.substr(used + 1));
+        } else if (used < value.size() && value[used] == '@') {
+            failure.from_call = std::stoll(value.substr(used + 1));
+        }
+        failures_[entry.substr(0, equals)] = failure;
     }
     script_path_ = utf8(environment_variable(L"QUIVO_TEST_RUNTIME_SCRIPT"));
     script_played_ = false;
@@ -333,7 +357,15 @@ void Runtime::log(const std::string& line) {
 
 std::optional<HRESULT> Runtime::failure(const std::string& call) const {
     auto it = failures_.find(call);
-    return it == failures_.end() ? std::nullopt : std::optional(it->second);
+    if (it == failures_.end()) {
+        return std::nullopt;
+    }
+    const long long number = ++calls_[call];
+    const Failure& failure = it->second;
+    if (number < failure.from_call || (failure.first_calls >= 0 && number > failure.first_calls)) {
+        return std::nullopt;
+    }
+    return failure.code;
 }
 
 bool Runtime::omitted(std::string_view interface_name) const {
@@ -384,7 +416,7 @@ void Runtime::play(const std::string& line) {
     if (kind == "resource") {
         auto request = read_request_words(words);
         view->resource_request(wide(address), request.context, request.source, request.method,
-                               std::move(request.headers), std::move(request.body));
+                               std::move(request.headers), std::move(request.body), request.stream);
     } else if (kind == "navigate") {
         view->navigation(wide(address), TRUE);
     } else if (kind == "new-window") {
@@ -395,6 +427,14 @@ void Runtime::play(const std::string& line) {
         view->web_message(wide(address), wide(json));
     } else if (kind == "close") {
         view->close_request();
+    } else if (kind == "text-drop" || kind == "text-drag-leave") {
+        POINT point{};
+        std::sscanf(address.c_str(), "%ld,%ld", &point.x, &point.y);
+        std::string text;
+        std::getline(words >> std::ws, text);
+        view->drag(point, {wide(text)}, true, kind == "text-drag-leave");
+    } else if (kind == "process-failed") {
+        view->process_failed(static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(std::stoi(address)));
     } else if (kind == "drop" || kind == "drag-leave") {
         // drop <x>,<y> <path>|<path>...
         POINT point{};
@@ -405,7 +445,7 @@ void Runtime::play(const std::string& line) {
         for (const auto& path : split(list, '|')) {
             paths.push_back(wide(path));
         }
-        view->file_drag(point, paths, kind == "drag-leave");
+        view->drag(point, paths, false, kind == "drag-leave");
     } else {
         log("event unknown " + quoted(line));
     }

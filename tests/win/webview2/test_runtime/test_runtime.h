@@ -9,7 +9,9 @@
 //   QUIVO_TEST_RUNTIME_FAIL    calls that fail, comma-separated "Interface.Method=0x80004005";
 //                              "Interface.Method:completion=0x..." delivers the code to the
 //                              completion handler instead; the entry point is named
-//                              "entry.CreateWebViewEnvironmentWithOptionsInternal"
+//                              "entry.CreateWebViewEnvironmentWithOptionsInternal". A code
+//                              followed by "*N" fails the first N calls only, by "@N" every
+//                              call from the Nth on (counted over the process's life)
 //   QUIVO_TEST_RUNTIME_SCRIPT  event script played after the host's first navigation
 //
 // Log lines, in the order things happen:
@@ -33,6 +35,17 @@
 //   close                          a page calls window.close()
 //   drop <x>,<y> <path>|<path>     files dragged onto the view and dropped at (x, y)
 //   drag-leave <x>,<y> <path>      files dragged onto the view and taken away again
+//   text-drop <x>,<y> <text>       text dragged (in the page or from another program) and
+//                                  dropped at (x, y)
+//   text-drag-leave <x>,<y> <text> the same, taken away again
+//   process-failed <kind>          a process of the runtime failed (ProcessFailed with the
+//                                  COREWEBVIEW2_PROCESS_FAILED_KIND number); with kind 0, the
+//                                  browser process, the web view is dead afterwards: Navigate
+//                                  and Reload fail
+// Request bodies (resource lines): "body=rest of line" as it is; "body-size=N" a stream of N
+// bytes that announces its size; "body-unsized=N" the same without announcing it (Stat fails);
+// "body-fail=0x..." after the first read, Read fails with that code. Such a body stream logs
+// "event request-body <uri> read=N" when it goes, N being the bytes handed out.
 #pragma once
 
 #include <windows.h>
@@ -47,6 +60,7 @@
 #include <utility>
 #include <vector>
 
+#include "win/base/com_object.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::test_runtime {
@@ -131,7 +145,14 @@ class Runtime {
   private:
     std::string log_path_;
     std::vector<std::string> omitted_;
-    std::map<std::string, HRESULT> failures_;
+    struct Failure {
+        HRESULT code = S_OK;
+        long long first_calls = -1;  // "*N": only the first N calls fail
+        long long from_call = 1;     // "@N": calls from the Nth on fail
+    };
+    std::string failure_setting_;
+    std::map<std::string, Failure> failures_;
+    mutable std::map<std::string, long long> calls_;
     std::string script_path_;
     bool script_played_ = false;
     HWND dispatch_window_ = nullptr;
@@ -203,7 +224,7 @@ HINSTANCE library_instance();
 HRESULT give_optional_string(const std::optional<std::wstring>& text, LPWSTR* value);
 HRESULT give_string(std::wstring_view text, LPWSTR* value);
 
-// ---- COM object base: reference counting and QueryInterface over an interface chain
+// ---- COM object base: QueryInterface over an interface chain
 
 struct InterfaceEntry {
     IID iid;
@@ -214,46 +235,26 @@ struct InterfaceEntry {
         __uuidof(I), #I                     \
     }
 
+// The shell's own base, answering only for the listed interfaces of the chain and refusing
+// those the configuration leaves out.
 template <class Interface>
-class ComObject : public Interface {
-  public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        *object = nullptr;
-        bool known = iid == __uuidof(IUnknown);
-        for (const auto& entry : interfaces()) {
-            if (iid == entry.iid) {
-                if (Runtime::get().omitted(entry.name)) {
-                    return E_NOINTERFACE;
-                }
-                known = true;
-            }
-        }
-        if (!known) {
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<Interface*>(this);
-        this->AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
-
+class ComObject : public win::ComObject<Interface> {
   protected:
-    virtual ~ComObject() = default;
+    ~ComObject() override = default;
     // Every interface of the chain this object answers to.
     virtual std::vector<InterfaceEntry> interfaces() const = 0;
 
-  private:
-    std::atomic<ULONG> references_{1};
+    void* find_interface(REFIID iid) override {
+        if (iid == __uuidof(IUnknown)) {
+            return static_cast<IUnknown*>(static_cast<Interface*>(this));
+        }
+        for (const auto& entry : interfaces()) {
+            if (iid == entry.iid) {
+                return Runtime::get().omitted(entry.name) ? nullptr : static_cast<Interface*>(this);
+            }
+        }
+        return nullptr;
+    }
 };
 
 // Adopts a new object (reference count 1) into a ComPtr-like holder.
@@ -311,14 +312,15 @@ class HandlerList {
         handlers_.emplace_back(token->value, Ref<Handler>::share(handler));
         return S_OK;
     }
-    HRESULT remove(EventRegistrationToken token) {
+    // Whether the token was registered.
+    bool remove(EventRegistrationToken token) {
         for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
             if (it->first == token.value) {
                 handlers_.erase(it);
-                return S_OK;
+                return true;
             }
         }
-        return S_OK;  // unknown tokens are ignored, as the runtime does
+        return false;
     }
     template <class... Args>
     void invoke(Args... args) {

@@ -1,0 +1,71 @@
+#include "core/bridge/json_text.h"
+
+#include <utility>
+#include <vector>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace quivo {
+
+bool parse_json(std::string_view text, rapidjson::Document& document) {
+    // Anything but white space after the value is an error too.
+    constexpr unsigned kFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    document.Parse<kFlags>(text.data(), text.size());
+    return !document.HasParseError();
+}
+
+bool nesting_within(const rapidjson::Value& value, std::size_t limit) {
+    // Containers still to look into, with their depth.
+    std::vector<std::pair<const rapidjson::Value*, std::size_t>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        const auto [container, depth] = pending.back();
+        pending.pop_back();
+        if (!container->IsArray() && !container->IsObject()) {
+            continue;
+        }
+        if (depth + 1 > limit) {
+            return false;
+        }
+        if (container->IsArray()) {
+            for (const auto& element : container->GetArray()) {
+                if (element.IsArray() || element.IsObject()) {
+                    pending.emplace_back(&element, depth + 1);
+                }
+            }
+        } else {
+            for (const auto& member : container->GetObject()) {
+                if (member.value.IsArray() || member.value.IsObject()) {
+                    pending.emplace_back(&member.value, depth + 1);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+std::string json_text(const rapidjson::Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string json_number(double number) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    if (!writer.Double(number)) {
+        return "null";
+    }
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string json_quote(std::string_view text) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+}  // namespace quivo

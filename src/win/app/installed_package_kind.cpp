@@ -1,0 +1,74 @@
+#include "win/app/installed_package_kind.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "win/base/wide_text.h"
+
+namespace quivo::win {
+
+namespace {
+
+// The marker's content, or nothing when there is no readable file of at most the marker limit.
+std::optional<std::string> read_marker(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::string content(kPackageKindMarkerLimit + 1, '\0');
+    DWORD read = 0;
+    const BOOL ok =
+        ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &read, nullptr);
+    CloseHandle(file);
+    if (!ok) {
+        return std::nullopt;
+    }
+    content.resize(read);
+    return content;
+}
+
+std::optional<std::wstring> executable_folder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return std::nullopt;
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const auto separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) {
+        return std::nullopt;
+    }
+    path.resize(separator);
+    return path;
+}
+
+}  // namespace
+
+PackageKind package_kind_in_folder(const std::wstring& folder) {
+    const auto marker_name = to_wide(kPackageKindMarkerName);
+    if (!marker_name) {
+        return PackageKind::not_installed;
+    }
+    const auto content = read_marker(folder + L"\\" + marker_name.value());
+    if (!content) {
+        return PackageKind::not_installed;
+    }
+    return package_kind_from_marker(*content);
+}
+
+PackageKind installed_package_kind() {
+    const auto folder = executable_folder();
+    return folder ? package_kind_in_folder(*folder) : PackageKind::not_installed;
+}
+
+}  // namespace quivo::win

@@ -1,0 +1,40 @@
+// The system's answers for the page bridge's groups, all over the shell's window registry: the
+// windows and monitors, the web views, the runtime's version and package kind, the system's
+// folders, and the windows that menus are shown in. Owned by whoever owns the registry; it must
+// outlive the bridge.
+#pragma once
+
+#include "win/app/app_queries.h"
+#include "win/base/system_folders.h"
+#include "win/hookup/shell_page_bridge.h"
+#include "win/web_view/web_view_queries.h"
+#include "win/window/window_queries.h"
+#include "win/window/window_registry.h"
+
+namespace quivo::win {
+
+class ShellBridgeHosts {
+  public:
+    explicit ShellBridgeHosts(const WindowRegistry& windows)
+        : windows_(windows), window_queries_(windows), web_view_queries_(windows),
+          app_queries_(windows) {}
+    ShellBridgeHosts(const ShellBridgeHosts&) = delete;
+    ShellBridgeHosts& operator=(const ShellBridgeHosts&) = delete;
+
+    BridgeGroupHosts groups() {
+        return {window_queries_, web_view_queries_, app_queries_, system_folders_,
+                [&windows = windows_](std::string_view label) -> HWND {
+                    const MainWindow* window = windows.find(std::string(label));
+                    return window == nullptr ? nullptr : window->handle();
+                }};
+    }
+
+  private:
+    const WindowRegistry& windows_;
+    WindowQueries window_queries_;
+    WebViewQueries web_view_queries_;
+    AppQueries app_queries_;
+    SystemFolders system_folders_;
+};
+
+}  // namespace quivo::win

@@ -1,0 +1,38 @@
+// What quivo.exe's window shows on Windows, where Wine cannot show it: the landing page from
+// the preview server in Debian's Chromium, at the window's client size (1280 x 820), with the
+// page-bridge scripts run before the page's own. Saves a screenshot and prints its path.
+//
+// The bridge scripts are whatever `<preview server> --print-bridge-scripts --bridge-key K`
+// prints, with a fresh key K, when the server ends that with status 0; a server without the
+// option ends with its usage error, and then nothing is injected.
+//
+// Usage: QUIVO_PREVIEW_SERVER=<built preview server> node window_preview.mjs <screenshot.png>
+import { spawnSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import { landingOrigin, openSession } from './preview_session.mjs';
+
+function bridgeScripts(server) {
+    const key = randomBytes(16).toString('hex');
+    const result = spawnSync(server, ['--print-bridge-scripts', '--bridge-key', key], {
+        encoding: 'utf8',
+        timeout: 10_000,
+    });
+    return result.status === 0 ? result.stdout : '';
+}
+
+const output = path.resolve(process.argv[2] ?? 'quivo-landing-page.png');
+const scripts = bridgeScripts(process.env.QUIVO_PREVIEW_SERVER ?? '');
+const session = await openSession();
+try {
+    const { context, page } = await session.newPage({ width: 1280, height: 820 });
+    if (scripts) await context.addInitScript({ content: scripts });
+    await page.goto(landingOrigin, { waitUntil: 'load' });
+    fs.mkdirSync(path.dirname(output), { recursive: true });
+    await page.screenshot({ path: output });
+    console.log(`bridge scripts: ${scripts ? 'injected' : 'none (the preview server prints none)'}`);
+    console.log(`screenshot of the landing page as the window shows it: ${output}`);
+} finally {
+    await session.close();
+}

@@ -1,0 +1,278 @@
+// The menu group through the dispatcher, over a fake menu host: building and changing menus,
+// what the window shows after each change, picks reaching listening pages, and the refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "resource_groups_fixture.h"
+
+namespace quivo {
+namespace {
+
+using testing::Page;
+using testing::ResourceGroupsFixture;
+
+struct MenuPage : Page {
+    nlohmann::json create(nlohmann::json payload) { return call("menu:create", payload)["rid"]; }
+    nlohmann::json item(const char* kind, const char* id, const char* text) {
+        return create({{"kind", kind}, {"id", id}, {"text", text}});
+    }
+    std::vector<std::string> ids(const nlohmann::json& menu) {
+        std::vector<std::string> listed;
+        for (const auto& described : call("menu:items", {{"rid", menu}})) {
+            listed.push_back(described["id"].get<std::string>());
+        }
+        return listed;
+    }
+};
+
+TEST(MenuGroup, MenusAreBuiltChangedAndListed) {
+    ResourceGroupsFixture shell;
+    MenuPage page{{shell}};
+    const auto bar = page.create({{"kind", "menu"}});
+    const auto open = page.item("text", "open", "&Open");
+    const auto save = page.item("text", "save", "Save");
+    const auto wrap =
+        page.create({{"kind", "check"}, {"id", "wrap"}, {"text", "Wrap"}, {"checked", true}});
+    const auto line = page.create({{"kind", "separator"}});
+    const auto file = page.create(
+        {{"kind", "submenu"}, {"id", "file"}, {"text", "&File"}, {"items", {open, line}}});
+
+    page.call("menu:append", {{"rid", bar}, {"items", {file}}});
+    page.call("menu:insert", {{"rid", file}, {"items", {save}}, {"position", 1}});
+    page.call("menu:prepend", {{"rid", file}, {"items", {wrap}}});
+    EXPECT_EQ(page.ids(file), (std::vector<std::string>{"wrap", "open", "save", "5"}));
+    EXPECT_EQ(
+        page.call("menu:item", {{"rid", file}, {"id", "save"}}),
+        (nlohmann::json{
+            {"rid", save}, {"kind", "text"}, {"id", "save"}, {"text", "Save"}, {"enabled", true}}));
+    EXPECT_EQ(page.call("menu:item", {{"rid", file}, {"id", "none"}}), nullptr);
+
+    page.call("menu:set_text", {{"rid", save}, {"text", "Save &As"}});
+    page.call("menu:set_enabled", {{"rid", open}, {"enabled", false}});
+    page.call("menu:set_checked", {{"rid", wrap}, {"checked", false}});
+    page.call("menu:set_accelerator", {{"rid", save}, {"accelerator", "CmdOrCtrl+shift+s"}});
+    EXPECT_EQ(page.call("menu:text", {{"rid", save}}), "Save &As");
+    EXPECT_EQ(page.call("menu:is_enabled", {{"rid", open}}), false);
+    EXPECT_EQ(page.call("menu:is_checked", {{"rid", wrap}}), false);
+    EXPECT_EQ(page.call("menu:item", {{"rid", file}, {"id", "save"}})["accelerator"],
+              "Ctrl+Shift+S");
+
+    page.call("menu:set_as_window_menu", {{"rid", bar}});
+    EXPECT_EQ(shell.menus.window_menus["main"], "&File{[ ]Wrap|-&Open|Save &As\tCtrl+Shift+S|---}");
+
+    // A change to an item the window shows is shown at once, wherever the item stands.
+    const auto icon = page.call("image:create_empty", {{"width", 16}, {"height", 16}});
+    const auto iconic =
+        page.create({{"kind", "icon"}, {"id", "pic"}, {"text", "Pic"}, {"icon", icon}});
+    page.call("menu:append", {{"rid", bar}, {"items", {save, iconic}}});
+    EXPECT_EQ(shell.menus.window_menus["main"],
+              "&File{[ ]Wrap|-&Open|Save &As\tCtrl+Shift+S|---}|Save &As\tCtrl+Shift+S|(icon "
+              "16)Pic");
+    page.call("menu:set_accelerator", {{"rid", save}, {"accelerator", nullptr}});
+    page.call("menu:set_icon", {{"rid", iconic}, {"icon", nullptr}});
+    const auto removed = page.call("menu:remove_at", {{"rid", file}, {"position", 0}});
+    EXPECT_EQ(removed["id"], "wrap");
+    page.call("menu:remove", {{"rid", file}, {"item", line}});
+    EXPECT_EQ(shell.menus.window_menus["main"], "&File{-&Open|Save &As}|Save &As|Pic");
+
+    // The page's hold of an id can end while the window still shows the item.
+    page.call("resources:close", {{"rid", save}});
+    page.call("menu:set_text",
+              {{"rid", page.call("menu:items", {{"rid", bar}})[1]["rid"]}, {"text", "Keep"}});
+    EXPECT_EQ(shell.menus.window_menus["main"], "&File{-&Open|Keep}|Keep|Pic");
+
+    page.call("menu:set_as_window_menu", {{"rid", nullptr}});
+    EXPECT_EQ(shell.menus.window_menus.count("main"), 0u);
+}
+
+TEST(MenuGroup, APickedItemReachesListeningPagesWithItsIdAndACheckItemFlips) {
+    ResourceGroupsFixture shell;
+    MenuPage page{{shell, 3}};
+    const auto menu = page.create({{"kind", "menu"}});
+    const auto wrap = page.create({{"kind", "check"}, {"id", "wrap"}, {"text", "Wrap"}});
+    page.call("menu:append", {{"rid", menu}, {"items", {wrap}}});
+    page.call("menu:popup", {{"rid", menu}, {"x", 10.6}, {"y", -4}});
+    page.call("menu:popup", {{"rid", menu}});
+    EXPECT_EQ(shell.menus.popups,
+              (std::vector<std::string>{"main 10,-4: [ ]Wrap", "main cursor: [ ]Wrap"}));
+
+    const auto handler = 77u;
+    page.call("event:listen", {{"event", "quivo://menu-picked"}, {"handler", handler}});
+    page.call("menu:set_as_window_menu", {{"rid", menu}});
+    auto item = shell.resources->table("main").get<MenuNode>(wrap.get<ResourceId>(),
+                                                             ResourceKind::menu_item);
+    ASSERT_TRUE(item.ok());
+    shell.menus.pick(*item);
+    ASSERT_EQ(shell.delivered.size(), 1u);
+    EXPECT_EQ(shell.delivered[0].first, 3u);
+    EXPECT_NE(shell.delivered[0].second.find("window.__QUIVO_EVENT__(77,"), std::string::npos);
+    EXPECT_NE(shell.delivered[0].second.find("\"payload\":\"wrap\""), std::string::npos);
+    EXPECT_EQ(page.call("menu:is_checked", {{"rid", wrap}}), true);
+    EXPECT_EQ(shell.menus.window_menus["main"], "[x]Wrap");
+}
+
+TEST(MenuGroup, AWindowMenuEndsWithTheDocumentThatSetIt) {
+    ResourceGroupsFixture shell;
+    MenuPage page{{shell, 4}};
+    const auto menu = page.call("menu:create_default", nlohmann::json::object())["rid"];
+    page.call("menu:set_as_window_menu", {{"rid", menu}});
+    EXPECT_EQ(shell.menus.window_menus["main"],
+              "&Edit{&Undo\tCtrl+Z|&Redo\tCtrl+Y|---|Cu&t\tCtrl+X|&Copy\tCtrl+C|&Paste\tCtrl+V|---|"
+              "Select &All\tCtrl+A}|&Window{Mi&nimize|Ma&ximize|---|&Close\tAlt+F4}");
+    EXPECT_EQ(page.ids(menu), (std::vector<std::string>{"edit", "window"}));
+
+    shell.dispatcher->document_gone(5);
+    EXPECT_EQ(shell.menus.window_menus.count("main"), 1u);
+    shell.dispatcher->document_gone(4);
+    EXPECT_EQ(shell.menus.window_menus.count("main"), 0u);
+    EXPECT_EQ(shell.resources->table("main").size(), 0u);
+}
+
+TEST(MenuGroup, ArgumentsAndKindsAreChecked) {
+    ResourceGroupsFixture shell;
+    MenuPage page{{shell}};
+    const auto menu = page.create({{"kind", "menu"}});
+    const auto text = page.item("text", "t", "T");
+    const auto sub = page.create({{"kind", "submenu"}, {"text", "S"}, {"items", {text}}});
+    const auto line = page.create({{"kind", "separator"}});
+    const auto image = page.call("image:create_empty", {{"width", 1}, {"height", 1}});
+    page.call("menu:append", {{"rid", menu}, {"items", {sub}}});
+    struct Case {
+        const char* operation;
+        nlohmann::json payload;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"menu:create",
+         {{"kind", "radio"}},
+         "\"radio\" is not a kind of menu or item: menu, text, check, icon, separator or submenu"},
+        {"menu:create", {{"text", "x"}}, "the member \"kind\" must be a text"},
+        {"menu:create",
+         {{"kind", "text"}, {"accelerator", "Ctrl+Hyper+X"}},
+         "\"Hyper\" is not a modifier an accelerator can name"},
+        {"menu:create",
+         {{"kind", "text"}, {"accelerator", "Ctrl+"}},
+         "the accelerator \"Ctrl+\" ends without a key"},
+        {"menu:create", {{"kind", "icon"}, {"icon", menu}}, "resource 1 is a menu, not an image"},
+        {"menu:create",
+         {{"kind", "menu"}, {"items", {menu}}},
+         "resource 1 is a menu, not a menu item"},
+        {"menu:append",
+         {{"rid", text}, {"items", {line}}},
+         "resource 2 is a text item, which holds no items"},
+        {"menu:append",
+         {{"rid", image}, {"items", {line}}},
+         "resource 5 is an image, not a menu or item"},
+        {"menu:append", {{"rid", sub}, {"items", {sub}}}, "submenu 3 cannot be put inside itself"},
+        {"menu:append",
+         {{"rid", menu}, {"items", "4"}},
+         "the member \"items\" must be a list of menu item ids"},
+        {"menu:insert",
+         {{"rid", menu}, {"items", {line}}, {"position", 2}},
+         "position 2 is past the menu's 1 items"},
+        {"menu:remove_at",
+         {{"rid", menu}, {"position", 1}},
+         "position 1 is past the menu's 1 items"},
+        {"menu:remove", {{"rid", menu}, {"item", line}}, "item 4 is not in this menu"},
+        {"menu:set_text",
+         {{"rid", line}, {"text", "x"}},
+         "resource 4 is a separator, which has no text or state"},
+        {"menu:set_text", {{"rid", text}}, "the member \"text\" must be a text"},
+        {"menu:set_enabled",
+         {{"rid", text}, {"enabled", 1}},
+         "the member \"enabled\" must be true or false"},
+        {"menu:set_checked",
+         {{"rid", text}, {"checked", true}},
+         "menu:set_checked is for check items, not a text item"},
+        {"menu:is_checked", {{"rid", menu}}, "menu:is_checked is for check items, not a menu"},
+        {"menu:set_icon",
+         {{"rid", text}, {"icon", image}},
+         "menu:set_icon is for icon items, not a text item"},
+        {"menu:set_accelerator",
+         {{"rid", sub}, {"accelerator", "F5"}},
+         "menu:set_accelerator is for text, check and icon items, not a submenu"},
+        {"menu:set_as_window_menu", {{"rid", sub}}, "resource 3 is a menu item, not a menu"},
+        {"menu:popup",
+         {{"rid", menu}, {"x", 1}},
+         "the member \"y\" must be a number from -2147483648 to 2147483647"},
+        {"menu:popup", {{"rid", 40}}, "there is no resource with id 40"},
+    };
+    for (const Case& tried : cases) {
+        EXPECT_EQ(page.error(tried.operation, tried.payload), tried.error)
+            << tried.operation << " " << tried.payload.dump();
+    }
+    for (const char* other :
+         {"menu:set_as_app_menu", "menu:set_as_window_list_menu", "menu:set_as_help_menu"}) {
+        EXPECT_NE(page.error(other, {{"rid", menu}}).find("not supported on Windows"),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(shell.menus.window_menus.empty());
+    EXPECT_TRUE(shell.menus.popups.empty());
+}
+
+TEST(MenuGroup, SharedItemsCannotMakeAMenuTooLargeOrTooDeepToShow) {
+    ResourceGroupsFixture shell;
+    MenuPage page{{shell}};
+    // Each submenu holds the one before it twice: twelve levels would show 8190 items.
+    nlohmann::json inner = page.item("text", "leaf", "Leaf");
+    std::string refused;
+    for (int level = 0; level < 12 && refused.empty(); ++level) {
+        const BridgeReply made = page.reply(
+            "menu:create", {{"kind", "submenu"}, {"text", "S"}, {"items", {inner, inner}}});
+        if (made.ok) {
+            inner = nlohmann::json::parse(made.value.json)["rid"];
+        } else {
+            refused = made.error;
+        }
+    }
+    EXPECT_EQ(refused, "a menu may show at most 4096 items");
+
+    const auto top = page.create({{"kind", "submenu"}, {"text", "Top"}});
+    const auto bar = page.create({{"kind", "menu"}, {"items", {top}}});
+    page.call("menu:set_as_window_menu", {{"rid", bar}});
+    // Sixteen levels below the bar: each submenu can be filled, but the whole cannot be shown.
+    auto bottom = top;
+    std::string deepest;
+    for (int level = 0; level < 15; ++level) {
+        const auto next = page.create({{"kind", "submenu"}, {"text", "Next"}});
+        const BridgeReply added = page.reply("menu:append", {{"rid", bottom}, {"items", {next}}});
+        if (!added.ok) {
+            deepest = added.error;
+            break;
+        }
+        bottom = next;
+    }
+    EXPECT_EQ(deepest, "submenus nest more than 16 deep");
+    // The refused level came out again: the rest still shows, and one more level anywhere
+    // above is refused as well.
+    EXPECT_EQ(page.call("menu:popup", {{"rid", bar}}), nullptr);
+    EXPECT_EQ(shell.menus.popups.size(), 1u);
+    const auto wrapper = page.create({{"kind", "submenu"}, {"text", "W"}, {"items", {top}}});
+    EXPECT_EQ(page.error("menu:create", {{"kind", "menu"}, {"items", {wrapper}}}),
+              "submenus nest more than 16 deep");
+}
+
+TEST(MenuGroup, AcceleratorsAreShownInTheWindowsForm) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"CmdOrCtrl+S", "Ctrl+S"},
+        {"shift+alt+ctrl+f4", "Ctrl+Alt+Shift+F4"},
+        {"Super+Space", "Win+Space"},
+        {"Ctrl++", "Ctrl++"},
+        {"CommandOrControl+pageup", "Ctrl+PgUp"},
+        {"F24", "F24"},
+        {"", ""},
+    };
+    for (const auto& [written, shown] : cases) {
+        const auto result = accelerator_shown(written);
+        ASSERT_TRUE(result.ok()) << written << ": " << result.error().text();
+        EXPECT_EQ(*result, shown) << written;
+    }
+    for (const char* refused : {"Ctrl+F25", "Ctrl+Shift", "Ctrl+ab", "Ctrl+F0"}) {
+        EXPECT_FALSE(accelerator_shown(refused).ok()) << refused;
+    }
+}
+
+}  // namespace
+}  // namespace quivo
