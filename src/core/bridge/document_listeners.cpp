@@ -37,8 +37,7 @@ void DocumentListeners::publish(std::string_view event, std::string_view payload
                 const std::string delivered = "{\"event\":" + json_quote(listener.event) +
                                               ",\"id\":" + std::to_string(listener.id) +
                                               ",\"payload\":" + std::string(payload) + "}";
-                scripts.emplace_back(listener.document,
-                                     event_script(listener.handler, delivered));
+                scripts.emplace_back(listener.document, event_script(listener.handler, delivered));
             }
         }
     }

@@ -40,9 +40,9 @@ Result<BridgeValue> webview_position(OperationGroup& group, const OperationCall&
     WebViewHost& host = host_of(group);
     const std::string label = QUIVO_TRY(target_web_view(host, call));
     const PixelRect bounds = QUIVO_TRY(host.bounds(label));
-    return BridgeValue{"{\"x\":" + std::to_string(bounds.left) +
-                           ",\"y\":" + std::to_string(bounds.top) + "}",
-                       std::nullopt};
+    return BridgeValue{
+        "{\"x\":" + std::to_string(bounds.left) + ",\"y\":" + std::to_string(bounds.top) + "}",
+        std::nullopt};
 }
 
 Result<BridgeValue> webview_size(OperationGroup& group, const OperationCall& call) {

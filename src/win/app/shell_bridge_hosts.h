@@ -16,7 +16,9 @@ namespace quivo::win {
 class ShellBridgeHosts {
   public:
     explicit ShellBridgeHosts(const WindowRegistry& windows)
-        : windows_(windows), window_queries_(windows), web_view_queries_(windows),
+        : windows_(windows),
+          window_queries_(windows),
+          web_view_queries_(windows),
           app_queries_(windows) {}
     ShellBridgeHosts(const ShellBridgeHosts&) = delete;
     ShellBridgeHosts& operator=(const ShellBridgeHosts&) = delete;

@@ -13,8 +13,9 @@ namespace quivo::win {
 
 using Microsoft::WRL::ComPtr;
 
-Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(
-    const ShellContext& context, std::string key, BridgeGroupHosts hosts) {
+Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellContext& context,
+                                                                 std::string key,
+                                                                 BridgeGroupHosts hosts) {
     std::shared_ptr<ShellPageBridge> bridge(new ShellPageBridge);
     bridge->key_ = key;
     std::vector<std::unique_ptr<OperationGroup>> groups;

@@ -46,8 +46,7 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     // Sets up the groups in their fixed order, answering from `hosts`; the first failure is
     // returned.
     static Result<std::shared_ptr<ShellPageBridge>> set_up(const ShellContext& context,
-                                                           std::string key,
-                                                           BridgeGroupHosts hosts);
+                                                           std::string key, BridgeGroupHosts hosts);
     ~ShellPageBridge();
     ShellPageBridge(const ShellPageBridge&) = delete;
     ShellPageBridge& operator=(const ShellPageBridge&) = delete;

@@ -57,7 +57,9 @@ Result<bool> WindowQueries::state(std::string_view label, WindowState state) {
         case WindowState::maximized:
             return IsZoomed(handle) != FALSE;
         case WindowState::focused:
-            return GetActiveWindow() == handle;
+            // The foreground window, not the thread's active one: a window stays its thread's
+            // active window while another program has the keyboard.
+            return GetForegroundWindow() == handle;
         case WindowState::decorated:
             return window->is_decorated();
         case WindowState::resizable:

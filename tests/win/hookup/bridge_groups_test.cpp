@@ -120,8 +120,8 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
         const std::size_t answers_before = answer_lines().size();
         std::string encoded = name;
         encoded.replace(encoded.find(':'), 1, "%3A");
-        const std::string line = with_scheme_words("resource http://{bridge}.localhost/") + encoded +
-                                 " method=POST header=Origin:" + origin +
+        const std::string line = with_scheme_words("resource http://{bridge}.localhost/") +
+                                 encoded + " method=POST header=Origin:" + origin +
                                  " header=" + std::string(kKeyHeader) + ":" + std::string(kKey) +
                                  " header=" + std::string(kCallbackHeader) +
                                  ":1 header=" + std::string(kErrorCallbackHeader) +
@@ -156,7 +156,8 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
     std::vector<std::string> answer_lines() const {
         std::vector<std::string> lines;
         for (std::string& line : log()) {
-            if (line.starts_with(with_scheme_words("answer resource \"http://{bridge}.localhost/"))) {
+            if (line.starts_with(
+                    with_scheme_words("answer resource \"http://{bridge}.localhost/"))) {
                 lines.push_back(std::move(line));
             }
         }
@@ -223,7 +224,17 @@ TEST_F(BridgeGroupsTest, WindowAnswersFollowTheRealWindow) {
               windows_.find("main")->theme() == ColourTheme::dark ? "dark" : "light");
     EXPECT_EQ(value("window:is_visible"), true);
     EXPECT_EQ(value("window:is_enabled"), true);
-    EXPECT_EQ(value("window:is_focused"), GetActiveWindow() == window_);
+    SetForegroundWindow(window_);
+    pump();
+    EXPECT_EQ(value("window:is_focused"), GetForegroundWindow() == window_);
+    // Another window takes the keyboard: ours is no longer focused.
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                 200, 100, nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(other);
+    pump();
+    EXPECT_EQ(GetForegroundWindow(), other);
+    EXPECT_EQ(value("window:is_focused"), false);
+    DestroyWindow(other);
     EXPECT_EQ(value("window:is_decorated"), true);
     EXPECT_EQ(value("window:is_resizable"), true);
     EXPECT_EQ(value("window:is_maximizable"), true);

@@ -300,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(CreationFailures, FailingResponseTest,
 TEST_F(WebViewHookupTest, EveryRegistrationIsRemovedWithItsOwnTokenWhenRevoked) {
     ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer resource"));
     const std::size_t registered = registrations_.size();
-    EXPECT_EQ(registered, 4u) << "requests, navigations, new windows, messages";
+    EXPECT_EQ(registered, 5u)
+        << "requests, navigations, new windows, messages, and the bridge's content loading";
     const int revoked_from = static_cast<int>(log().size());
     registrations_.revoke_all();
     EXPECT_EQ(registrations_.size(), 0u);
@@ -562,7 +563,7 @@ TEST_F(WebViewHookupTest, BridgeScriptsAreAddedInOrderBeforeTheFirstNavigation) 
         bridge->scripts(shell_context().config.windows.front());
     ASSERT_EQ(scripts.size(), 6u);
     ASSERT_NO_FATAL_FAILURE(
-        run(shell_hookup(bridge), "answer resource \"http://quivo.localhost/\""));
+        run(shell_hookup(bridge), "answer resource \"http://{content}.localhost/\""));
     const std::vector<std::string> lines = log();
     const int navigate = find_line(lines, "ICoreWebView2.Navigate(");
     ASSERT_GE(navigate, 0);
@@ -587,56 +588,59 @@ TEST_F(WebViewHookupTest, BridgeScriptsAreAddedInOrderBeforeTheFirstNavigation) 
 
 std::string call_line(const std::string& name, const std::string& origin, const std::string& key,
                       const std::string& body) {
-    return "resource http://bridge.localhost/" + name +
+    return "resource http://{bridge}.localhost/" + name +
            " context=8 method=POST header=Origin:" + origin +
            " header=quivo-callback:1 header=quivo-error:2 header=quivo-key:" + key +
            " header=content-type:application/json body=" + body + "\n";
 }
 
 TEST_F(WebViewHookupTest, BridgeCallsOverHttpAreAnsweredRefusedOrHeldWithoutTheKey) {
-    script(call_line("event%3Aemit", "http://quivo.localhost", kKey, "{\"event\":\"a\"}") +
-           call_line("event%3Aemit", "https://quivo.korvanex.io", kKey, "{\"event\":\"a\"}") +
-           call_line("greet", "https://quivo.korvanex.io", kKey, "null") +
-           call_line("event%3Alisten", "http://quivo.localhost", "guessed-key-00000000", "null") +
-           "resource http://bridge.localhost/x context=8 method=OPTIONS\n"
-           "navigate https://quivo.korvanex.io/quivo\n");
+    script(
+        call_line("event%3Aemit", "http://{content}.localhost", kKey, "{\"event\":\"a\"}") +
+        call_line("event%3Aemit", "https://quivo.korvanex.io", kKey, "{\"event\":\"a\"}") +
+        call_line("greet", "https://quivo.korvanex.io", kKey, "null") +
+        call_line("event%3Alisten", "http://{content}.localhost", "guessed-key-00000000", "null") +
+        "resource http://{bridge}.localhost/x context=8 method=OPTIONS\n"
+        "navigate https://quivo.korvanex.io/quivo\n");
     ASSERT_NO_FATAL_FAILURE(
         run(shell_hookup(), "answer navigation-starting \"https://quivo.korvanex.io/quivo\""));
     const std::string headers =
         "headers=\"access-control-allow-origin: *\\naccess-control-expose-headers: "
         "quivo-status\\nquivo-status: ";
     expect_lines({
-        "answer resource \"http://bridge.localhost/event%3Aemit\" status=200 reason=\"OK\" " +
+        "answer resource \"http://{bridge}.localhost/event%3Aemit\" status=200 reason=\"OK\" " +
             headers + "ok\\ncontent-type: application/json\\n\" body=\"null\"",
-        "answer resource \"http://bridge.localhost/event%3Aemit\" status=400 reason=\"Bad "
+        "answer resource \"http://{bridge}.localhost/event%3Aemit\" status=400 reason=\"Bad "
         "Request\" " +
             headers +
             "error\\ncontent-type: application/json\\n\" body=\"\\\"Command event:emit not "
             "allowed by ACL\\\"\"",
-        "answer resource \"http://bridge.localhost/greet\" status=400 reason=\"Bad Request\" " +
+        "answer resource \"http://{bridge}.localhost/greet\" status=400 reason=\"Bad Request\" " +
             headers +
             "error\\ncontent-type: application/json\\n\" body=\"\\\"Command greet not "
             "found\\\"\"",
     });
     const std::vector<std::string> lines = log();
-    EXPECT_GE(find_line(lines, "answer resource \"http://bridge.localhost/x\" status=204"), 0);
+    EXPECT_GE(find_line(lines, "answer resource \"http://{bridge}.localhost/x\" status=204"), 0);
     // The call without the key: deferred, unanswered while its document lives, never sent on to
     // the network, and closed unread once the next document starts.
-    const int held = find_line(lines, "event resource \"http://bridge.localhost/event%3Alisten\"");
+    const int held =
+        find_line(lines, "event resource \"http://{bridge}.localhost/event%3Alisten\"");
     const int leaving = find_line(lines, "event navigation-starting \"https://quivo.korvanex.io");
     const int answered =
-        find_line(lines, "answer resource \"http://bridge.localhost/event%3Alisten\"");
+        find_line(lines, "answer resource \"http://{bridge}.localhost/event%3Alisten\"");
     ASSERT_GE(held, 0);
     const int deferred = find_line(std::vector<std::string>(lines.begin() + held, lines.end()),
                                    "ICoreWebView2WebResourceRequestedEventArgs.GetDeferral(");
     EXPECT_GT(deferred, 0);
     EXPECT_LT(held + deferred, leaving);
     EXPECT_GT(answered, leaving);
+    ASSERT_GE(answered, 0);
     EXPECT_EQ(lines[answered],
-              "answer resource \"http://bridge.localhost/event%3Alisten\" "
-              "status=400 reason=\"Bad Request\" headers=\"\" body=null");
+              with_scheme_words("answer resource \"http://{bridge}.localhost/event%3Alisten\" "
+                                "status=400 reason=\"Bad Request\" headers=\"\" body=null"));
     EXPECT_LT(find_line(lines,
-                        "event resource \"http://bridge.localhost/event%3Alisten\" "
+                        "event resource \"http://{bridge}.localhost/event%3Alisten\" "
                         "not-intercepted"),
               0);
 }
@@ -649,7 +653,7 @@ std::string posted_call(const std::string& source, const std::string& name, int 
            ",\"key\":\"" + key + "\"}\n";
 }
 
-const std::string kLocalDocument = "http://quivo.localhost/";
+const std::string kLocalDocument = "http://{content}.localhost/";
 
 TEST_F(WebViewHookupTest, PostedCallsAreSettledByAScriptInTheDocument) {
     script(posted_call(kLocalDocument, "event:emit", 1, "{\"event\":\"a\"}") +
@@ -728,9 +732,13 @@ TEST_F(BridgeWindowTest, ACloseRequestIsVetoedWhileAPageListensAndAResizeReaches
                           ",\\\"height\\\":" + std::to_string(client.bottom) + "}})\", object)"));
 
     // The next document has no subscriptions: the close goes through.
-    ASSERT_EQ(web_view_->Navigate(L"http://quivo.localhost/again"), S_OK);
-    ASSERT_TRUE(pump_until(
-        [&] { return find_line(log(), "answer resource \"http://quivo.localhost/again\"") >= 0; }));
+    ASSERT_EQ(
+        web_view_->Navigate(
+            win::to_wide(with_scheme_words("http://{content}.localhost/again")).value().c_str()),
+        S_OK);
+    ASSERT_TRUE(pump_until([&] {
+        return find_line(log(), "answer resource \"http://{content}.localhost/again\"") >= 0;
+    }));
     const HWND handle = window->handle();
     SendMessageW(handle, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(handle));

@@ -79,8 +79,9 @@ bool contains_line(const std::vector<std::string>& lines, const std::string& lin
 }
 
 int find_line(const std::vector<std::string>& lines, const std::string& prefix) {
+    const std::string wanted = with_scheme_words(prefix);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].starts_with(prefix)) {
+        if (lines[i].starts_with(wanted)) {
             return static_cast<int>(i);
         }
     }

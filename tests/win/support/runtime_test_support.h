@@ -57,7 +57,8 @@ class ScopedVariable {
 
 std::vector<std::string> read_lines(const std::filesystem::path& file);
 bool contains_line(const std::vector<std::string>& lines, const std::string& line);
-// Index of the first line that starts with `prefix`, or -1.
+// Index of the first line that starts with `prefix` (its scheme-word placeholders filled in),
+// or -1.
 int find_line(const std::vector<std::string>& lines, const std::string& prefix);
 
 // Dispatches the thread's messages until `done` holds or `milliseconds` pass.
