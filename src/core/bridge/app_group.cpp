@@ -57,8 +57,7 @@ Result<BridgeValue> register_listener(OperationGroup& group, const OperationCall
     const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
     std::string event = QUIVO_TRY(event_argument(arguments));
     const std::uint32_t handler = QUIVO_TRY(whole_number_argument(arguments, "handler"));
-    const std::uint32_t id =
-        app(group).listeners().add(call.caller.document, std::move(event), handler);
+    const std::uint32_t id = app(group).listeners().add(call.caller, std::move(event), handler);
     return BridgeValue{std::to_string(id), std::nullopt};
 }
 

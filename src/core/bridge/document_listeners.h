@@ -1,11 +1,13 @@
 // Listeners that documents register by event name: each gets a number, may only be removed by
 // the document that registered it, and ends with its document. An event reaches a listener as
-// the script that calls the event dispatcher with the listener's handler number.
+// the script that calls the event dispatcher with the listener's handler number. The event
+// group's subscriptions and the app group's listeners are both kept here.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,15 +24,22 @@ class DocumentListeners {
 
     explicit DocumentListeners(Delivery deliver) : deliver_(std::move(deliver)) {}
 
-    // The new listener's number.
-    std::uint32_t add(DocumentId document, std::string event, std::uint32_t handler);
+    // The new listener's number; the listener belongs to the caller's document, window and web
+    // view.
+    std::uint32_t add(const BridgeCaller& caller, std::string event, std::uint32_t handler);
     // Removes listener `id` of `event` if `document` registered it.
     void remove(DocumentId document, std::string_view event, std::uint32_t id);
     void remove_document(DocumentId document);
 
-    // Raises `event` with `payload` (JSON text) in every document listening to it.
-    void publish(std::string_view event, std::string_view payload);
-    bool has_listener(std::string_view event) const;
+    // Raises `event` with `payload` (JSON text) in every document listening to it; with
+    // `target`, only in documents whose window or web view has that label.
+    void publish(std::string_view event, std::string_view payload,
+                 std::optional<std::string_view> target = std::nullopt);
+    // Whether a document listens to `event`; with `target`, one of that window or web view.
+    bool anyone_listens(std::string_view event,
+                        std::optional<std::string_view> target = std::nullopt) const;
+    // Whether a document of window `window_label` listens to `event`.
+    bool listens_in_window(std::string_view event, std::string_view window_label) const;
 
   private:
     struct Listener {
@@ -38,6 +47,13 @@ class DocumentListeners {
         std::uint32_t id;
         std::uint32_t handler;
         std::string event;
+        std::string window_label;
+        std::string webview_label;
+
+        bool reached_by(std::string_view raised, std::optional<std::string_view> target) const {
+            return event == raised &&
+                   (!target || window_label == *target || webview_label == *target);
+        }
     };
 
     mutable std::mutex lock_;

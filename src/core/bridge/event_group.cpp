@@ -75,11 +75,7 @@ Result<BridgeValue> EventGroup::listen(OperationGroup& group, const OperationCal
     QUIVO_TRY(needs_json(call));
     std::string event = QUIVO_TRY(event_member(call.payload));
     const std::uint32_t handler = QUIVO_TRY(number_member(call.payload, "handler"));
-    const std::lock_guard held(self.lock_);
-    const std::uint32_t id = self.next_id_++;
-    self.listeners_.push_back({call.caller.document, id, handler, std::move(event),
-                               std::string(call.caller.window_label),
-                               std::string(call.caller.webview_label)});
+    const std::uint32_t id = self.listeners_.add(call.caller, std::move(event), handler);
     return BridgeValue{std::to_string(id), std::nullopt};
 }
 
@@ -88,12 +84,8 @@ Result<BridgeValue> EventGroup::unlisten(OperationGroup& group, const OperationC
     QUIVO_TRY(needs_json(call));
     const std::string event = QUIVO_TRY(event_member(call.payload));
     const std::uint32_t id = QUIVO_TRY(number_member(call.payload, "id"));
-    const std::lock_guard held(self.lock_);
     // Only the calling document's own subscription can be ended.
-    std::erase_if(self.listeners_, [&](const Listener& listener) {
-        return listener.id == id && listener.event == event &&
-               listener.document == call.caller.document;
-    });
+    self.listeners_.remove(call.caller.document, event, id);
     return BridgeValue{};
 }
 
@@ -102,7 +94,7 @@ Result<BridgeValue> EventGroup::emit(OperationGroup& group, const OperationCall&
     const std::string event = QUIVO_TRY(event_member(call.payload));
     auto& self = static_cast<EventGroup&>(group);
     // Nobody listens: the payload is not even written back.
-    if (self.anyone_listens(event, std::nullopt)) {
+    if (self.listeners_.anyone_listens(event)) {
         self.publish(event, QUIVO_TRY(payload_member(call.payload)));
     }
     return BridgeValue{};
@@ -117,58 +109,10 @@ Result<BridgeValue> EventGroup::emit_to(OperationGroup& group, const OperationCa
     }
     auto& self = static_cast<EventGroup&>(group);
     const std::string_view label(target->value.GetString(), target->value.GetStringLength());
-    if (self.anyone_listens(event, label)) {
+    if (self.listeners_.anyone_listens(event, label)) {
         self.publish(event, QUIVO_TRY(payload_member(call.payload)), label);
     }
     return BridgeValue{};
-}
-
-bool EventGroup::anyone_listens(std::string_view event,
-                                std::optional<std::string_view> target) const {
-    const std::lock_guard held(lock_);
-    return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& listener) {
-        return listener.event == event &&
-               (!target || listener.window_label == *target || listener.webview_label == *target);
-    });
-}
-
-void EventGroup::publish(std::string_view event, std::string_view payload,
-                         std::optional<std::string_view> target) {
-    std::vector<std::pair<DocumentId, std::string>> scripts;
-    {
-        const std::lock_guard held(lock_);
-        for (const Listener& listener : listeners_) {
-            if (listener.event != event ||
-                (target && listener.window_label != *target && listener.webview_label != *target)) {
-                continue;
-            }
-            std::string delivered = "{\"event\":";
-            delivered.append(json_quote(listener.event))
-                .append(",\"id\":")
-                .append(std::to_string(listener.id))
-                .append(",\"payload\":")
-                .append(payload)
-                .append("}");
-            scripts.emplace_back(listener.document, event_script(listener.handler, delivered));
-        }
-    }
-    // Delivered without the lock: a delivery may call back into the bridge.
-    for (const auto& [document, script] : scripts) {
-        deliver_(document, script);
-    }
-}
-
-bool EventGroup::has_listener(std::string_view event, std::string_view window_label) const {
-    const std::lock_guard held(lock_);
-    return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& listener) {
-        return listener.event == event && listener.window_label == window_label;
-    });
-}
-
-void EventGroup::document_gone(DocumentId document) {
-    const std::lock_guard held(lock_);
-    std::erase_if(listeners_,
-                  [document](const Listener& listener) { return listener.document == document; });
 }
 
 }  // namespace quivo

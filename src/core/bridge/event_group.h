@@ -5,61 +5,47 @@
 // subscription's handler number.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "core/bridge/document_listeners.h"
 #include "core/bridge/operation_group.h"
 
 namespace quivo {
 
 class EventGroup final : public OperationGroup {
   public:
-    // Runs `script` in `document`.
-    using Delivery = std::function<void(DocumentId document, const std::string& script)>;
+    using Delivery = DocumentListeners::Delivery;
 
-    explicit EventGroup(Delivery deliver) : deliver_(std::move(deliver)) {}
+    explicit EventGroup(Delivery deliver) : listeners_(std::move(deliver)) {}
 
     std::string_view name() const override { return "event"; }
     std::span<const Operation> operations() const override;
-    void document_gone(DocumentId document) override;
+    void document_gone(DocumentId document) override { listeners_.remove_document(document); }
 
     // Raises `event` with `payload` (JSON text) in every document listening to it; with
     // `target`, only in documents whose window or web view has that label.
     void publish(std::string_view event, std::string_view payload,
-                 std::optional<std::string_view> target = std::nullopt);
+                 std::optional<std::string_view> target = std::nullopt) {
+        listeners_.publish(event, payload, target);
+    }
 
     // Whether a document of window `window_label` listens to `event`.
-    bool has_listener(std::string_view event, std::string_view window_label) const;
+    bool has_listener(std::string_view event, std::string_view window_label) const {
+        return listeners_.listens_in_window(event, window_label);
+    }
 
     // Event names: letters, digits, '-', '/', ':' and '_'.
     static bool is_valid_event_name(std::string_view event);
 
   private:
-    struct Listener {
-        DocumentId document;
-        std::uint32_t id;
-        std::uint32_t handler;
-        std::string event;
-        std::string window_label;
-        std::string webview_label;
-    };
-
     static Result<BridgeValue> listen(OperationGroup& group, const OperationCall& call);
     static Result<BridgeValue> unlisten(OperationGroup& group, const OperationCall& call);
     static Result<BridgeValue> emit(OperationGroup& group, const OperationCall& call);
     static Result<BridgeValue> emit_to(OperationGroup& group, const OperationCall& call);
 
-    bool anyone_listens(std::string_view event, std::optional<std::string_view> target) const;
-
-    mutable std::mutex lock_;
-    std::vector<Listener> listeners_;
-    std::uint32_t next_id_ = 1;
-    Delivery deliver_;
+    DocumentListeners listeners_;
 };
 
 }  // namespace quivo

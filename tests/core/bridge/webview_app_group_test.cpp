@@ -78,14 +78,14 @@ TEST(AppGroup, ListenersReceiveTheirEventsAndEndWithTheirDocument) {
 
     // Another document cannot remove the first one's listener; its own document can.
     EXPECT_TRUE(groups.call("app:remove_listener", {{"event", "theme"}, {"id", a}}, second).ok);
-    EXPECT_TRUE(groups.app->listeners().has_listener("theme"));
+    EXPECT_TRUE(groups.app->listeners().anyone_listens("theme"));
     groups.delivered.clear();
     groups.app->publish("theme", R"("light")");
     EXPECT_EQ(groups.delivered.size(), 2u);
 
     EXPECT_TRUE(groups.call("app:remove_listener", {{"event", "theme"}, {"id", a}}, first).ok);
     groups.dispatcher->document_gone(2);
-    EXPECT_FALSE(groups.app->listeners().has_listener("theme"));
+    EXPECT_FALSE(groups.app->listeners().anyone_listens("theme"));
 }
 
 TEST(AppGroup, ListenerCallsNameTheirBadArgument) {
