@@ -355,6 +355,16 @@ TEST_F(BridgeGroupsTest, WebViewAppAndPathAnswersComeFromTheSystem) {
     EXPECT_EQ(value("path:resolve", {{"paths", {"a", "..\\b"}}}),
               win::to_utf8(current_path).value() + "\\b");
     EXPECT_EQ(value("path:join", {{"paths", {"C:\\x", "y"}}}), "C:\\x\\y");
+    EXPECT_EQ(value("path:normalize", {{"path", "\\\\srv\\share\\a\\..\\b"}}), "\\\\srv\\share\\b");
+    EXPECT_EQ(value("path:dirname", {{"path", "C:\\x\\y.txt"}}), "C:\\x");
+    EXPECT_EQ(value("path:extname", {{"path", "C:\\x\\y.txt"}}), ".txt");
+    EXPECT_EQ(value("path:basename", {{"path", "C:\\x\\y.txt"}, {"ext", ".txt"}}), "y");
+    EXPECT_EQ(value("path:is_absolute", {{"path", "\\\\?\\C:\\x"}}), true);
+
+    // An application-level listener of this document, registered and removed.
+    const nlohmann::json id = value("app:register_listener", {{"event", "theme"}, {"handler", 7}});
+    EXPECT_TRUE(id.is_number_unsigned()) << id.dump();
+    EXPECT_EQ(value("app:remove_listener", {{"event", "theme"}, {"id", id}}), nullptr);
 }
 
 TEST_F(BridgeGroupsTest, BadArgumentsAndRemotePagesGetErrors) {
