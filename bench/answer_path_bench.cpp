@@ -4,28 +4,23 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <string>
-#include <vector>
+#include <utility>
 
 #include "core/content/content_handler.h"
 #include "core/content/embedded_content.h"
 #include "core/hookup/shell_schemes.h"
 #include "figure_reporter.h"
 #include "landing_page.h"
+#include "landing_page_decode.h"
 
 namespace {
 
 using namespace quivo;
 using bench::FigureReporter;
 using bench::first_page_request;
-using bench::landing_page_file;
 
 void BM_BareDecode(benchmark::State& state) {
-    const EmbeddedFile& file = landing_page_file();
-    for (auto _ : state) {
-        auto decoded = decode_brotli(file.brotli, file.decoded_size);
-        benchmark::DoNotOptimize(decoded);
-    }
+    bench::time_landing_page_decode(state);
 }
 BENCHMARK(BM_BareDecode);
 
@@ -58,18 +53,8 @@ BENCHMARK(BM_AnswerPath);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Repetitions of the benchmarks are interleaved, so that the load of a shared machine
-    // weighs on both sides of the ratio alike; flags given on the command line come later and
-    // win.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string repetitions = "--benchmark_repetitions=9";
-    args.insert(args.begin() + 1, {interleave.data(), repetitions.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
     FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::run_interleaved(argc, argv, reporter);
 
     const double bare = reporter.nanoseconds("BM_BareDecode");
     if (bare <= 0) {

@@ -112,15 +112,8 @@ BENCHMARK(BM_MegabyteParseOtherLibrary);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string repetitions = "--benchmark_repetitions=9";
-    args.insert(args.begin() + 1, {interleave.data(), repetitions.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
     FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::run_interleaved(argc, argv, reporter);
 
     const double small = reporter.nanoseconds("BM_SmallCall");
     const double call = reporter.nanoseconds("BM_MegabyteCall");

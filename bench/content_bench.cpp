@@ -20,6 +20,7 @@
 #include "core/content/embedded_file_table.h"
 #include "figure_reporter.h"
 #include "landing_page.h"
+#include "landing_page_decode.h"
 
 namespace {
 
@@ -43,11 +44,7 @@ BENCHMARK(BM_LibbrotliDecodeAlone);
 
 // The table's own decoding step (streaming, so that it also copes without a size hint).
 void BM_TableDecode(benchmark::State& state) {
-    const EmbeddedFile& file = landing_page_file();
-    for (auto _ : state) {
-        auto decoded = decode_brotli(file.brotli, file.decoded_size);
-        benchmark::DoNotOptimize(decoded);
-    }
+    bench::time_landing_page_decode(state);
 }
 BENCHMARK(BM_TableDecode);
 

@@ -1,5 +1,7 @@
 #include "figure_reporter.h"
 
+#include <string>
+
 namespace quivo::bench {
 
 void FigureReporter::ReportRuns(const std::vector<Run>& runs) {
@@ -18,6 +20,17 @@ void FigureReporter::ReportRuns(const std::vector<Run>& runs) {
 double FigureReporter::nanoseconds(const std::string& name) const {
     const auto found = nanoseconds_.find(name);
     return found == nanoseconds_.end() ? 0 : found->second;
+}
+
+void run_interleaved(int argc, char** argv, FigureReporter& reporter) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string repetitions = "--benchmark_repetitions=9";
+    args.insert(args.begin() + 1, {interleave.data(), repetitions.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
 }
 
 }  // namespace quivo::bench

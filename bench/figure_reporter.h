@@ -23,4 +23,9 @@ class FigureReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> nanoseconds_;
 };
 
+// Runs the benchmarks the command line selects into `reporter`, nine repetitions of each
+// interleaved, so that the load of a shared machine weighs on both sides of a ratio alike; flags
+// given on the command line come later and win.
+void run_interleaved(int argc, char** argv, FigureReporter& reporter);
+
 }  // namespace quivo::bench
