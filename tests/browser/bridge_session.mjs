@@ -6,20 +6,14 @@
 // post is handed to the preview server, and the script it answers is run in the posting frame,
 // as the shell does with ExecuteScript. Nothing leaves the machine: other hosts are answered by
 // stubs or aborted and recorded.
-import { execFileSync, spawn } from 'node:child_process';
-import fs from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import http from 'node:http';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const identity = fs.readFileSync(path.resolve(here, '../../src/core/config/product_identity.h'), 'utf8');
-function constant(name) {
-    const match = identity.match(new RegExp(`${name} = "([^"]+)"`));
-    if (!match) throw new Error(`${name} not found in product_identity.h`);
-    return match[1];
-}
+import {
+    identityConstant as constant,
+    launchChromium,
+    previewServerProgram,
+    startPreviewServer,
+} from './preview_server.mjs';
 
 export const contentWord = constant('kContentScheme');
 export const bridgeWord = constant('kBridgeScheme');
@@ -29,41 +23,10 @@ export const bridgeHost = `${bridgeWord}.localhost`;
 export const bridgeKey = 'test-key-0123456789a';
 const messageWord = 'preview-message';
 
-const program = () => {
-    const server = process.env.QUIVO_PREVIEW_SERVER;
-    if (!server) throw new Error('QUIVO_PREVIEW_SERVER must name the built preview server');
-    return server;
-};
-
 export function printedScripts(key = bridgeKey) {
     return JSON.parse(
-        execFileSync(program(), ['--print-bridge-scripts', '--bridge-key', key], { encoding: 'utf8' }),
+        execFileSync(previewServerProgram(), ['--print-bridge-scripts', '--bridge-key', key], { encoding: 'utf8' }),
     );
-}
-
-function startServer() {
-    const server = spawn(program(), ['--port', '0', '--bind', '127.0.0.1', '--bridge-key', bridgeKey], {
-        stdio: ['ignore', 'pipe', 'pipe'],
-    });
-    return new Promise((resolve, reject) => {
-        let stdout = '';
-        const timer = setTimeout(() => {
-            server.kill();
-            reject(new Error('preview server did not report its address within 10 s'));
-        }, 10_000);
-        server.stdout.on('data', (chunk) => {
-            stdout += chunk;
-            const match = stdout.match(/listening on http:\/\/[^:]+:(\d+)\//);
-            if (match) {
-                clearTimeout(timer);
-                resolve({ server, port: Number(match[1]) });
-            }
-        });
-        server.on('exit', (code) => {
-            clearTimeout(timer);
-            reject(new Error(`preview server ended with ${code}: ${stdout}`));
-        });
-    });
 }
 
 // The runtime's host message channel, as documents see it; what is posted goes to the binding.
@@ -74,31 +37,13 @@ const messageChannelStandIn = `(() => {
 })();`;
 
 export async function openBridgeSession() {
-    const { server, port } = await startServer();
+    const { server, port } = await startPreviewServer(['--bridge-key', bridgeKey]);
     const scripts = printedScripts();
-    let browser;
-    try {
-        browser = await chromium.launch({
-            executablePath: process.env.QUIVO_CHROMIUM ?? '/usr/bin/chromium',
-            headless: true,
-            args: [
-                '--no-sandbox',
-                '--disable-gpu',
-                '--disable-quic',
-                '--no-first-run',
-                '--disable-background-networking',
-                '--disable-component-update',
-                '--disable-sync',
-                // Pages of public origins may reach the loopback call address, as a hostile
-                // page in the runtime might.
-                '--disable-features=LocalNetworkAccessChecks,PrivateNetworkAccessSendPreflights,BlockInsecurePrivateNetworkRequests',
-                `--host-resolver-rules=MAP ${contentWord}.localhost:80 127.0.0.1:${port},MAP ${bridgeHost}:80 127.0.0.1:${port}`,
-            ],
-        });
-    } catch (error) {
-        server.kill();
-        throw error;
-    }
+    // Pages of public origins may reach the loopback call address, as a hostile page in the
+    // runtime might.
+    const browser = await launchChromium(server, port, [`${contentWord}.localhost`, bridgeHost], [
+        '--disable-features=LocalNetworkAccessChecks,PrivateNetworkAccessSendPreflights,BlockInsecurePrivateNetworkRequests',
+    ]);
 
     // Hands a posted text to the shell's dispatcher; the script it answers runs in the frame.
     async function deliverPosted(frame, text) {
