@@ -78,3 +78,19 @@ quivo_prepare_prefix() {
         touch "$WINEPREFIX/.quivo-ready"
     fi
 }
+
+# Copies the prepared test prefix into the folder $1 (made when missing) and uses the copy from
+# here on, for tests that change the prefix: the shared one stays as it is. The copy is not
+# marked ready.
+quivo_use_prefix_copy() {
+    mkdir -p "$1"
+    cp -a "$WINEPREFIX/." "$1/"
+    rm -f "$1/.quivo-ready"
+    export WINEPREFIX=$1
+}
+
+# Ends every process of the prefix copy $1 and removes the copy.
+quivo_remove_prefix_copy() {
+    WINEPREFIX=$1 timeout 30 wineserver -k >/dev/null 2>&1
+    rm -rf "$1"
+}

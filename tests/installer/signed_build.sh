@@ -16,7 +16,7 @@ quivo_prepare_prefix
 work=$(mktemp -d /tmp/quivo-signing.XXXXXX)
 copy=$work/prefix
 cleanup() {
-    [ -d "$copy" ] && WINEPREFIX=$copy timeout 30 wineserver -k >/dev/null 2>&1
+    [ -d "$copy" ] && quivo_remove_prefix_copy "$copy"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -71,10 +71,7 @@ makensis -V2 -WX -INPUTCHARSET UTF8 \
     "$root/installer/quivo.nsi" || { echo "FAIL: makensis"; exit 1; }
 verify quivo-setup.exe "$work/quivo-setup.exe"
 
-mkdir -p "$copy"
-cp -a "$WINEPREFIX/." "$copy/"
-rm -f "$copy/.quivo-ready"
-export WINEPREFIX=$copy
+quivo_use_prefix_copy "$copy"
 timeout 120 wine "$work/quivo-setup.exe" /S '/D=C:\signed-install' >/dev/null 2>&1
 timeout 60 wineserver -w
 verify "the installed quivo.exe" "$copy/drive_c/signed-install/quivo.exe"

@@ -20,14 +20,11 @@ quivo_prepare_prefix
 copy=$(mktemp -d /tmp/quivo-prefix.XXXXXX)
 xvfb_pid=
 cleanup() {
-    WINEPREFIX=$copy timeout 30 wineserver -k >/dev/null 2>&1
+    quivo_remove_prefix_copy "$copy"
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$copy"
 }
 trap cleanup EXIT
-cp -a "$WINEPREFIX/." "$copy/"
-rm -f "$copy/.quivo-ready"
-export WINEPREFIX=$copy
+quivo_use_prefix_copy "$copy"
 
 set_value() {
     timeout 60 wine reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1

@@ -10,14 +10,8 @@ quivo_start_display
 quivo_prepare_prefix
 
 copy=$(mktemp -d /tmp/quivo-prefix.XXXXXX)
-cleanup() {
-    WINEPREFIX=$copy timeout 30 wineserver -k >/dev/null 2>&1
-    rm -rf "$copy"
-}
-trap cleanup EXIT
-cp -a "$WINEPREFIX/." "$copy/"
-rm -f "$copy/.quivo-ready"
-export WINEPREFIX=$copy
+trap 'quivo_remove_prefix_copy "$copy"' EXIT
+quivo_use_prefix_copy "$copy"
 
 recorder=$copy/record-link
 cat >"$recorder" <<SCRIPT

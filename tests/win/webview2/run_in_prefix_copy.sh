@@ -9,12 +9,7 @@ quivo_start_display
 quivo_prepare_prefix
 
 copy=$(mktemp -d /tmp/quivo-wv2-prefix.XXXXXX)
-cleanup() {
-    WINEPREFIX=$copy timeout 30 wineserver -k >/dev/null 2>&1
-    rm -rf "$copy"
-}
-trap cleanup EXIT
-cp -a "$WINEPREFIX/." "$copy/"
-export WINEPREFIX=$copy
+trap 'quivo_remove_prefix_copy "$copy"' EXIT
+quivo_use_prefix_copy "$copy"
 export QUIVO_OWN_PREFIX=1
 timeout "${QUIVO_WINE_TIMEOUT:-240}" wine "$@"
