@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "win/base/executable_folder.h"
 #include "win/base/wide_text.h"
 
 namespace quivo::win {
@@ -28,28 +29,6 @@ std::optional<std::string> read_marker(const std::wstring& path) {
     }
     content.resize(read);
     return content;
-}
-
-std::optional<std::wstring> executable_folder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return std::nullopt;
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const auto separator = path.find_last_of(L"\\/");
-    if (separator == std::wstring::npos) {
-        return std::nullopt;
-    }
-    path.resize(separator);
-    return path;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "win/base/executable_folder.h"
 #include "win/base/wide_text.h"
 
 namespace quivo::win {
@@ -48,22 +49,10 @@ Result<std::wstring> filled_path(Fill fill) {
     }
 }
 
-Result<std::string> executable_folder() {
-    auto module_path = filled_path([](wchar_t* buffer, DWORD size) -> DWORD {
-        const DWORD length = GetModuleFileNameW(nullptr, buffer, size);
-        // A cut path fills the buffer: ask for a larger one.
-        return length == size ? size * 2 : length;
-    });
-    if (!module_path) {
-        return module_path.error().within("the system gives no path for the executable");
-    }
-    std::wstring path = std::move(module_path).value();
-    const std::size_t last_separator = path.find_last_of(L'\\');
-    if (last_separator == std::wstring::npos || last_separator == 0) {
-        return Error::message("the executable's path names no folder");
-    }
-    path.resize(last_separator + 1);  // keeps "C:\\" a root
-    return folder_text(std::move(path));
+// The folder as the path group gives it: "C:\\" stays a root.
+Result<std::string> executable_folder_text() {
+    std::wstring folder = QUIVO_TRY(executable_folder());
+    return folder_text(folder + L"\\");
 }
 
 }  // namespace
@@ -99,7 +88,7 @@ Result<std::string> SystemFolders::system_folder(SystemFolder folder) {
             return folder_text(std::move(path).value());
         }
         case SystemFolder::executable:
-            return executable_folder();
+            return executable_folder_text();
     }
     return Error::message("unknown folder");
 }

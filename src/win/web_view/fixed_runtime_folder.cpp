@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
+#include "win/base/executable_folder.h"
 #include "win/base/wide_text.h"
 
 namespace quivo::win {
@@ -13,24 +15,11 @@ Status point_loader_at_fixed_runtime(const BundleSettings& bundle) {
         !bundle.fixed_runtime_folder) {
         return success();
     }
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return success();
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const auto separator = path.find_last_of(L"\\/");
-    if (separator == std::wstring::npos) {
+    auto folder = executable_folder();
+    if (!folder) {
         return success();
     }
-    path.resize(separator + 1);
+    std::wstring path = std::move(folder).value() + L"\\";
     path += QUIVO_TRY(to_wide(*bundle.fixed_runtime_folder));
     if (!SetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", path.c_str())) {
         const Error failure = last_win32_error();

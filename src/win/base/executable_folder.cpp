@@ -1,0 +1,32 @@
+#include "win/base/executable_folder.h"
+
+#include <windows.h>
+
+#include "win/base/system_error.h"
+
+namespace quivo::win {
+
+Result<std::wstring> executable_folder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return last_win32_error().within("the system gives no path for the executable");
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        // A cut path fills the buffer: ask for a larger one.
+        path.resize(path.size() * 2);
+    }
+    const auto separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos || separator == 0) {
+        return Error::message("the executable's path names no folder");
+    }
+    path.resize(separator);
+    return path;
+}
+
+}  // namespace quivo::win
