@@ -421,9 +421,20 @@ void check_sequence(const std::vector<std::string>& got, const std::vector<std::
     }
 }
 
-// Waits for the main window and the first navigation.
-HWND start_and_wait(const Child& child, const RuntimeLog& log) {
-    const HWND window = wait_for([&] { return main_window_of(child); }, 30000);
+// Starts quivo.exe into `child` on the stand-in runtime in `runtime`, logging into `log`, with
+// the driver's environment also changed by `more`; waits for the main window and the first
+// navigation. The main window, or null once a check has said what did not happen.
+HWND start_shell(std::optional<Child>& child, const std::wstring& exe, const std::wstring& runtime,
+                 const RuntimeLog& log, std::vector<std::wstring> more = {},
+                 std::optional<HANDLE> standard_error = std::nullopt) {
+    std::vector<std::wstring> changes{runtime_variable(runtime), log.variable()};
+    changes.insert(changes.end(), more.begin(), more.end());
+    child = Child::start(exe, changes, standard_error);
+    check(child.has_value(), "quivo.exe starts");
+    if (!child) {
+        return nullptr;
+    }
+    const HWND window = wait_for([&] { return main_window_of(*child); }, 30000);
     check(window != nullptr, "the main window appears");
     check(log.wait_for("ICoreWebView2.Navigate("), "the web view navigates");
     return window;
@@ -437,11 +448,8 @@ void close_and_expect_clean_exit(const Child& child, HWND window) {
 
 int start_up(const std::wstring& exe, const std::wstring& runtime) {
     RuntimeLog log;
-    auto child = Child::start(exe, {runtime_variable(runtime), log.variable()});
-    if (!child) {
-        return 1;
-    }
-    const HWND window = start_and_wait(*child, log);
+    std::optional<Child> child;
+    const HWND window = start_shell(child, exe, runtime, log);
     if (window == nullptr) {
         return 1;
     }
@@ -666,11 +674,8 @@ int start_up(const std::wstring& exe, const std::wstring& runtime) {
 // same host window, with the same settings and handlers, and the old handlers removed.
 int process_failures(const std::wstring& exe, const std::wstring& runtime) {
     RuntimeLog log;
-    auto child = Child::start(exe, {runtime_variable(runtime), log.variable()});
-    if (!child) {
-        return 1;
-    }
-    const HWND window = start_and_wait(*child, log);
+    std::optional<Child> child;
+    const HWND window = start_shell(child, exe, runtime, log);
     if (window == nullptr) {
         return 1;
     }
@@ -736,16 +741,12 @@ int failed_recreation(const std::wstring& exe, const std::wstring& runtime) {
     HANDLE standard_error =
         CreateFileW(error_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    auto child = Child::start(
-        exe,
-        {runtime_variable(runtime), log.variable(),
-         L"QUIVO_TEST_RUNTIME_FAIL=entry.CreateWebViewEnvironmentWithOptionsInternal=0x80004005@2"},
+    std::optional<Child> child;
+    const HWND window = start_shell(
+        child, exe, runtime, log,
+        {L"QUIVO_TEST_RUNTIME_FAIL=entry.CreateWebViewEnvironmentWithOptionsInternal=0x80004005@2"},
         standard_error);
     CloseHandle(standard_error);
-    if (!child) {
-        return 1;
-    }
-    const HWND window = start_and_wait(*child, log);
     if (window == nullptr) {
         return 1;
     }
@@ -851,18 +852,14 @@ int failing_calls(const std::wstring& exe, const std::wstring& runtime) {
 // All optional interfaces missing at once, as in the oldest runtime the shell starts with.
 void oldest_runtime(const std::wstring& exe, const std::wstring& runtime) {
     RuntimeLog log;
-    auto child = Child::start(
-        exe, {runtime_variable(runtime), log.variable(),
-              L"QUIVO_TEST_RUNTIME_OMIT=ICoreWebView2Environment10,ICoreWebView2Controller2,"
-              L"ICoreWebView2Controller3,ICoreWebView2Controller4,ICoreWebView2_13,"
-              L"ICoreWebView2Settings2,ICoreWebView2Settings3,ICoreWebView2Settings4,"
-              L"ICoreWebView2Settings5,ICoreWebView2Settings6,ICoreWebView2Settings7,"
-              L"ICoreWebView2Settings8,ICoreWebView2Settings9"});
-    if (!child) {
-        check(false, "quivo.exe starts");
-        return;
-    }
-    const HWND window = start_and_wait(*child, log);
+    std::optional<Child> child;
+    const HWND window =
+        start_shell(child, exe, runtime, log,
+                    {L"QUIVO_TEST_RUNTIME_OMIT=ICoreWebView2Environment10,ICoreWebView2Controller2,"
+                     L"ICoreWebView2Controller3,ICoreWebView2Controller4,ICoreWebView2_13,"
+                     L"ICoreWebView2Settings2,ICoreWebView2Settings3,ICoreWebView2Settings4,"
+                     L"ICoreWebView2Settings5,ICoreWebView2Settings6,ICoreWebView2Settings7,"
+                     L"ICoreWebView2Settings8,ICoreWebView2Settings9"});
     if (window == nullptr) {
         return;
     }
@@ -941,11 +938,8 @@ int theme_change(const std::wstring& exe, const std::wstring& runtime) {
     };
     check(set_light(1), "the app theme is light");
     RuntimeLog log;
-    auto child = Child::start(exe, {runtime_variable(runtime), log.variable()});
-    if (!child) {
-        return 1;
-    }
-    const HWND window = start_and_wait(*child, log);
+    std::optional<Child> child;
+    const HWND window = start_shell(child, exe, runtime, log);
     if (window == nullptr) {
         return 1;
     }
