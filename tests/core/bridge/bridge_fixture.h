@@ -36,14 +36,18 @@ class TitleGroup final : public OperationGroup {
     }
 };
 
-struct BridgeFixture {
+// A dispatcher as the shell sets it up for the window "main" with the default grants: the event
+// group first, whose scripts for documents are recorded in `delivered`, then the fixture's own
+// groups.
+struct DispatcherFixture {
     std::vector<std::pair<DocumentId, std::string>> delivered;
     EventGroup* events = nullptr;
     std::unique_ptr<BridgeDispatcher> dispatcher;
     PermissionTable permissions =
         PermissionTable::with_default_grants(GlobPattern::compile("main").value());
 
-    BridgeFixture() {
+  protected:
+    void set_up_dispatcher(std::vector<std::unique_ptr<OperationGroup>> more_groups) {
         std::vector<std::unique_ptr<OperationGroup>> groups;
         auto event_group =
             std::make_unique<EventGroup>([this](DocumentId document, const std::string& script) {
@@ -51,10 +55,21 @@ struct BridgeFixture {
             });
         events = event_group.get();
         groups.push_back(std::move(event_group));
-        groups.push_back(std::make_unique<TitleGroup>());
+        for (auto& group : more_groups) {
+            groups.push_back(std::move(group));
+        }
         auto made = BridgeDispatcher::set_up({kTestKey, std::string(kContentScheme), &permissions},
                                              std::move(groups));
         dispatcher = std::move(made).value();
+    }
+};
+
+// The event group and a window group that only answers its title.
+struct BridgeFixture : DispatcherFixture {
+    BridgeFixture() {
+        std::vector<std::unique_ptr<OperationGroup>> groups;
+        groups.push_back(std::make_unique<TitleGroup>());
+        set_up_dispatcher(std::move(groups));
     }
 };
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "bridge_fixture.h"
 #include "core/bridge/bridge_dispatcher.h"
 #include "core/bridge/event_group.h"
 #include "core/bridge/image_group.h"
@@ -124,25 +125,14 @@ struct FakeMenuHost final : MenuHost {
     Record* record_;
 };
 
-struct ResourceGroupsFixture {
+struct ResourceGroupsFixture : DispatcherFixture {
     std::map<std::string, std::string> files;
     FakeMenuHost::Record menus;
-    std::vector<std::pair<DocumentId, std::string>> delivered;
     std::shared_ptr<WebViewResources> resources;
-    EventGroup* events = nullptr;
-    std::unique_ptr<BridgeDispatcher> dispatcher;
-    PermissionTable permissions =
-        PermissionTable::with_default_grants(GlobPattern::compile("main").value());
 
     explicit ResourceGroupsFixture(ResourceLimits limits = {})
         : resources(std::make_shared<WebViewResources>(limits)) {
         std::vector<std::unique_ptr<OperationGroup>> groups;
-        auto event_group =
-            std::make_unique<EventGroup>([this](DocumentId document, const std::string& script) {
-                delivered.emplace_back(document, script);
-            });
-        events = event_group.get();
-        groups.push_back(std::move(event_group));
         groups.push_back(
             std::make_unique<ImageGroup>(resources, std::make_unique<FakeImageDecoder>(&files)));
         groups.push_back(std::make_unique<ResourcesGroup>(resources));
@@ -151,9 +141,7 @@ struct ResourceGroupsFixture {
                                         [this](std::string_view event, std::string_view payload) {
                                             events->publish(event, payload);
                                         }));
-        auto made = BridgeDispatcher::set_up({"0123456789abcdefghij", "quivo", &permissions},
-                                             std::move(groups));
-        dispatcher = std::move(made).value();
+        set_up_dispatcher(std::move(groups));
     }
 };
 
