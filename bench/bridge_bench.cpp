@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/bridge/bridge_dispatcher.h"
-#include "core/bridge/event_group.h"
+#include "core/bridge/groups/event_group.h"
 #include "core/config/product_identity.h"
 #include "figure_reporter.h"
 

@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/bridge/bridge_dispatcher.h"
-#include "core/bridge/event_group.h"
+#include "core/bridge/groups/event_group.h"
 #include "core/config/permission_table.h"
 
 namespace {

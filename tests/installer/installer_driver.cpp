@@ -32,7 +32,7 @@
 
 #include "core/config/product_identity.h"
 #include "driver_support.h"
-#include "win/app/installed_package_kind.h"
+#include "win/bridge_hosts/installed_package_kind.h"
 #include "win/base/wide_text.h"
 
 namespace {

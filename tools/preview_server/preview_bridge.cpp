@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/bridge/app_group.h"
-#include "core/bridge/event_group.h"
-#include "core/bridge/path_group.h"
+#include "core/bridge/groups/app_group.h"
+#include "core/bridge/groups/event_group.h"
+#include "core/bridge/groups/path_group.h"
 #include "core/config/product_identity.h"
 
 namespace quivo {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "core/bridge/app_group.h"
+#include "core/bridge/groups/app_group.h"
 #include "core/bridge/bridge_dispatcher.h"
-#include "core/bridge/path_group.h"
+#include "core/bridge/groups/path_group.h"
 #include "core/config/permission_table.h"
 
 namespace quivo {

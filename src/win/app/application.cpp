@@ -62,7 +62,8 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     WebViewSettings settings = web_view_settings(
         *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
         web_view_profile_folder(identifier), sinks);
-    settings.hookup = shell_web_view_hookup(context_, *entry, page_bridge_);
+    settings.install_hookup =
+        hookup_installer(shell_web_view_hookup(context_, *entry, page_bridge_));
     auto created =
         WebView::create(window, settings, {runtime_available_.value_or(false), version_, &loop_});
     if (!created) {

@@ -10,7 +10,7 @@
 
 #include "core/config/shell_config.h"
 #include "core/config/system_version.h"
-#include "win/app/loop_control.h"
+#include "win/base/loop_control.h"
 #include "win/app/message_window.h"
 #include "win/app/shell_bridge_hosts.h"
 #include "win/base/system_error.h"

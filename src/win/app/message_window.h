@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "win/app/loop_control.h"
+#include "win/base/loop_control.h"
 #include "win/base/system_error.h"
 
 namespace quivo::win {

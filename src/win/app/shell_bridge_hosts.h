@@ -4,11 +4,11 @@
 // outlive the bridge.
 #pragma once
 
-#include "win/app/app_queries.h"
-#include "win/base/system_folders.h"
+#include "win/bridge_hosts/app_queries.h"
+#include "win/bridge_hosts/system_folders.h"
 #include "win/hookup/shell_page_bridge.h"
-#include "win/web_view/web_view_queries.h"
-#include "win/window/window_queries.h"
+#include "win/bridge_hosts/web_view_queries.h"
+#include "win/bridge_hosts/window_queries.h"
 #include "win/window/window_registry.h"
 
 namespace quivo::win {

@@ -6,8 +6,8 @@
 #include "core/config/product_identity.h"
 #include "win/base/com_handler.h"
 #include "win/base/wide_text.h"
-#include "win/hookup/page_events.h"
-#include "win/hookup/resource_groups.h"
+#include "win/bridge_hosts/page_events.h"
+#include "win/bridge_hosts/resource_groups.h"
 
 namespace quivo::win {
 

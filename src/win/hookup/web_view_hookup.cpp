@@ -98,4 +98,12 @@ Status install_web_view_hookup(ICoreWebView2& web_view,
     return success();
 }
 
+HookupInstaller hookup_installer(std::shared_ptr<const WebViewHookup> hookup) {
+    return [hookup = std::move(hookup)](ICoreWebView2& web_view,
+                                        Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
+                                        EventRevokers& registrations) {
+        return install_web_view_hookup(web_view, std::move(environment), hookup, registrations);
+    };
+}
+
 }  // namespace quivo::win

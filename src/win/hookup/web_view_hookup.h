@@ -17,6 +17,7 @@
 #include "win/base/system_error.h"
 #include "win/hookup/web_message_reception.h"
 #include "win/hookup/web_resource_interception.h"
+#include "win/web_view/web_view_settings.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {
@@ -54,5 +55,8 @@ Status install_web_view_hookup(ICoreWebView2& web_view,
                                Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
                                std::shared_ptr<const WebViewHookup> hookup,
                                EventRevokers& registrations);
+
+// `hookup` as the web view's settings take it: installed on each web view created with them.
+HookupInstaller hookup_installer(std::shared_ptr<const WebViewHookup> hookup);
 
 }  // namespace quivo::win

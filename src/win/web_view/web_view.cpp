@@ -4,12 +4,11 @@
 #include <string>
 
 #include <commctrl.h>
-#include "core/config/browser_arguments.h"
+#include "core/runtime/browser_arguments.h"
 #include "core/config/web_view_background.h"
 #include "win/base/com_handler.h"
 #include "win/base/runtime_text.h"
 #include "win/base/wide_text.h"
-#include "win/hookup/web_view_hookup.h"
 #include "win/web_view/completion_wait.h"
 #include "win/web_view/missing_runtime_dialog.h"
 #include "win/web_view/web_view_host_window.h"
@@ -200,9 +199,8 @@ Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings
 
     // Request interception and the navigation and new-window decisions, before the first
     // navigation.
-    if (settings.hookup) {
-        if (Status hooked =
-                install_web_view_hookup(*web_view_.Get(), environment_, settings.hookup, events_);
+    if (settings.install_hookup) {
+        if (Status hooked = settings.install_hookup(*web_view_.Get(), environment_, events_);
             !hooked) {
             return creation_error(hooked.error());
         }

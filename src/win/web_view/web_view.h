@@ -11,7 +11,7 @@
 
 #include "core/config/system_version.h"
 #include "core/hookup/process_failure_policy.h"
-#include "win/app/loop_control.h"
+#include "win/base/loop_control.h"
 #include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
 #include "win/web_view/file_drop_target.h"

@@ -2,6 +2,8 @@
 // from fixed values of the shell.
 #pragma once
 
+#include <wrl/client.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,11 +11,12 @@
 #include <vector>
 
 #include "core/config/shell_config.h"
-#include "core/config/window_geometry.h"
+#include "core/window/window_geometry.h"
+#include "win/base/event_revoker.h"
+#include "win/base/system_error.h"
+#include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {
-
-struct WebViewHookup;
 
 enum class ScrollBarStyle { standard, fluent_overlay };
 
@@ -29,6 +32,12 @@ struct FileDragEvent {
     PhysicalPoint position;          // client coordinates of the web view's host window
 };
 using FileDragHandler = std::function<void(const FileDragEvent& event)>;
+
+// Connects a new web view to the shell's schemes and rules before its first navigation; its
+// registrations go into the web view's own, which end with it.
+using HookupInstaller = std::function<Status(
+    ICoreWebView2& web_view, Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
+    EventRevokers& registrations)>;
 
 struct WebViewSettings {
     std::string start_address;
@@ -58,7 +67,7 @@ struct WebViewSettings {
     std::optional<std::wstring> profile_folder;
     // The shell's schemes and navigation decisions; none: requests go to the network and every
     // navigation and new window is the runtime's own business.
-    std::shared_ptr<const WebViewHookup> hookup;
+    HookupInstaller install_hookup;
 };
 
 // Where the web view's page events go: the page bridge passes them on to listening pages.

@@ -1,7 +1,7 @@
 // The real environment, registry and files behind runtime discovery.
 #pragma once
 
-#include "core/config/runtime_discovery.h"
+#include "core/runtime/runtime_discovery.h"
 
 namespace quivo::win {
 

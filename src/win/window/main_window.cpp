@@ -3,8 +3,8 @@
 #include <exception>
 #include <vector>
 
-#include "core/config/window_frame.h"
-#include "win/app/taskbar_tab.h"
+#include "core/window/window_frame.h"
+#include "win/window/taskbar_tab.h"
 #include "win/base/system_function.h"
 #include "win/base/wide_text.h"
 #include "win/window/dark_mode.h"

@@ -13,8 +13,8 @@
 
 #include "core/config/shell_config.h"
 #include "core/config/system_version.h"
-#include "core/config/window_geometry.h"
-#include "win/app/loop_control.h"
+#include "core/window/window_geometry.h"
+#include "win/base/loop_control.h"
 #include "win/base/system_error.h"
 #include "win/base/unique_handle.h"
 #include "win/window/window_events.h"

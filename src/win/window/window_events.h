@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/config/shell_config.h"
-#include "core/config/window_geometry.h"
+#include "core/window/window_geometry.h"
 
 namespace quivo::win {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/bridge/bridge_dispatcher.h"
-#include "core/bridge/event_group.h"
+#include "core/bridge/groups/event_group.h"
 #include "core/config/product_identity.h"
 
 namespace quivo::testing {

@@ -4,7 +4,7 @@
 
 #include "core/config/system_version.h"
 #include "core/config/web_view_background.h"
-#include "core/config/window_frame.h"
+#include "core/window/window_frame.h"
 
 namespace quivo {
 namespace {

@@ -1,0 +1,48 @@
+// The image group: pages create images (empty or from RGBA, decoded from file bytes, decoded from
+// a file) and read their pixels and size. The images live in the web view's resource table; the
+// decoding is the system's, behind `ImageDecoder`.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "core/bridge/operation_group.h"
+#include "core/bridge/groups/resource_table.h"
+#include "core/bridge/groups/shell_image.h"
+
+namespace quivo {
+
+class ImageDecoder {
+  public:
+    virtual ~ImageDecoder() = default;
+    // Decodes a PNG, ICO, BMP, JPEG or GIF (its first frame). A decoder checks the size with
+    // `check_image_size` before it allocates the pixels.
+    virtual Result<ShellImage> decode(std::span<const std::uint8_t> bytes) = 0;
+    // The same for the file at `path` (UTF-8); a missing file or a folder is an error.
+    virtual Result<ShellImage> decode_file(std::string_view path) = 0;
+};
+
+class ImageGroup final : public OperationGroup {
+  public:
+    ImageGroup(std::shared_ptr<WebViewResources> resources, std::unique_ptr<ImageDecoder> decoder)
+        : resources_(std::move(resources)), decoder_(std::move(decoder)) {}
+
+    std::string_view name() const override { return "image"; }
+    std::span<const Operation> operations() const override;
+
+  private:
+    static Result<BridgeValue> create_empty(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> from_bytes(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> from_path(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> rgba(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> size(OperationGroup& group, const OperationCall& call);
+
+    Result<BridgeValue> keep(const OperationCall& call, ShellImage image);
+    Result<std::shared_ptr<ShellImage>> image_of(const OperationCall& call);
+
+    std::shared_ptr<WebViewResources> resources_;
+    std::unique_ptr<ImageDecoder> decoder_;
+};
+
+}  // namespace quivo

@@ -1,0 +1,113 @@
+// The menu group: pages build menus from text, check, icon, separator and submenu items, change
+// them, pop them up and set one as a window's menu bar. The menus live in the web view's resource
+// table; showing them is the system's, behind `MenuHost`. When the user picks an item, the
+// documents listening to the menu event hear the item's id.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/bridge/groups/menu_node.h"
+#include "core/bridge/operation_group.h"
+#include "core/bridge/groups/resource_table.h"
+
+namespace quivo {
+
+struct MenuPosition {
+    std::int32_t x = 0;  // physical pixels from the client area's top left corner
+    std::int32_t y = 0;
+};
+
+class MenuHost {
+  public:
+    // Called with the item the user picked.
+    using PickHandler = std::function<void(const std::shared_ptr<MenuNode>& item)>;
+
+    virtual ~MenuHost() = default;
+    virtual void set_pick_handler(PickHandler handler) = 0;
+    // Shows `menu` as the menu bar of window `window_label`, built afresh from the nodes, keeping
+    // the window's client area as it was; null takes the bar away.
+    virtual Status show_window_menu(std::string_view window_label,
+                                    std::shared_ptr<const MenuNode> menu) = 0;
+    // Pops `menu` up in window `window_label` at `position`, or at the cursor without one. The
+    // call returns before the user picks.
+    virtual Status pop_up(std::string_view window_label, std::shared_ptr<const MenuNode> menu,
+                          std::optional<MenuPosition> position) = 0;
+};
+
+// The event under which picks reach pages, and what it carries: the item's id.
+inline constexpr std::string_view kMenuEventName = "menu-picked";
+
+class MenuGroup final : public OperationGroup {
+  public:
+    // Raises a shell event (its name is completed with the shell's prefix) in the documents
+    // listening to it.
+    using EventSink = std::function<void(std::string_view event, std::string_view payload_json)>;
+
+    MenuGroup(std::shared_ptr<WebViewResources> resources, std::unique_ptr<MenuHost> host,
+              EventSink events)
+        : resources_(std::move(resources)), host_(std::move(host)), events_(std::move(events)) {}
+
+    std::string_view name() const override { return "menu"; }
+    std::span<const Operation> operations() const override;
+    Status set_up() override;
+    void document_gone(DocumentId document) override;
+
+    // The user picked `item`: a check item flips, and the listeners hear its id.
+    void item_picked(const std::shared_ptr<MenuNode>& item);
+
+  private:
+    struct WindowMenu {
+        std::shared_ptr<MenuNode> menu;
+        DocumentId owner = 0;
+    };
+
+    static Result<BridgeValue> create(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> create_default(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> append(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> prepend(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> insert(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> remove(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> remove_at(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> items(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> item(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> popup(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> set_as_window_menu(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> not_on_windows(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> text(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> set_text(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> is_enabled(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> set_enabled(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> is_checked(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> set_checked(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> set_accelerator(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> set_icon(OperationGroup& group, const OperationCall& call);
+
+    ResourceTable& table(const OperationCall& call);
+    // Any menu node with the payload's "rid", or one that holds items.
+    Result<std::shared_ptr<MenuNode>> node_of(const OperationCall& call);
+    Result<std::shared_ptr<MenuNode>> container_of(const OperationCall& call);
+    Result<std::shared_ptr<MenuNode>> labelled_item_of(const OperationCall& call);
+    // The items named by the payload's "items" (a list of ids), checked to fit in `menu`.
+    Result<std::vector<std::shared_ptr<MenuNode>>> items_to_add(const OperationCall& call,
+                                                                const MenuNode& menu);
+    Result<BridgeValue> add_items(const OperationCall& call, std::size_t position_or_end,
+                                  bool at_end);
+    // The description of `item` a page gets back, holding it under an id for the caller.
+    Result<std::string> describe(const OperationCall& call, const std::shared_ptr<MenuNode>& item);
+    Result<ResourceId> hold(const OperationCall& call, std::shared_ptr<MenuNode> node);
+    // Shows `changed` again wherever a window shows it.
+    Status refresh(const MenuNode* changed);
+
+    std::shared_ptr<WebViewResources> resources_;
+    std::unique_ptr<MenuHost> host_;
+    EventSink events_;
+    std::map<std::string, WindowMenu, std::less<>> window_menus_;
+};
+
+}  // namespace quivo

@@ -1,0 +1,58 @@
+// A menu or a menu item the shell holds for a page. A menu and a submenu hold items; a submenu is
+// also an item of the menu it is in. The same item may stand in several menus: changing it
+// changes it everywhere it stands.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/result.h"
+#include "core/bridge/groups/resource_table.h"
+#include "core/bridge/groups/shell_image.h"
+
+namespace quivo {
+
+enum class MenuNodeKind { menu, text, check, icon, separator, submenu };
+
+// What one shown menu may hold: items counted wherever they stand (a shared item counts each
+// time), and submenus within submenus. Shared items could otherwise make a small set of nodes
+// show as an enormous menu.
+inline constexpr std::size_t kMaxShownMenuItems = 4096;
+inline constexpr std::size_t kMaxMenuDepth = 16;
+
+// "menu", "text", "check", "icon", "separator", "submenu".
+std::string_view menu_node_kind_name(MenuNodeKind kind);
+Result<MenuNodeKind> menu_node_kind_named(std::string_view name);
+
+struct MenuNode final : SharedResource {
+    MenuNodeKind kind = MenuNodeKind::text;
+    std::string id;  // the page's name for the item, sent back when the item is picked
+    std::string text;
+    bool enabled = true;
+    bool checked = false;     // check items only
+    std::string accelerator;  // as shown, "Ctrl+Shift+S"; empty for none
+    std::shared_ptr<const ShellImage> icon;
+    std::vector<std::shared_ptr<MenuNode>> items;  // menus and submenus only
+
+    bool holds_items() const { return kind == MenuNodeKind::menu || kind == MenuNodeKind::submenu; }
+    bool has_text() const { return kind != MenuNodeKind::menu && kind != MenuNodeKind::separator; }
+    // The item's text as the system shows it: the accelerator after a tab.
+    std::string shown_text() const;
+    // Whether `node` is this node or stands anywhere below it.
+    bool reaches(const MenuNode* node) const;
+};
+
+// Whether `menu` stays within what one shown menu may hold. Counting stops at the limit, so a
+// graph of shared items costs no more than the limit to check.
+Status check_shown_size(const MenuNode& menu);
+
+// An accelerator as a page writes it ("CmdOrCtrl+Shift+s", "Alt+F4") in the form the item shows
+// ("Ctrl+Shift+S"); an empty text stays empty. Modifiers: Ctrl, Control, Cmd, Command, CmdOrCtrl,
+// CommandOrControl, Alt, Option, AltGr, Shift, Super, Meta; then one key: a letter, a digit,
+// F1 to F24 or a named key.
+Result<std::string> accelerator_shown(std::string_view accelerator);
+
+}  // namespace quivo

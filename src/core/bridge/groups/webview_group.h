@@ -1,0 +1,45 @@
+// The webview group: the list of web views with their windows, a web view's position and size
+// (its controller's bounds in physical pixels, relative to its window's client area), and the
+// developer-tools toggle. A call names its web view by label; without one it means the
+// caller's own web view.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/bridge/operation_group.h"
+#include "core/window/window_geometry.h"
+
+namespace quivo {
+
+struct WebViewDescription {
+    std::string label;
+    std::string window_label;
+};
+
+// What the webview group needs from the system. Bounds are only asked for a label that
+// `has_web_view` accepted.
+class WebViewHost {
+  public:
+    virtual ~WebViewHost() = default;
+
+    virtual std::vector<WebViewDescription> web_views() = 0;
+    virtual bool has_web_view(std::string_view label) = 0;
+    virtual Result<PixelRect> bounds(std::string_view label) = 0;
+};
+
+class WebViewGroup final : public OperationGroup {
+  public:
+    explicit WebViewGroup(WebViewHost& host) : host_(host) {}
+
+    std::string_view name() const override { return "webview"; }
+    std::span<const Operation> operations() const override;
+
+    WebViewHost& host() { return host_; }
+
+  private:
+    WebViewHost& host_;
+};
+
+}  // namespace quivo

@@ -1,0 +1,90 @@
+// The window group: queries of the shell's windows and monitors, and the toggle of a window's
+// maximised state. A call names its window by label; without one it means the caller's own
+// window. Positions and sizes are physical pixels. The Windows calls live behind WindowHost.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/bridge/operation_group.h"
+#include "core/config/shell_config.h"
+#include "core/window/window_geometry.h"
+
+namespace quivo {
+
+// One display monitor, as the system describes it.
+struct MonitorDescription {
+    std::string name;  // the system's device name
+    PixelRect bounds;
+    PixelRect work_area;
+    double scale_factor = 1.0;
+};
+
+// The yes-or-no states of a window that pages may read.
+enum class WindowState {
+    fullscreen,
+    minimized,
+    maximized,
+    focused,
+    decorated,
+    resizable,
+    maximizable,
+    minimizable,
+    closable,
+    visible,
+    enabled,
+    always_on_top,
+};
+
+// What the window group needs from the system. Queries about a window are only made for a label
+// that `has_window` accepted; a window that goes away in between is an error of the query.
+class WindowHost {
+  public:
+    virtual ~WindowHost() = default;
+
+    // Labels of the open windows, in the registry's order.
+    virtual std::vector<std::string> window_labels() = 0;
+    virtual bool has_window(std::string_view label) = 0;
+
+    virtual Result<double> scale_factor(std::string_view label) = 0;
+    // The client area and the whole window, in screen coordinates.
+    virtual Result<PixelRect> inner_rect(std::string_view label) = 0;
+    virtual Result<PixelRect> outer_rect(std::string_view label) = 0;
+    virtual Result<bool> state(std::string_view label, WindowState state) = 0;
+    virtual Result<std::string> title(std::string_view label) = 0;
+    // The theme the window shows.
+    virtual Result<ColourTheme> theme(std::string_view label) = 0;
+    virtual Result<PhysicalPoint> cursor_position() = 0;
+
+    // None when the system names no monitor.
+    virtual Result<std::optional<MonitorDescription>> monitor_of_window(std::string_view label) = 0;
+    virtual Result<std::optional<MonitorDescription>> primary_monitor() = 0;
+    virtual Result<std::optional<MonitorDescription>> monitor_at(PhysicalPoint point) = 0;
+    virtual Result<std::vector<MonitorDescription>> monitors() = 0;
+
+    // Maximises the window, or restores it when it is maximised.
+    virtual Status toggle_maximize(std::string_view label) = 0;
+};
+
+class WindowGroup final : public OperationGroup {
+  public:
+    explicit WindowGroup(WindowHost& host) : host_(host) {}
+
+    std::string_view name() const override { return "window"; }
+    std::span<const Operation> operations() const override;
+
+    // The JSON form of a monitor: {name, position: {x, y}, size: {width, height},
+    // work_area: {position, size}, scale_factor}.
+    static std::string monitor_json(const MonitorDescription& monitor);
+
+    WindowHost& host() { return host_; }
+
+  private:
+    WindowHost& host_;
+};
+
+}  // namespace quivo

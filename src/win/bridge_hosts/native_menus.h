@@ -1,0 +1,80 @@
+// The menus of the page bridge as real Win32 menus: a window's menu bar (SetMenu, the window
+// growing by the bar so its client area keeps its size) and popups (TrackPopupMenuEx, run from a
+// posted message so that no call of the web view waits in a nested loop). Each time a menu is
+// shown it is built afresh from the shell-held nodes; picks come back as WM_COMMAND to the window,
+// which this class watches through a subclass.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/bridge/groups/menu_group.h"
+
+namespace quivo::win {
+
+class NativeMenus final : public MenuHost {
+  public:
+    // The native window with a label, or null.
+    using WindowFinder = std::function<HWND(std::string_view label)>;
+
+    explicit NativeMenus(WindowFinder find_window) : find_window_(std::move(find_window)) {}
+    ~NativeMenus() override;
+    NativeMenus(const NativeMenus&) = delete;
+    NativeMenus& operator=(const NativeMenus&) = delete;
+
+    void set_pick_handler(PickHandler handler) override { pick_ = std::move(handler); }
+    Status show_window_menu(std::string_view window_label,
+                            std::shared_ptr<const MenuNode> menu) override;
+    Status pop_up(std::string_view window_label, std::shared_ptr<const MenuNode> menu,
+                  std::optional<MenuPosition> position) override;
+
+  private:
+    // One native menu built from nodes, with the command ids and bitmaps it uses.
+    struct Built {
+        HMENU menu = nullptr;
+        std::vector<UINT> commands;
+        std::vector<HBITMAP> bitmaps;
+    };
+    struct Popup {
+        std::shared_ptr<const MenuNode> menu;
+        std::optional<MenuPosition> position;
+    };
+    struct Watched {
+        Built bar;
+        Built popup;  // kept until the next popup: its pick arrives after it closes
+        std::optional<Popup> pending;
+    };
+
+    Result<Watched*> watch(std::string_view window_label, HWND& window);
+    Result<Built> build(const MenuNode& menu, bool bar, UINT dpi);
+    // Adds `menu`'s items to `native`, within the limits of one shown menu; `room` counts down.
+    Status fill(HMENU native, const MenuNode& menu, Built& built, UINT dpi, std::size_t depth,
+                std::size_t& room);
+    UINT command_for(const std::shared_ptr<MenuNode>& item);
+    void destroy(Built& built);
+    void run_popup(HWND window);
+    void forget(HWND window);
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                      UINT_PTR id, DWORD_PTR data);
+
+    WindowFinder find_window_;
+    PickHandler pick_;
+    std::map<HWND, Watched> windows_;
+    std::map<UINT, std::weak_ptr<MenuNode>> commands_;
+    UINT next_command_ = kFirstCommand;
+
+    static constexpr UINT kFirstCommand = 0x1000;
+    static constexpr UINT kLastCommand = 0xEFFF;
+};
+
+// A bitmap for a menu item from a straight-alpha RGBA image: premultiplied 32-bit BGRA, rows top
+// to bottom, scaled to the small-icon size at `dpi`.
+HBITMAP menu_item_bitmap(const ShellImage& image, UINT dpi);
+
+}  // namespace quivo::win

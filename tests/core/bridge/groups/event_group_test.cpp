@@ -1,0 +1,136 @@
+// Events between documents and from the shell: who hears what, and that subscriptions end with
+// their document.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../bridge_fixture.h"
+#include "core/bridge/json_text.h"
+
+namespace quivo {
+namespace {
+
+using testing::BridgeFixture;
+
+struct Document {
+    BridgeFixture& bridge;
+    BridgeCaller caller;
+
+    std::string call(std::string_view name, const nlohmann::json& payload) {
+        BridgeCall call;
+        call.name = std::string(name);
+        call.document.Parse(payload.dump().c_str());
+        const BridgeReply reply = bridge.dispatcher->dispatch(call, PageOrigin::local, caller);
+        EXPECT_TRUE(reply.ok) << name << ": " << reply.error;
+        return reply.value.json;
+    }
+    std::uint32_t listen(std::string_view event, std::uint32_t handler) {
+        return static_cast<std::uint32_t>(
+            std::stoul(call("event:listen", {{"event", event}, {"handler", handler}})));
+    }
+};
+
+std::string delivery(std::uint32_t handler, std::string_view event, std::uint32_t id,
+                     std::string_view payload) {
+    return "window.__QUIVO_EVENT__(" + std::to_string(handler) + ",{\"event\":\"" +
+           std::string(event) + "\",\"id\":" + std::to_string(id) +
+           ",\"payload\":" + std::string(payload) + "})";
+}
+
+TEST(EventGroup, EmitReachesEveryListenerOfTheEventAndEmitToOnlyTheTarget) {
+    BridgeFixture bridge;
+    Document first{bridge, {"main", "main", 1}};
+    Document second{bridge, {"main", "other", 2}};
+    const std::uint32_t a = first.listen("ping", 100);
+    const std::uint32_t b = second.listen("ping", 200);
+    first.listen("pong", 101);
+
+    first.call("event:emit", {{"event", "ping"}, {"payload", {{"n", 1}}}});
+    using Delivered = std::vector<std::pair<DocumentId, std::string>>;
+    EXPECT_EQ(bridge.delivered, (Delivered{{1, delivery(100, "ping", a, "{\"n\":1}")},
+                                           {2, delivery(200, "ping", b, "{\"n\":1}")}}));
+
+    bridge.delivered.clear();
+    first.call("event:emit_to", {{"target", "other"}, {"event", "ping"}, {"payload", "x"}});
+    EXPECT_EQ(bridge.delivered, (Delivered{{2, delivery(200, "ping", b, "\"x\"")}}));
+
+    bridge.delivered.clear();
+    first.call("event:emit_to", {{"target", "nobody"}, {"event", "ping"}});
+    EXPECT_TRUE(bridge.delivered.empty());
+}
+
+TEST(EventGroup, UnlistenEndsOnlyTheCallersOwnSubscription) {
+    BridgeFixture bridge;
+    Document first{bridge, {"main", "main", 1}};
+    Document second{bridge, {"main", "main", 2}};
+    const std::uint32_t a = first.listen("ping", 100);
+    second.listen("ping", 200);
+    // Another document cannot end it, even knowing its number.
+    second.call("event:unlisten", {{"event", "ping"}, {"id", a}});
+    bridge.events->publish("ping", "null");
+    EXPECT_EQ(bridge.delivered.size(), 2u);
+
+    first.call("event:unlisten", {{"event", "ping"}, {"id", a}});
+    bridge.delivered.clear();
+    bridge.events->publish("ping", "null");
+    ASSERT_EQ(bridge.delivered.size(), 1u);
+    EXPECT_EQ(bridge.delivered.front().first, 2u);
+}
+
+TEST(EventGroup, SubscriptionsEndWithTheirDocument) {
+    BridgeFixture bridge;
+    Document page{bridge, {"main", "main", 5}};
+    page.listen("quivo://close-requested", 1);
+    EXPECT_TRUE(bridge.events->has_listener("quivo://close-requested", "main"));
+    EXPECT_FALSE(bridge.events->has_listener("quivo://close-requested", "other"));
+    EXPECT_FALSE(bridge.events->has_listener("quivo://resize", "main"));
+
+    bridge.dispatcher->document_gone(5);
+    EXPECT_FALSE(bridge.events->has_listener("quivo://close-requested", "main"));
+    bridge.events->publish("quivo://close-requested", "null");
+    EXPECT_TRUE(bridge.delivered.empty());
+}
+
+TEST(EventGroup, EventNamesAreCheckedAndPayloadsTravelAsJson) {
+    for (const char* name : {"a", "quivo://resize", "A-b_c/d:e", "123"}) {
+        EXPECT_TRUE(EventGroup::is_valid_event_name(name)) << name;
+    }
+    for (const char* name : {"", "a b", "a.b", "a\"b", "\xc3\xa9", "a)", "a;b"}) {
+        EXPECT_FALSE(EventGroup::is_valid_event_name(name)) << name;
+    }
+    BridgeFixture bridge;
+    Document page{bridge, {"main", "main", 1}};
+    const std::uint32_t id = page.listen("e", 9);
+    bridge.events->publish("e", "{\"text\":\"</script>\\\"\u2028\"}");
+    ASSERT_EQ(bridge.delivered.size(), 1u);
+    EXPECT_EQ(bridge.delivered[0].second,
+              delivery(9, "e", id, "{\"text\":\"</script>\\\"\u2028\"}"));
+}
+
+TEST(EventGroup, APayloadNestedPastTheBoundIsRefusedOnlyWhereItWouldBeWrittenBack) {
+    BridgeFixture bridge;
+    Document page{bridge, {"main", "main", 1}};
+    const auto emit = [&bridge](std::size_t depth) {
+        const std::string text = "{\"event\":\"deep\",\"payload\":" + std::string(depth, '[') +
+                                 std::string(depth, ']') + "}";
+        BridgeCall call;
+        call.name = "event:emit";
+        EXPECT_TRUE(parse_json(text, call.document));
+        return bridge.dispatcher->dispatch(call, PageOrigin::local, {"main", "main", 1});
+    };
+    // Nobody listens: nothing is written back, whatever the depth (parsing never recurses).
+    EXPECT_TRUE(emit(100000).ok);
+    page.listen("deep", 3);
+    EXPECT_TRUE(emit(kMaxJsonNesting).ok);
+    ASSERT_EQ(bridge.delivered.size(), 1u);
+    const BridgeReply refused = emit(kMaxJsonNesting + 1);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "an event's payload may nest at most 128 deep");
+    EXPECT_EQ(bridge.delivered.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quivo
