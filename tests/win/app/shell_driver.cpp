@@ -221,18 +221,41 @@ int other_ends(const Options& options) {
         check(code == 0u, "system menu: Close ends the run with exit code 0");
         check(!IsWindow(window), "system menu: the window is gone");
     }
-    auto child = start_shell(options, L"");
+    // WM_QUIT while the runtime still starts is a start-up failure (101): the quit is posted
+    // once the web view has navigated, which on a loaded machine can take well over a second.
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    wchar_t log[MAX_PATH];
+    GetTempFileNameW(folder, L"qql", 0, log);
+    std::vector<std::wstring> changes{std::wstring(L"QUIVO_TEST_RUNTIME_LOG=") + log};
+    if (options.runtime_folder) {
+        changes.push_back(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=" + *options.runtime_folder);
+    }
+    auto child = Child::start(options.exe, changes, std::nullopt, L"");
     const HWND window = child ? wait_for_window(*child, 30000) : nullptr;
     check(window != nullptr, "quit message: a window appears");
     if (window == nullptr) {
+        DeleteFileW(log);
         return 1;
     }
-    Sleep(1000);
+    const auto navigated = [&] {
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("ICoreWebView2.Navigate(")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int waited = 0; options.runtime_folder && !navigated() && waited < 30000; waited += 50) {
+        Sleep(50);
+    }
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);
     PostThreadMessageW(thread, WM_QUIT, 0, 0);
     const auto code = child->wait_for_exit(20000);
     check(code == 0u, "quit message: WM_QUIT ends the run with exit code 0 (got " +
                           (code ? std::to_string(*code) : "none") + ")");
+    DeleteFileW(log);
     return failed_checks() == 0 ? 0 : 1;
 }
 

@@ -1,0 +1,126 @@
+// Failing renderer and browser processes: reloads, recreation, and a recreation that fails.
+#include "web_view_scenarios.h"
+
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/config/product_identity.h"
+#include "core/content/local_origin.h"
+#include "driver_support.h"
+
+#include "web_view_scenario_support.h"
+
+namespace quivo::driver {
+
+// A renderer that keeps failing: three reloads within the minute, then the start address once,
+// then nothing. A browser process that exits: a new environment, controller and web view in the
+// same host window, with the same settings and handlers, and the old handlers removed.
+int process_failures(const std::wstring& exe, const std::wstring& runtime) {
+    RuntimeLog log;
+    std::optional<Child> child;
+    const HWND window = start_shell(child, exe, runtime, log);
+    if (window == nullptr) {
+        return 1;
+    }
+    const std::string start =
+        "ICoreWebView2.Navigate(\"http://" + std::string(quivo::kContentScheme) + ".localhost/\")";
+    check(log.wait_for("answer resource"), "the first page is answered");
+
+    int mark = log.size();
+    for (const char* kind : {"1", "2", "1", "1", "2"}) {
+        check(play(child->id(), std::string("process-failed ") + kind),
+              std::string("the stand-in runtime plays a failed renderer of kind ") + kind);
+    }
+    check(log.wait_for(start, mark, 5000), "the fourth failure goes to the start address");
+    Sleep(500);
+    const std::vector<std::string> after_renderers = log.lines();
+    check_sequence(
+        lines_starting(
+            std::vector<std::string>(after_renderers.begin() + mark, after_renderers.end()),
+            {"event process-failed", "ICoreWebView2.Reload", "ICoreWebView2.Navigate"}),
+        {"event process-failed 1", "ICoreWebView2.Reload()", "event process-failed 2",
+         "ICoreWebView2.Reload()", "event process-failed 1", "ICoreWebView2.Reload()",
+         "event process-failed 1", start, "event process-failed 2"},
+        "renderer failures: three reloads, the start address once, then nothing");
+    mark = log.size();
+    check(play(child->id(), "process-failed 4"), "the stand-in runtime plays a failed helper");
+    Sleep(300);
+    check(
+        log.find("ICoreWebView2.Reload", mark) < 0 && log.find("ICoreWebView2.Navigate", mark) < 0,
+        "a helper process failing is left to the runtime");
+
+    const HWND host = host_window_of(window);
+    const int added_before = log.count("ICoreWebView2.add_");
+    mark = log.size();
+    check(play(child->id(), "process-failed 0"), "the stand-in runtime plays its browser exiting");
+    check(log.wait_for(start, mark, 20000), "the recreated web view goes to the start address");
+    check(log.find("entry.CreateWebViewEnvironmentWithOptionsInternal(", mark) >= 0 &&
+              log.find("ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions(window",
+                       mark) >= 0,
+          "a new environment and controller are created");
+    check(host_window_of(window) == host && IsWindow(host), "in the same host window");
+    check(log.count("ICoreWebView2.add_", mark) == added_before,
+          "every handler is added again (" + std::to_string(added_before) + ")");
+    check(log.count("ICoreWebView2.remove_", mark) == added_before,
+          "and the old web view's handlers are removed");
+    check(log.find("ICoreWebView2Settings.put_IsStatusBarEnabled(0)", mark) >= 0 &&
+              log.find("ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds(",
+                       mark) >= 0,
+          "with the same settings and request filters");
+    check(log.wait_for("answer resource \"http://" + std::string(quivo::kContentScheme) +
+                           ".localhost/\" status=200",
+                       mark, 5000),
+          "the recreated web view is answered from the embedded files");
+    check(child->running() && IsWindowVisible(window), "the main window stays open");
+    close_and_expect_clean_exit(*child, window);
+    return failed_checks() == 0 ? 0 : 1;
+}
+
+// A web view that cannot be recreated ends the run with the fatal report and exit code 101.
+int failed_recreation(const std::wstring& exe, const std::wstring& runtime) {
+    RuntimeLog log;
+    const std::filesystem::path error_file = temporary_path(L"qwe");
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE standard_error =
+        CreateFileW(error_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::optional<Child> child;
+    const HWND window = start_shell(
+        child, exe, runtime, log,
+        {L"QUIVO_TEST_RUNTIME_FAIL=entry.CreateWebViewEnvironmentWithOptionsInternal=0x80004005@2"},
+        standard_error);
+    CloseHandle(standard_error);
+    if (window == nullptr) {
+        return 1;
+    }
+    check(play(child->id(), "process-failed 0"), "the stand-in runtime plays its browser exiting");
+    const auto code = child->wait_for_exit(20000);
+    check(code == 101u, "exit code 101 (got " + exit_text(code) + ")");
+    const std::string report = read_file(error_file);
+    DeleteFileW(error_file.c_str());
+    const std::string expected =
+        "runtime error: failed to create webview: WebView2 error: " + system_text(E_FAIL);
+    check(report.find(expected) != std::string::npos, "the report reads \"" + expected + "\"");
+    if (report.find(expected) == std::string::npos) {
+        std::printf("  standard error: %s\n", report.c_str());
+    }
+    return failed_checks() == 0 ? 0 : 1;
+}
+
+}  // namespace quivo::driver
