@@ -14,7 +14,9 @@ namespace {
 using Microsoft::WRL::ComPtr;
 
 constexpr UINT_PTR kSubclassId = 0x51D0;
-constexpr UINT_PTR kRescanTimer = 0x51D0;
+// Posted to the host window when its windows may have changed: a window was created below it,
+// or a drag has just ended (the runtime may register a new target on a window it has).
+constexpr UINT kLookAgainMessage = WM_APP + 0x51D;
 
 FORMATETC file_list_format() {
     return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
@@ -29,7 +31,19 @@ IDropTarget* registered_target(HWND window) {
     return static_cast<IDropTarget*>(GetPropW(window, L"OleDropTargetInterface"));
 }
 
+// Asks the registration on `host` to look at its windows again once the current work is done.
+void look_again_later(HWND host) {
+    PostMessageW(host, kLookAgainMessage, 0, 0);
+}
+
 }  // namespace
+
+FileDropRegistration::ThreadRegistrations& FileDropRegistration::registrations_of_this_thread() {
+    // The window-creation hook is called by the system with no data of ours; windows, hooks and
+    // drop targets all belong to one thread, so the list does too.
+    thread_local ThreadRegistrations registrations;
+    return registrations;
+}
 
 bool offers_file_list(IDataObject* data) {
     if (data == nullptr) {
@@ -155,6 +169,7 @@ HRESULT STDMETHODCALLTYPE FileDropTarget::DragOver(DWORD key_state, POINTL point
 }
 
 HRESULT STDMETHODCALLTYPE FileDropTarget::DragLeave() {
+    look_again_later(host_);
     const Owner owner = std::exchange(owner_, Owner::nobody);
     if (owner == Owner::runtime) {
         return runtime_target_->DragLeave();
@@ -168,6 +183,7 @@ HRESULT STDMETHODCALLTYPE FileDropTarget::DragLeave() {
 
 HRESULT STDMETHODCALLTYPE FileDropTarget::Drop(IDataObject* data, DWORD key_state, POINTL point,
                                                DWORD* effect) {
+    look_again_later(host_);
     const Owner owner = std::exchange(owner_, Owner::nobody);
     if (owner == Owner::runtime) {
         return runtime_target_->Drop(data, key_state, point, effect);
@@ -195,13 +211,31 @@ FileDropRegistration::FileDropRegistration(HWND host, FileDragHandler handler)
     if (SetWindowSubclass(host_, &FileDropRegistration::host_procedure, kSubclassId,
                           reinterpret_cast<DWORD_PTR>(this))) {
         subclassed_ = true;
-        SetTimer(host_, kRescanTimer, kRescanMilliseconds, nullptr);
+    }
+    ThreadRegistrations& registrations = registrations_of_this_thread();
+    next_ = registrations.first;
+    registrations.first = this;
+    if (registrations.creation_hook == nullptr) {
+        // Without the hook, only the windows found now and after drags are wrapped.
+        registrations.creation_hook = SetWindowsHookExW(
+            WH_CBT, &FileDropRegistration::creation_hook, nullptr, GetCurrentThreadId());
     }
 }
 
 FileDropRegistration::~FileDropRegistration() {
+    ThreadRegistrations& registrations = registrations_of_this_thread();
+    for (FileDropRegistration** link = &registrations.first; *link != nullptr;
+         link = &(*link)->next_) {
+        if (*link == this) {
+            *link = next_;
+            break;
+        }
+    }
+    if (registrations.first == nullptr && registrations.creation_hook != nullptr) {
+        UnhookWindowsHookEx(registrations.creation_hook);
+        registrations.creation_hook = nullptr;
+    }
     if (subclassed_ && IsWindow(host_)) {
-        KillTimer(host_, kRescanTimer);
         RemoveWindowSubclass(host_, &FileDropRegistration::host_procedure, kSubclassId);
     }
     for (const Wrapped& wrapped : wrapped_) {
@@ -218,11 +252,31 @@ FileDropRegistration::~FileDropRegistration() {
 
 LRESULT CALLBACK FileDropRegistration::host_procedure(HWND window, UINT message, WPARAM wparam,
                                                       LPARAM lparam, UINT_PTR, DWORD_PTR data) {
-    if (message == WM_TIMER && wparam == kRescanTimer) {
-        reinterpret_cast<FileDropRegistration*>(data)->rescan();
+    if (message == kLookAgainMessage) {
+        auto* registration = reinterpret_cast<FileDropRegistration*>(data);
+        registration->look_again_posted_ = false;
+        registration->rescan();
         return 0;
     }
     return DefSubclassProc(window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK FileDropRegistration::creation_hook(int code, WPARAM wparam, LPARAM lparam) {
+    // The runtime registers a new window's target right after creating it: the look is posted,
+    // so it happens once that work is done.
+    if (code == HCBT_CREATEWND) {
+        const HWND parent = reinterpret_cast<CBT_CREATEWNDW*>(lparam)->lpcs->hwndParent;
+        for (FileDropRegistration* registration = registrations_of_this_thread().first;
+             registration != nullptr; registration = registration->next_) {
+            const HWND host = registration->host_;
+            if (parent != nullptr && (parent == host || IsChild(host, parent)) &&
+                !registration->look_again_posted_) {
+                registration->look_again_posted_ = true;
+                look_again_later(host);
+            }
+        }
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
 void FileDropRegistration::rescan() {

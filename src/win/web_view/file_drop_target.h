@@ -66,21 +66,21 @@ class FileDropTarget final : public ComObject<IDropTarget> {
 };
 
 // The shell's targets in front of the runtime's on every descendant window of the host window.
-// The runtime creates windows (and registers their targets) after the controller exists too, so
-// the windows are looked at again at every dispatch of a timer on the host window; a window
-// whose target is not ours any more (new, or re-registered by the runtime) is wrapped then. On
-// destruction every runtime target is put back where its window still exists.
+// The runtime creates windows (and registers their targets) after the controller exists too, and
+// may register a new target on a window after a drag, so the windows are looked at again when
+// a window is created below the host (a hook on window creation in this thread) and when a drag
+// ends; nothing polls. A window whose target is not ours any more (new, or re-registered by the
+// runtime) is wrapped then. On destruction every runtime target is put back where its window
+// still exists.
 class FileDropRegistration {
   public:
-    // How often the host's windows are looked at again.
-    static constexpr UINT kRescanMilliseconds = 500;
-
     FileDropRegistration(HWND host, FileDragHandler handler);
     ~FileDropRegistration();
     FileDropRegistration(const FileDropRegistration&) = delete;
     FileDropRegistration& operator=(const FileDropRegistration&) = delete;
 
-    // Wraps the targets of windows not wrapped yet. Called by the timer; tests call it directly.
+    // Wraps the targets of windows not wrapped yet. Called when the windows may have changed;
+    // tests call it directly.
     void rescan();
 
     // The windows whose target is the shell's now.
@@ -91,14 +91,23 @@ class FileDropRegistration {
         HWND window;
         Microsoft::WRL::ComPtr<FileDropTarget> target;
     };
+    // The registrations of this thread and its window-creation hook, while any exists.
+    struct ThreadRegistrations {
+        FileDropRegistration* first = nullptr;
+        HHOOK creation_hook = nullptr;
+    };
+    static ThreadRegistrations& registrations_of_this_thread();
     static LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                            UINT_PTR id, DWORD_PTR data);
+    static LRESULT CALLBACK creation_hook(int code, WPARAM wparam, LPARAM lparam);
     void wrap(HWND window) noexcept;
 
     HWND host_;
     FileDragHandler handler_;
     std::vector<Wrapped> wrapped_;
     bool subclassed_ = false;
+    bool look_again_posted_ = false;
+    FileDropRegistration* next_ = nullptr;
 };
 
 }  // namespace quivo::win

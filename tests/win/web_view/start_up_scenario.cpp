@@ -203,6 +203,17 @@ void check_drops(const RuntimeLog& log, const Child& child) {
           "the shell's drop target accepts the dropped files as a copy");
     check(log.find("event runtime-drag", mark) < 0,
           "the dropped files never reach the runtime's own target");
+    // After its first drag the runtime registers a new target of its own on the same window; the
+    // end of the drag makes the shell look again, so the next file drop is the shell's too.
+    check(log.wait_for("event view-drop-target-renewed", mark, 5000),
+          "the stand-in runtime renews its drop target after the first drag");
+    Sleep(200);  // the shell's look is posted behind the drag that ended
+    mark = log.size();
+    check(play(child.id(), "drop 11,21 C:\\docs\\c.txt"), "the stand-in runtime takes a drop");
+    check(log.wait_for("answer drag enter=0 over=0 drop=0 effect=1", mark, 5000),
+          "the renewed target is wrapped again: the next file drop is the shell's as well");
+    check(log.find("event runtime-drag", mark) < 0,
+          "files dropped after the renewal never reach the runtime's own target either");
     // Text dragged in the page (or from another program) goes on to the runtime's target with
     // the same data object, key state and point, and the runtime's answer comes back.
     mark = log.size();

@@ -532,7 +532,7 @@ TEST_F(WrappedRuntimeTargetTest, WindowsTheRuntimeAddsLaterAreTakenOverToo) {
     const HWND bare = add_view_window();  // no target: left alone
     ASSERT_NE(bare, nullptr);
 
-    // The host's timer looks at its windows again.
+    // Creating a window below the host asks it to look at its windows again.
     const DWORD until = GetTickCount() + 5000;
     while (registered_target(later) == later_runtime.Get() && GetTickCount() < until) {
         MSG message;
@@ -552,6 +552,40 @@ TEST_F(WrappedRuntimeTargetTest, WindowsTheRuntimeAddsLaterAreTakenOverToo) {
     registration_.reset();
     EXPECT_EQ(registered_target(later), static_cast<IDropTarget*>(later_runtime.Get()));
     RevokeDragDrop(later);
+}
+
+TEST_F(WrappedRuntimeTargetTest, ATargetTheRuntimeRenewsAfterADragIsWrappedAgainWithoutPolling) {
+    register_shell();
+    IDropTarget* first = registered_target(view_);
+    ASSERT_NE(first, static_cast<IDropTarget*>(runtime_.Get()));
+    const ComPtr<TextData> text = make_com<TextData>();
+    DWORD effect = DROPEFFECT_COPY;
+    first->DragEnter(text.Get(), MK_LBUTTON, {1, 1}, &effect);
+    first->DragLeave();
+    // As the runtime can: a new target of its own on the same window once the drag is over.
+    const ComPtr<RecordingTarget> renewed = make_com<RecordingTarget>();
+    ASSERT_EQ(RevokeDragDrop(view_), S_OK);
+    ASSERT_EQ(RegisterDragDrop(view_, renewed.Get()), S_OK);
+
+    // The end of the drag asked the host to look again; nothing else wakes it: no timer.
+    int timers = 0;
+    const DWORD until = GetTickCount() + 1500;
+    while (GetTickCount() < until) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            timers += message.message == WM_TIMER ? 1 : 0;
+            DispatchMessageW(&message);
+        }
+        Sleep(20);
+    }
+    IDropTarget* again = registered_target(view_);
+    EXPECT_NE(again, static_cast<IDropTarget*>(renewed.Get())) << "the renewed target is wrapped";
+    EXPECT_EQ(timers, 0);
+    ASSERT_NE(again, nullptr);
+    again->DragEnter(text.Get(), MK_LBUTTON, {1, 1}, &effect);
+    EXPECT_EQ(renewed->calls.size(), 1u) << "text drags reach the renewed target";
+    registration_.reset();
+    EXPECT_EQ(registered_target(view_), static_cast<IDropTarget*>(renewed.Get()));
 }
 
 TEST(DraggedFiles, ABlockTheSourceKeepsGoesBackToIt) {

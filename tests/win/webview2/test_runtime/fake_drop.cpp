@@ -202,13 +202,19 @@ void FakeWebView::drag(POINT point, const std::vector<std::wstring>& items, bool
         played_data = nullptr;
         runtime.log("answer drag enter=" + log_value(entered) + " over=" + log_value(over) +
                     " leave=" + log_value(left));
-        return;
+    } else {
+        effect = offered;
+        HRESULT dropped = target->Drop(data.get(), MK_LBUTTON, at, &effect);
+        played_data = nullptr;
+        runtime.log("answer drag enter=" + log_value(entered) + " over=" + log_value(over) +
+                    " drop=" + log_value(dropped) + " effect=" + log_value(effect));
     }
-    effect = offered;
-    HRESULT dropped = target->Drop(data.get(), MK_LBUTTON, at, &effect);
-    played_data = nullptr;
-    runtime.log("answer drag enter=" + log_value(entered) + " over=" + log_value(over) +
-                " drop=" + log_value(dropped) + " effect=" + log_value(effect));
+    if (!drop_target_renewed_) {
+        drop_target_renewed_ = true;
+        RevokeDragDrop(view_window_);
+        runtime.log("event view-drop-target-renewed");
+        register_own_drop_target(view_window_);
+    }
 }
 
 }  // namespace quivo::test_runtime

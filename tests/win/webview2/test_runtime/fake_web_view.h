@@ -95,7 +95,8 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     void close_request();
     // Files (or, with `text`, the one text of `items`) dragged onto the view at (x, y) of its
     // window, then dropped or, with `leave`, taken away again; played on whatever drop target
-    // is registered on the view's window.
+    // is registered on the view's window. After the first drag, like the real runtime can, it
+    // registers a new target of its own on the same window.
     void drag(POINT point, const std::vector<std::wstring>& items, bool text, bool leave);
     // Like the real runtime, the view's window has a drop target of its own, which takes in-page
     // drags and logs each step as "event runtime-drag ...".
@@ -265,6 +266,7 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     bool closed_ = false;
     bool browser_gone_ = false;
     HWND view_window_ = nullptr;
+    bool drop_target_renewed_ = false;
 };
 
 class FakeController final : public ComObject<ICoreWebView2Controller4> {
