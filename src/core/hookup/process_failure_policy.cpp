@@ -17,7 +17,6 @@ bool fits(std::deque<ProcessFailurePolicy::Clock::time_point>& times,
 ProcessFailureAction ProcessFailurePolicy::decide(ProcessFailureKind kind, Clock::time_point now) {
     switch (kind) {
         case ProcessFailureKind::render_exited:
-        case ProcessFailureKind::render_unresponsive:
             // After the landing page nothing is retried, until a whole window passes without
             // a renderer failure: only the user's own navigation can bring a page back by then,
             // so every automatic action still answers a failure and none can loop.
@@ -42,6 +41,7 @@ ProcessFailureAction ProcessFailurePolicy::decide(ProcessFailureKind kind, Clock
                 return ProcessFailureAction::recreate_web_view;
             }
             return ProcessFailureAction::give_up;
+        case ProcessFailureKind::render_unresponsive:
         case ProcessFailureKind::other:
             break;
     }

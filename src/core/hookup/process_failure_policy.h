@@ -1,8 +1,10 @@
-// What the shell does when a process of the web view's runtime fails. A renderer that exits or
-// stops answering gets its document reloaded, a few times; a page that keeps crashing sends the
-// view to the landing page once and then is left alone, so it cannot loop. A browser process
-// that exits takes the whole web view with it: the view is recreated in the same window, and a
-// browser that keeps dying ends the run rather than spin.
+// What the shell does when a process of the web view's runtime fails. A renderer that exits
+// gets its document reloaded, a few times; a page that keeps crashing sends the view to the
+// landing page once and then is left alone, so it cannot loop. A renderer reported unresponsive
+// is not dead: the runtime repeats that report every few seconds while a page is busy, so it
+// changes nothing, and the page is left to recover (the user can still close the window). A
+// browser process that exits takes the whole web view with it: the view is recreated in the same
+// window, and a browser that keeps dying ends the run rather than spin.
 #pragma once
 
 #include <chrono>

@@ -28,9 +28,10 @@
 
 namespace quivo::driver {
 
-// A renderer that keeps failing: three reloads within the minute, then the start address once,
-// then nothing. A browser process that exits: a new environment, controller and web view in the
-// same host window, with the same settings and handlers, and the old handlers removed.
+// A busy page reported unresponsive again and again: nothing happens. A renderer that keeps
+// exiting: three reloads within the minute, then the start address once, then nothing. A browser
+// process that exits: a new environment, controller and web view in the same host window, with the
+// same settings and handlers, and the old handlers removed.
 int process_failures(const std::wstring& exe, const std::wstring& runtime) {
     RuntimeLog log;
     std::optional<Child> child;
@@ -42,12 +43,22 @@ int process_failures(const std::wstring& exe, const std::wstring& runtime) {
         "ICoreWebView2.Navigate(\"http://" + std::string(quivo::kContentScheme) + ".localhost/\")";
     check(log.wait_for("answer resource"), "the first page is answered");
 
+    // A busy page, reported unresponsive again and again as the real runtime does: left alone.
     int mark = log.size();
-    for (const char* kind : {"1", "2", "1", "1", "2"}) {
+    check(play(child->id(), "busy 4 300"), "the stand-in runtime plays a busy page");
+    check(wait_until([&] { return log.count("event process-failed 2", mark) == 4; }, 10000),
+          "the runtime reports the busy page unresponsive four times");
+    Sleep(500);
+    check(
+        log.find("ICoreWebView2.Reload", mark) < 0 && log.find("ICoreWebView2.Navigate", mark) < 0,
+        "a busy page is neither reloaded nor navigated away from");
+
+    mark = log.size();
+    for (const char* kind : {"1", "2", "1", "1", "2", "1"}) {
         check(play(child->id(), std::string("process-failed ") + kind),
               std::string("the stand-in runtime plays a failed renderer of kind ") + kind);
     }
-    check(log.wait_for(start, mark, 5000), "the fourth failure goes to the start address");
+    check(log.wait_for(start, mark, 5000), "the fourth exit goes to the start address");
     Sleep(500);
     const std::vector<std::string> after_renderers = log.lines();
     check_sequence(
@@ -55,9 +66,9 @@ int process_failures(const std::wstring& exe, const std::wstring& runtime) {
             std::vector<std::string>(after_renderers.begin() + mark, after_renderers.end()),
             {"event process-failed", "ICoreWebView2.Reload", "ICoreWebView2.Navigate"}),
         {"event process-failed 1", "ICoreWebView2.Reload()", "event process-failed 2",
-         "ICoreWebView2.Reload()", "event process-failed 1", "ICoreWebView2.Reload()",
-         "event process-failed 1", start, "event process-failed 2"},
-        "renderer failures: three reloads, the start address once, then nothing");
+         "event process-failed 1", "ICoreWebView2.Reload()", "event process-failed 1",
+         "ICoreWebView2.Reload()", "event process-failed 2", "event process-failed 1", start},
+        "renderer exits: three reloads, the start address once; unresponsive reports nothing");
     mark = log.size();
     check(play(child->id(), "process-failed 4"), "the stand-in runtime plays a failed helper");
     Sleep(300);

@@ -402,6 +402,26 @@ void Runtime::play_script_once() {
     }
 }
 
+namespace {
+
+// A busy page: while it stays busy the real runtime reports its renderer unresponsive again every
+// few seconds; the reports left to make, one per tick of a thread timer.
+int busy_reports_left = 0;
+
+void CALLBACK report_busy_page(HWND, UINT, UINT_PTR timer, DWORD) {
+    FakeWebView* view = Runtime::get().web_view;
+    if (view != nullptr && busy_reports_left > 0) {
+        --busy_reports_left;
+        Ref<FakeWebView>::share(view)->process_failed(
+            COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+    }
+    if (view == nullptr || busy_reports_left <= 0) {
+        KillTimer(nullptr, timer);
+    }
+}
+
+}  // namespace
+
 void Runtime::play(const std::string& line) {
     if (web_view == nullptr) {
         log("event ignored " + quoted(line));
@@ -433,6 +453,12 @@ void Runtime::play(const std::string& line) {
         std::string text;
         std::getline(words >> std::ws, text);
         view->drag(point, {wide(text)}, true, kind == "text-drag-leave");
+    } else if (kind == "busy") {
+        // busy <reports> <milliseconds between them>
+        int interval = 0;
+        words >> interval;
+        busy_reports_left = std::stoi(address);
+        SetTimer(nullptr, 0, static_cast<UINT>(interval), &report_busy_page);
     } else if (kind == "process-failed") {
         view->process_failed(static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(std::stoi(address)));
     } else if (kind == "drop" || kind == "drag-leave") {
