@@ -62,8 +62,9 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     WebViewSettings settings = web_view_settings(
         *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
         web_view_profile_folder(identifier), sinks);
-    settings.install_hookup =
-        hookup_installer(shell_web_view_hookup(context_, *entry, page_bridge_));
+    auto hookup = shell_web_view_hookup(context_, *entry, page_bridge_);
+    settings.install_hookup = hookup_installer(hookup);
+    settings.release_hookup = hookup_releaser(std::move(hookup));
     auto created =
         WebView::create(window, settings, {runtime_available_.value_or(false), version_, &loop_});
     if (!created) {

@@ -78,8 +78,12 @@ Status ShellPageBridge::attach(ICoreWebView2& web_view,
 }
 
 void ShellPageBridge::detach() {
-    const DocumentId gone = document_;
-    document_ = std::numeric_limits<DocumentId>::max();
+    if (!web_view_) {
+        return;
+    }
+    // A number no document has yet: whatever was issued for the web view's documents is
+    // dropped, and its held calls are answered while its environment still serves.
+    const DocumentId gone = document_++;
     held_.release_all_but(document_);
     dispatcher_->document_gone(gone);
     web_view_.Reset();

@@ -99,10 +99,19 @@ Status install_web_view_hookup(ICoreWebView2& web_view,
 }
 
 HookupInstaller hookup_installer(std::shared_ptr<const WebViewHookup> hookup) {
-    return [hookup = std::move(hookup)](ICoreWebView2& web_view,
-                                        Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
-                                        EventRevokers& registrations) {
-        return install_web_view_hookup(web_view, std::move(environment), hookup, registrations);
+    return
+        [hookup = std::move(hookup)](ICoreWebView2& web_view,
+                                     Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
+                                     EventRevokers& registrations) {
+            return install_web_view_hookup(web_view, std::move(environment), hookup, registrations);
+        };
+}
+
+std::function<void()> hookup_releaser(std::shared_ptr<const WebViewHookup> hookup) {
+    return [hookup = std::move(hookup)] {
+        if (hookup->bridge) {
+            hookup->bridge->detach();
+        }
     };
 }
 

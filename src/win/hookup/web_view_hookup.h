@@ -58,5 +58,8 @@ Status install_web_view_hookup(ICoreWebView2& web_view,
 
 // `hookup` as the web view's settings take it: installed on each web view created with them.
 HookupInstaller hookup_installer(std::shared_ptr<const WebViewHookup> hookup);
+// What ends `hookup` on a web view that goes: the bridge lets go of it and answers the calls it
+// holds.
+std::function<void()> hookup_releaser(std::shared_ptr<const WebViewHookup> hookup);
 
 }  // namespace quivo::win

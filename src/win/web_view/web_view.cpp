@@ -4,8 +4,8 @@
 #include <string>
 
 #include <commctrl.h>
-#include "core/runtime/browser_arguments.h"
 #include "core/config/web_view_background.h"
+#include "core/runtime/browser_arguments.h"
 #include "win/base/com_handler.h"
 #include "win/base/runtime_text.h"
 #include "win/base/wide_text.h"
@@ -512,6 +512,11 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
 }
 
 void WebView::release_runtime() {
+    // Held requests are answered by the environment that raised them, before anything of it
+    // goes: completing them later with a new environment's response crashes the runtime.
+    if (web_view_ && settings_.release_hookup) {
+        settings_.release_hookup();
+    }
     // Our handlers leave the runtime before its controller closes.
     events_.revoke_all();
     drop_registration_.reset();

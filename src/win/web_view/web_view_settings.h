@@ -68,6 +68,9 @@ struct WebViewSettings {
     // The shell's schemes and navigation decisions; none: requests go to the network and every
     // navigation and new window is the runtime's own business.
     HookupInstaller install_hookup;
+    // Runs before the runtime lets go of a web view (closed, or recreated after its browser
+    // exited): what the hookup holds for it is finished while its environment still serves.
+    std::function<void()> release_hookup;
 };
 
 // Where the web view's page events go: the page bridge passes them on to listening pages.

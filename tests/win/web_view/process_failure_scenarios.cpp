@@ -76,6 +76,16 @@ int process_failures(const std::wstring& exe, const std::wstring& runtime) {
         log.find("ICoreWebView2.Reload", mark) < 0 && log.find("ICoreWebView2.Navigate", mark) < 0,
         "a helper process failing is left to the runtime");
 
+    // A call without the run's key is held while its document lives.
+    const std::string keyless =
+        "http://" + std::string(quivo::kBridgeScheme) + ".localhost/event%3Alisten";
+    mark = log.size();
+    check(play(child->id(), "resource " + keyless + " context=8 method=POST header=Origin:" +
+                                kLocalOrigin + " header=content-type:application/json body=null"),
+          "the stand-in runtime plays a call without the key");
+    check(log.wait_for("ICoreWebView2WebResourceRequestedEventArgs.GetDeferral(", mark, 5000),
+          "the call without the key is held");
+
     const HWND host = host_window_of(window);
     const int added_before = log.count("ICoreWebView2.add_");
     mark = log.size();
@@ -86,6 +96,12 @@ int process_failures(const std::wstring& exe, const std::wstring& runtime) {
                        mark) >= 0,
           "a new environment and controller are created");
     check(host_window_of(window) == host && IsWindow(host), "in the same host window");
+    const int held_answered = log.find("answer resource " + quoted(keyless) + " status=400", mark);
+    const int old_closed = log.find("ICoreWebView2Controller.Close()", mark);
+    check(held_answered >= 0 && old_closed >= 0 && held_answered < old_closed,
+          "the held call is answered before the old controller closes, by its own environment");
+    check(log.find("event resource " + quoted(keyless) + " sent-to-network") < 0,
+          "no held call goes on to the network");
     check(log.count("ICoreWebView2.add_", mark) == added_before,
           "every handler is added again (" + std::to_string(added_before) + ")");
     check(log.count("ICoreWebView2.remove_", mark) == added_before,

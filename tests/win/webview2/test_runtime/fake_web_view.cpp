@@ -176,8 +176,12 @@ void FakeWebView::resource_request(const std::wstring& uri,
         source));
     args->answer().on_answer([args, what] {
         auto* response = dynamic_cast<FakeResponse*>(args->response());
+        // Like the real runtime: a request finished without a response goes on to the network.
         Runtime::get().log("answer resource " + what + " " +
                            (response ? response->describe() : std::string("none")));
+        if (response == nullptr) {
+            Runtime::get().log("event resource " + what + " sent-to-network");
+        }
     });
     WebResourceRequested_handlers_.invoke(this, args.get());
     args->answer().handlers_returned();
