@@ -5,7 +5,7 @@ The modern wizard's pages take a 164x314 picture (24-bit BMP) on their left. Thi
 icon from icons/icon.svg, centred on a white disc on the product's orange, rendered by
 rsvg-convert (librsvg2-bin) and written as a BMP here: an image tool's BMP may carry its own
 colour-space or time data, and the picture must come out byte for byte the same in every build.
-Usage: wizard_picture.py <icon.svg> <picture.bmp>
+Usage: wizard_picture.py <icon.svg> <picture.bmp> [rsvg-convert program]
 """
 import pathlib
 import struct
@@ -90,10 +90,10 @@ def decode_png(png: bytes, channels: int) -> list[bytes]:
     return rows
 
 
-def render(svg: bytes) -> list[bytes]:
+def render(svg: bytes, rsvg_convert: str) -> list[bytes]:
     """The picture's rows, top first, as RGB bytes."""
     png = subprocess.run(
-        ["rsvg-convert", "--format=png", f"--width={WIDTH}", f"--height={HEIGHT}"],
+        [rsvg_convert, "--format=png", f"--width={WIDTH}", f"--height={HEIGHT}"],
         input=svg,
         check=True,
         capture_output=True,
@@ -129,10 +129,11 @@ def bmp(rgb_rows: list[bytes]) -> bytes:
 
 
 def main() -> None:
-    if len(sys.argv) != 3:
-        sys.exit("usage: wizard_picture.py <icon.svg> <picture.bmp>")
+    if len(sys.argv) not in (3, 4):
+        sys.exit("usage: wizard_picture.py <icon.svg> <picture.bmp> [rsvg-convert program]")
     icon, output = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-    picture = bmp(render(picture_svg(icon)))
+    rsvg_convert = sys.argv[3] if len(sys.argv) == 4 else "rsvg-convert"
+    picture = bmp(render(picture_svg(icon), rsvg_convert))
     partial = output.with_name(output.name + ".partial")
     partial.write_bytes(picture)
     partial.replace(output)
