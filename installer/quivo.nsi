@@ -5,6 +5,7 @@
 ;   QUIVO_IDENTITY  the generated identity (product_identity.nsh, from product_identity.h)
 ;   QUIVO_EXE       the built quivo.exe
 ;   QUIVO_ICON      icons/icon.ico
+;   QUIVO_PICTURE   the welcome and finish pages' picture, drawn at build time (wizard_picture.py)
 ;   QUIVO_SETUP     where to write quivo-setup.exe
 ;   QUIVO_SIGN      optional: a command that signs the file named by its last argument
 
@@ -51,6 +52,11 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "© ${QUIVO_COMPANY}"
 
 !define MUI_ICON "${QUIVO_ICON}"
 !define MUI_UNICON "${QUIVO_ICON}"
+; Without it the pages would show the installer tool's own picture.
+!ifndef QUIVO_PICTURE
+!error "QUIVO_PICTURE names no picture for the welcome and finish pages"
+!endif
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${QUIVO_PICTURE}"
 
 !define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
 !insertmacro MUI_PAGE_WELCOME

@@ -9,9 +9,11 @@
 //   installer_driver removed
 //       after a silent uninstall: program, shortcut and entry are gone, the profile folder stays
 //   installer_driver over-running <quivo-setup.exe> <runtime folder> <screenshot folder> <en|ru>
+//                    <picture.bmp>
 //       with the installed quivo.exe running: a silent install ends with 2 and changes nothing;
 //       the interactive one asks to close it, then goes through its pages in the system's
-//       language (a screenshot of each), installs, and its finish page starts Quivo
+//       language (a screenshot of each; the welcome and finish pages show the build's picture),
+//       installs, and its finish page starts Quivo
 //   installer_driver runtime-found <quivo-setup.exe>
 //       with a WebView2 runtime registered: no runtime page; Finish with Run unticked starts
 //       nothing
@@ -22,6 +24,7 @@
 #include <shobjidl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -285,6 +288,115 @@ void save_screenshot(HWND window, const std::wstring& path) {
     check(out.good(), "screenshot " + to_utf8(path));
 }
 
+// The visible picture control of a page: a static control showing a bitmap.
+HWND find_picture_control(HWND wizard) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        wizard,
+        [](HWND child, LPARAM parameter) -> BOOL {
+            wchar_t kind[16] = {};
+            GetClassNameW(child, kind, 16);
+            const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
+            if (IsWindowVisible(child) && _wcsicmp(kind, L"Static") == 0 &&
+                (style & SS_TYPEMASK) == SS_BITMAP) {
+                *reinterpret_cast<HWND*>(parameter) = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Pixels drawn by `draw` into a 32-bit bitmap of `width` x `height`, top row first, each as
+// 0xRRGGBB.
+std::vector<std::uint32_t> drawn_pixels(int width, int height,
+                                        const std::function<void(HDC)>& draw) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr) {
+        return {};
+    }
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    draw(memory);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> pixels(
+        first, first + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (auto& pixel : pixels) {
+        pixel &= 0xFFFFFFu;  // the unused fourth byte
+    }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    return pixels;
+}
+
+// The page shows the build's picture, not the installer tool's own: what the screen shows in
+// its picture control is the picture at `picture_path` loaded as the page loads it, stretched to
+// the control's client size. The bitmap itself belongs to the installer's process, so the screen
+// is read.
+void check_picture(HWND wizard, const std::wstring& picture_path, const std::string& page) {
+    const HWND control = find_picture_control(wizard);
+    check(control != nullptr, "the page " + page + " has a picture");
+    if (control == nullptr) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(control, &client);
+    POINT origin{0, 0};
+    ClientToScreen(control, &origin);
+    const int width = client.right;
+    const int height = client.bottom;
+    const auto loaded = reinterpret_cast<HBITMAP>(
+        LoadImageW(nullptr, picture_path.c_str(), IMAGE_BITMAP, width, height, LR_LOADFROMFILE));
+    check(loaded != nullptr, "the build's picture loads at the control's size, " +
+                                 std::to_string(width) + "x" + std::to_string(height));
+    if (loaded == nullptr) {
+        return;
+    }
+    const auto expected = drawn_pixels(width, height, [&](HDC target) {
+        HDC source = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(source, loaded);
+        BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
+        SelectObject(source, old);
+        DeleteDC(source);
+    });
+    DeleteObject(loaded);
+    // The page may still be painting, or Wine may not have shown it on the screen yet: a few
+    // looks, a quarter of a second apart, asking the control to paint again after a miss.
+    std::size_t differing = expected.size();
+    for (int look = 0; look < 24 && differing != 0; ++look) {
+        if (look > 0) {
+            RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            Sleep(250);
+        }
+        const auto shown = drawn_pixels(width, height, [&](HDC target) {
+            HDC screen = GetDC(nullptr);
+            BitBlt(target, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+            ReleaseDC(nullptr, screen);
+        });
+        if (shown.size() != expected.size()) {
+            break;
+        }
+        differing = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            differing += shown[i] != expected[i] ? 1 : 0;
+        }
+    }
+    check(!expected.empty() && differing == 0,
+          "the page " + page + " shows the build's picture (" + std::to_string(differing) + " of " +
+              std::to_string(expected.size()) + " pixels differ)");
+}
+
 // The installer's window whose texts contain `text`, within 30 s.
 HWND wait_for_text(const Child& setup, const std::wstring& text) {
     return wait_for_visible_window(setup.id(), 30000, [&](HWND window) {
@@ -367,7 +479,8 @@ HWND find_run_box(HWND wizard) {
 }
 
 int over_running(const std::wstring& setup_exe, const std::wstring& runtime_folder,
-                 const std::wstring& shots, const std::wstring& language_code) {
+                 const std::wstring& shots, const std::wstring& language_code,
+                 const std::wstring& picture_path) {
     const Places places;
     const Language language = language_texts(language_code);
     const std::wstring shot_prefix = shots + L"\\installer-" + language_code + L"-";
@@ -425,6 +538,9 @@ int over_running(const std::wstring& setup_exe, const std::wstring& runtime_fold
               "the page " + to_utf8(page.name) + " shows \"" + to_utf8(page.text) + "\"");
         if (wizard == nullptr) {
             return 1;
+        }
+        if (page.text != language.runtime_missing) {
+            check_picture(wizard, picture_path, to_utf8(page.name));
         }
         save_screenshot(wizard, shot_prefix + page.name + L".bmp");
         if (page.text == language.runtime_missing) {
@@ -532,9 +648,9 @@ int wmain(int argc, wchar_t** argv) {
     if (scenario == L"removed" && argc == 2) {
         return removed();
     }
-    if (scenario == L"over-running" && argc == 6) {
+    if (scenario == L"over-running" && argc == 7) {
         return over_running(windows_path(argv[2]), windows_path(argv[3]), windows_path(argv[4]),
-                            argv[5]);
+                            argv[5], windows_path(argv[6]));
     }
     if (scenario == L"runtime-found" && argc == 3) {
         return runtime_found(windows_path(argv[2]));

@@ -4,9 +4,10 @@
 #           checked and started, a silent uninstall, and what stays afterwards
 #   pages   a silent install, then the installer run over a running copy, interactively, in
 #           English and in Russian (the system's language), with a screenshot of each page in
-#           build/test-artifacts/installer/; then, with a runtime registered (a stale per-user
-#           key of version 0.0.0.0 beside a per-machine one), no runtime page. The runtime page's
-#           link is clicked in both languages; a stand-in browser records what it opens.
+#           build/test-artifacts/installer/ and the build's picture checked on the welcome and
+#           finish pages; then, with a runtime registered (a stale per-user key of version
+#           0.0.0.0 beside a per-machine one), no runtime page. The runtime page's link is
+#           clicked in both languages; a stand-in browser records what it opens.
 # Usage: installer_scenarios.sh silent|pages <installer_driver.exe> <quivo-setup.exe> <quivo.exe>
 #                               <runtime folder>
 set -uo pipefail
@@ -38,6 +39,8 @@ wait_for_prefix() {
 silent_install() {
     timeout 120 wine "$setup" /S && wait_for_prefix
 }
+# The welcome and finish pages' picture, drawn by the build beside the installer.
+picture=$(dirname "$setup")/wizard-picture.bmp
 programs=$(find "$copy/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -n 1)
 programs=$programs/AppData/Local/Programs/Quivo
 
@@ -50,7 +53,8 @@ older_install() {
         -e 's/^!define QUIVO_VERSION_NUMBERS .*/!define QUIVO_VERSION_NUMBERS "1.0.0.0"/' \
         "$(dirname "$setup")/product_identity.nsh" >"$older/identity.nsh"
     makensis -V1 -INPUTCHARSET UTF8 -DQUIVO_IDENTITY="$older/identity.nsh" -DQUIVO_EXE="$driver" \
-        -DQUIVO_ICON="$root/icons/icon.ico" -DQUIVO_SETUP="$older/quivo-setup.exe" \
+        -DQUIVO_ICON="$root/icons/icon.ico" -DQUIVO_PICTURE="$picture" \
+        -DQUIVO_SETUP="$older/quivo-setup.exe" \
         "$root/installer/quivo.nsi" || return 1
     timeout 120 wine "$older/quivo-setup.exe" /S && wait_for_prefix || return 1
     timeout 60 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.korvanex.quivo.desktop' \
@@ -84,10 +88,10 @@ SCRIPT
         /d "$copy/record-link" /f >/dev/null 2>&1
     step "silent install" silent_install
     step "over a running copy, English" \
-        env LANG=en_US.UTF-8 LC_ALL= timeout 240 wine "$driver" over-running "$setup" "$runtime" "$shots" en
+        env LANG=en_US.UTF-8 LC_ALL= timeout 240 wine "$driver" over-running "$setup" "$runtime" "$shots" en "$picture"
     wait_for_prefix
     step "over a running copy, Russian" \
-        env LOCPATH="$locales" LANG=ru_RU.UTF-8 LC_ALL= timeout 240 wine "$driver" over-running "$setup" "$runtime" "$shots" ru
+        env LOCPATH="$locales" LANG=ru_RU.UTF-8 LC_ALL= timeout 240 wine "$driver" over-running "$setup" "$runtime" "$shots" ru "$picture"
     wait_for_prefix
     echo "== the download link opened:"
     cat "$opened" 2>/dev/null

@@ -66,6 +66,7 @@ fi
 makensis -V2 -WX -INPUTCHARSET UTF8 \
     -DQUIVO_IDENTITY="$build/installer/product_identity.nsh" \
     -DQUIVO_EXE="$work/quivo.exe" -DQUIVO_ICON="$root/icons/icon.ico" \
+    -DQUIVO_PICTURE="$build/installer/wizard-picture.bmp" \
     -DQUIVO_SETUP="$work/quivo-setup.exe" \
     -DQUIVO_SIGN="$root/scripts/sign.sh $work/signer.p12" \
     "$root/installer/quivo.nsi" || { echo "FAIL: makensis"; exit 1; }
