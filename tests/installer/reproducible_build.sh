@@ -27,6 +27,9 @@ tar -C "$root" --exclude=./build --exclude=./.git --exclude=node_modules -cf - .
     tar -C "$work/source" -xf -
 
 cd "$work/source"
+# A ccache base folder turns source paths into relative ones that the build's prefix maps do not
+# match, so the names of source files in the image would depend on what was cached.
+unset CCACHE_BASEDIR
 started=$(date +%s)
 cmake --preset windows -DQUIVO_SIGN_PKCS12= >"$work/configure.log" 2>&1 ||
     { cat "$work/configure.log"; exit 1; }
