@@ -197,19 +197,54 @@ test('a call without the key gets nothing readable, and no bridge request leaves
     await context.close();
 });
 
-test('the drag region asks to drag and to toggle maximised, and the refusals stay silent', async () => {
+test('a drag region is the runtime\'s caption area: app-region drag, and no bridge call on a press or double click', async () => {
     const { context, page, bridgeRequests, errors } = await session.newPage({
-        stubs: { [`${localOrigin}/drag.html`]: '<!doctype html><div data-quivo-drag-region style="height:100px">bar</div>' },
+        stubs: {
+            [`${localOrigin}/drag.html`]:
+                '<!doctype html><div id="bar" data-quivo-drag-region style="height:100px">bar</div>' +
+                '<div id="body" style="height:100px">body</div>',
+        },
     });
     await page.goto(`${localOrigin}/drag.html`);
+    const regions = await page.evaluate(() =>
+        ['bar', 'body'].map((id) => {
+            const style = getComputedStyle(document.getElementById(id));
+            return style.getPropertyValue('app-region') || style.getPropertyValue('-webkit-app-region');
+        }),
+    );
+    assert.deepEqual(regions, ['drag', 'none']);
+    const before = bridgeRequests.length;
     await page.mouse.click(50, 50);
     await page.mouse.dblclick(50, 50);
     await page.waitForTimeout(300);
-    const names = bridgeRequests
-        .filter((request) => request.method() === 'POST')
-        .map((request) => decodeURIComponent(new URL(request.url()).pathname.slice(1)));
-    assert.ok(names.includes('window:start_dragging'), names.join());
-    assert.ok(names.includes('window:toggle_maximize'), names.join());
+    assert.deepEqual(bridgeRequests.slice(before).map((request) => request.url()), []);
     assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test('a page can stop waiting for an answer with an AbortSignal', async () => {
+    const { context, page } = await session.newPage();
+    await page.goto(`${localOrigin}/`);
+    const outcome = await page.evaluate(async () => {
+        const bridge = window.__QUIVO__;
+        const early = new AbortController();
+        early.abort(new Error('stopped before'));
+        const before = await bridge.invoke('event:emit', { event: 'a' }, { signal: early.signal })
+            .then(() => 'resolved', (failure) => failure.message);
+        const late = new AbortController();
+        const waiting = bridge.invoke('event:emit', { event: 'b' }, { signal: late.signal })
+            .then(() => 'resolved', (failure) => failure.name);
+        late.abort();
+        const aborted = await waiting;
+        // An answer that arrives after the page stopped waiting settles nothing: no callback is
+        // left registered for it.
+        await new Promise((done) => setTimeout(done, 300));
+        const kept = new AbortController();
+        const answered = await bridge.invoke('event:emit', { event: 'c' }, { signal: kept.signal })
+            .then(() => 'resolved', (failure) => String(failure));
+        kept.abort();
+        return { before, aborted, answered, pending: bridge.pendingCallbacks() };
+    });
+    assert.deepEqual(outcome, { before: 'stopped before', aborted: 'AbortError', answered: 'resolved', pending: 0 });
     await context.close();
 });

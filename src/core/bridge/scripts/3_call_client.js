@@ -1,7 +1,9 @@
 // The call client: bridge.invoke(name, payload, options) sends one call to the shell and
 // returns a promise. It POSTs to the call address; once a request fails it posts every further
 // call of this document through the shim instead. Until the dispatcher exists calls wait,
-// retried every 50 ms.
+// retried every 50 ms. options.signal (an AbortSignal) lets the page stop waiting: the promise
+// rejects with the signal's reason and a later answer is ignored; what the shell does for the
+// call is not undone.
 (function () {
   'use strict';
   var bridge = window.__QUIVO__;
@@ -59,18 +61,45 @@
             });
   }
 
-  function attempt(name, payload, resolve, reject) {
+  // `call.ids` are the call's callback numbers once it is sent; `call.stopped` once the page
+  // stopped waiting.
+  function attempt(name, payload, call, resolve, reject) {
+    if (call.stopped) return;
     if (typeof window.__QUIVO_DISPATCH__ !== 'function' || typeof bridge.registerCall !== 'function') {
-      setTimeout(function () { attempt(name, payload, resolve, reject); }, 50);
+      setTimeout(function () { attempt(name, payload, call, resolve, reject); }, 50);
       return;
     }
-    send(name, payload, bridge.registerCall(resolve, reject));
+    call.ids = bridge.registerCall(resolve, reject);
+    send(name, payload, call.ids);
   }
 
   Object.defineProperty(bridge, 'invoke', {
     value: function (name, payload, options) {
-      void options;
-      return new Promise(function (resolve, reject) { attempt(String(name), payload, resolve, reject); });
+      var signal = options && options.signal;
+      return new Promise(function (resolve, reject) {
+        var call = { ids: null, stopped: false };
+        if (signal && signal.aborted) {
+          reject(signal.reason);
+          return;
+        }
+        if (signal) {
+          var stop = function () {
+            call.stopped = true;
+            if (call.ids) {
+              bridge.unregisterCallback(call.ids[0]);
+              bridge.unregisterCallback(call.ids[1]);
+            }
+            reject(signal.reason);
+          };
+          signal.addEventListener('abort', stop, { once: true });
+          var settled = function (settle) {
+            return function (value) { signal.removeEventListener('abort', stop); settle(value); };
+          };
+          resolve = settled(resolve);
+          reject = settled(reject);
+        }
+        attempt(String(name), payload, call, resolve, reject);
+      });
     },
     enumerable: true
   });

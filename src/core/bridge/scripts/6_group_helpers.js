@@ -1,6 +1,7 @@
 // The groups' helpers: the path separator and list delimiter, the removal of an event listener,
-// and dragging the window by elements marked data-quivo-drag-region (a double click toggles the
-// maximised state). A refused drag is harmless and stays silent.
+// and the drag regions: elements marked data-quivo-drag-region get the CSS app-region: drag,
+// which the runtime honours as the window's caption (dragging, and a double click toggling the
+// maximised state); no bridge call is involved.
 (function () {
   'use strict';
   var bridge = window.__QUIVO__;
@@ -12,12 +13,20 @@
       return bridge.invoke('event:unlisten', { event: event, id: id });
     }
   });
-  function quiet() {}
-  document.addEventListener('mousedown', function (event) {
-    var target = event.target;
-    if (event.button !== 0 || !target || !target.closest || !target.closest('[data-quivo-drag-region]')) return;
-    event.preventDefault();
-    var name = event.detail === 2 ? 'window:toggle_maximize' : 'window:start_dragging';
-    bridge.invoke(name).then(quiet, quiet);
-  }, true);
+  // The document has no element yet when this runs: the rule goes in once it has one.
+  function addDragRegionRule() {
+    var style = document.createElement('style');
+    style.textContent = '[data-quivo-drag-region]{app-region:drag;-webkit-app-region:drag}';
+    (document.head || document.documentElement).appendChild(style);
+  }
+  if (document.documentElement) {
+    addDragRegionRule();
+  } else {
+    var waiting = new MutationObserver(function () {
+      if (!document.documentElement) return;
+      waiting.disconnect();
+      addDragRegionRule();
+    });
+    waiting.observe(document, { childList: true });
+  }
 })();
