@@ -248,3 +248,42 @@ test('a page can stop waiting for an answer with an AbortSignal', async () => {
     assert.deepEqual(outcome, { before: 'stopped before', aborted: 'AbortError', answered: 'resolved', pending: 0 });
     await context.close();
 });
+
+test('the fixed names of the bridge cannot be replaced or removed by the page', async () => {
+    const { context, page } = await session.newPage({ messageChannel: true });
+    await page.goto(`${localOrigin}/`);
+    const kept = await page.evaluate(() => {
+        const names = ['__QUIVO__', '__QUIVO_SHELL__', '__QUIVO_POST__', '__QUIVO_DISPATCH__', '__QUIVO_EVENT__'];
+        const before = names.map((name) => window[name]);
+        const described = names.map((name) => {
+            const descriptor = Object.getOwnPropertyDescriptor(window, name);
+            return { name, writable: descriptor.writable, configurable: descriptor.configurable };
+        });
+        for (const name of names) {
+            window[name] = 'replaced';
+            delete window[name];
+        }
+        const bridge = window.__QUIVO__;
+        const invoke = bridge.invoke;
+        bridge.invoke = () => 'replaced';
+        delete bridge.listen;
+        return {
+            described,
+            same: names.every((name, at) => window[name] === before[at]),
+            invokeKept: bridge.invoke === invoke,
+            listenKept: typeof bridge.listen === 'function',
+        };
+    });
+    assert.deepEqual(
+        kept.described.filter((entry) => entry.writable || entry.configurable),
+        [],
+        JSON.stringify(kept.described),
+    );
+    assert.deepEqual({ ...kept, described: undefined }, {
+        described: undefined,
+        same: true,
+        invokeKept: true,
+        listenKept: true,
+    });
+    await context.close();
+});
