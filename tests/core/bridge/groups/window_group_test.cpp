@@ -15,10 +15,12 @@ const std::string kFirstMonitor =
     R"({"name":"\\\\.\\DISPLAY1","position":{"x":0,"y":0},"scale_factor":1.5,)"
     R"("size":{"height":1620,"width":2880},)"
     R"("work_area":{"position":{"x":0,"y":0},"size":{"height":1560,"width":2880}}})";
+// The second monitor's work area is inset on all four sides (bars on every edge), so that each
+// of its corners is read from the work area, not from the monitor's bounds.
 const std::string kSecondMonitor =
     R"({"name":"\\\\.\\DISPLAY2","position":{"x":2880,"y":0},"scale_factor":1.0,)"
     R"("size":{"height":1080,"width":1920},)"
-    R"("work_area":{"position":{"x":2880,"y":0},"size":{"height":1040,"width":1920}}})";
+    R"("work_area":{"position":{"x":2930,"y":24},"size":{"height":1016,"width":1860}}})";
 
 TEST(WindowGroup, AnswersEveryQueryAboutTheCallersWindow) {
     GroupsFixture groups;
