@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -338,19 +339,33 @@ TEST_F(BridgeGroupsTest, WebViewAppAndPathAnswersComeFromTheSystem) {
         return text;
     };
     const std::string local = known(FOLDERID_LocalAppData);
-    EXPECT_EQ(value("path:resolve_folder", {{"folder", "local_app_data"}}), local);
-    EXPECT_EQ(value("path:resolve_folder", {{"folder", "app_log"}}),
-              local + "\\io.korvanex.quivo.desktop\\logs");
-    EXPECT_EQ(value("path:resolve_folder", {{"folder", "app_config"}}),
-              known(FOLDERID_RoamingAppData) + "\\io.korvanex.quivo.desktop");
-    EXPECT_EQ(value("path:resolve_folder", {{"folder", "documents"}}), known(FOLDERID_Documents));
-    EXPECT_EQ(value("path:resolve_folder", {{"folder", "home"}}), known(FOLDERID_Profile));
-    EXPECT_EQ(value("path:resolve_folder", {{"folder", "executable_folder"}}),
-              win::to_utf8(program_folder().wstring()).value());
+    const std::string roaming = known(FOLDERID_RoamingAppData);
+    const std::string app = "\\io.korvanex.quivo.desktop";
     wchar_t temp[MAX_PATH + 1];
     std::wstring temp_path(temp, GetTempPathW(MAX_PATH + 1, temp));
     temp_path.pop_back();  // the system's trailing separator
-    EXPECT_EQ(value("path:resolve_folder", {{"folder", "temp"}}), win::to_utf8(temp_path).value());
+    // Every folder a page can name, each against what the system says of it.
+    const std::vector<std::pair<std::string, std::string>> folders = {
+        {"local_app_data", local},
+        {"roaming_app_data", roaming},
+        {"app_data", roaming + app},
+        {"app_local_data", local + app},
+        {"app_config", roaming + app},
+        {"app_cache", local + app},
+        {"app_log", local + app + "\\logs"},
+        {"documents", known(FOLDERID_Documents)},
+        {"downloads", known(FOLDERID_Downloads)},
+        {"desktop", known(FOLDERID_Desktop)},
+        {"home", known(FOLDERID_Profile)},
+        {"pictures", known(FOLDERID_Pictures)},
+        {"music", known(FOLDERID_Music)},
+        {"videos", known(FOLDERID_Videos)},
+        {"temp", win::to_utf8(temp_path).value()},
+        {"executable_folder", win::to_utf8(program_folder().wstring()).value()},
+    };
+    for (const auto& [name, path] : folders) {
+        EXPECT_EQ(value("path:resolve_folder", {{"folder", name}}), path) << name;
+    }
     wchar_t current[MAX_PATH + 1];
     std::wstring current_path(current, GetCurrentDirectoryW(MAX_PATH + 1, current));
     EXPECT_EQ(value("path:resolve", {{"paths", {"a", "..\\b"}}}),
