@@ -486,11 +486,16 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
     CreateWebViewEnvironmentWithOptionsInternal(
         BOOL check_running_instance, int runtime_kind, PCWSTR user_data_folder, IUnknown* options,
         ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+    // When the request arrived, on the performance counter every process of the machine shares:
+    // a benchmark reads how long the host took to get here.
+    LARGE_INTEGER requested{};
+    QueryPerformanceCounter(&requested);
     auto& runtime = Runtime::get();
     runtime.start();
     HRESULT configured =
         record_call("entry", "CreateWebViewEnvironmentWithOptionsInternal", check_running_instance,
                     runtime_kind, user_data_folder, options, handler);
+    runtime.log("event environment-requested counter=" + std::to_string(requested.QuadPart));
     if (FAILED(configured)) {
         return configured;
     }

@@ -18,7 +18,9 @@
 //   Interface.Method(arg, ...)          a call of the host; "... unexpected" for members the
 //                                       shell has no business calling
 //   option Name value                   what the host's environment options answered
-//   event ...                           what the runtime did or played
+//   event ...                           what the runtime did or played; right after the entry
+//                                       point's line, "event environment-requested counter=N":
+//                                       the performance counter when the request arrived
 //   answer resource <uri> status=N reason="..." headers="..." body="..." (or "none")
 //   answer navigation-starting <uri> cancel=N
 //   answer new-window <uri> handled=N new-window=object|null

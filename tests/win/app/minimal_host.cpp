@@ -1,0 +1,157 @@
+// The measuring stick of the start-up benchmark: the least a program does to host the web view on
+// the same runtime, found by the same loader as quivo.exe. It opens one window, creates the
+// environment and a controller over the whole client area, shows about:blank and waits until the
+// window is closed; nothing else.
+//
+// Built twice from this file. Bare, it is only that. With QUIVO_MINIMAL_HOST_STEPS it also takes
+// the steps every shell window has to take: the common controls library imported and
+// initialised, OLE (not only COM) on the window's thread, and the window's taskbar tab.
+#include <windows.h>
+
+#ifdef QUIVO_MINIMAL_HOST_STEPS
+#include <commctrl.h>
+#include <shobjidl.h>
+#endif
+
+#include <wrl/client.h>
+
+#include "win/webview2/webview2_interfaces.h"
+#include "win/webview2/webview2_loader.h"
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+// A completion handler that runs a plain function with a context pointer: no allocation and no
+// exceptions, as small as a handler object gets.
+template <class Interface, class Result>
+class Completion final : public Interface {
+  public:
+    using Body = HRESULT (*)(HWND, HRESULT, Result*);
+    Completion(HWND window, Body body) : window_(window), body_(body) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(Interface)) {
+            *object = static_cast<Interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(HRESULT result, Result* value) override {
+        return body_(window_, result, value);
+    }
+
+  private:
+    ~Completion() = default;
+    ULONG references_ = 1;
+    HWND window_;
+    Body body_;
+};
+
+ComPtr<ICoreWebView2Controller> controller;
+
+HRESULT controller_created(HWND window, HRESULT result, ICoreWebView2Controller* created) {
+    if (FAILED(result) || created == nullptr) {
+        PostQuitMessage(2);
+        return S_OK;
+    }
+    controller = created;
+    RECT client{};
+    GetClientRect(window, &client);
+    controller->put_Bounds(client);
+    ComPtr<ICoreWebView2> web_view;
+    if (SUCCEEDED(controller->get_CoreWebView2(&web_view))) {
+        web_view->Navigate(L"about:blank");
+    }
+    return S_OK;
+}
+
+HRESULT environment_created(HWND window, HRESULT result, ICoreWebView2Environment* environment) {
+    if (FAILED(result) || environment == nullptr) {
+        PostQuitMessage(2);
+        return S_OK;
+    }
+    auto* handler = new Completion<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                                   ICoreWebView2Controller>(window, controller_created);
+    environment->CreateCoreWebView2Controller(window, handler);
+    handler->Release();
+    return S_OK;
+}
+
+LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_DESTROY) {
+        if (controller) {
+            controller->Close();
+            controller.Reset();
+        }
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+#ifdef QUIVO_MINIMAL_HOST_STEPS
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    OleInitialize(nullptr);
+#else
+    // The loader's contract: a single-threaded apartment on the calling thread.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+#endif
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = instance;
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.lpszClassName = L"QuivoMinimalHost";
+    RegisterClassExW(&window_class);
+    HWND window = CreateWindowExW(0, window_class.lpszClassName, L"Minimal host",
+                                  WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 1280, 820,
+                                  nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) {
+        return 1;
+    }
+#ifdef QUIVO_MINIMAL_HOST_STEPS
+    ComPtr<ITaskbarList> taskbar;
+    if (SUCCEEDED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_PPV_ARGS(&taskbar))) &&
+        SUCCEEDED(taskbar->HrInit())) {
+        taskbar->AddTab(window);
+    }
+#endif
+    ShowWindow(window, SW_SHOW);
+
+    // The runtime folder and the user data folder are left to the loader: it takes them from
+    // the environment and the registry as it does for quivo.exe.
+    auto* handler = new Completion<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                                   ICoreWebView2Environment>(window, environment_created);
+    const HRESULT started =
+        CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr, handler);
+    handler->Release();
+    if (FAILED(started)) {
+        return 2;
+    }
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
