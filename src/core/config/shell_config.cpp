@@ -1,7 +1,6 @@
 #include "core/config/shell_config.h"
 
-#include <stdexcept>
-
+#include "core/base/program_fault.h"
 #include "core/config/default_window_icon.h"
 #include "core/config/product_identity.h"
 
@@ -12,7 +11,7 @@ namespace {
 template <class T>
 T take_or_throw(Result<T> parsed) {
     if (!parsed) {
-        throw std::runtime_error("malformed compiled-in configuration: " + parsed.error().text());
+        throw ProgramFault("malformed compiled-in configuration: " + parsed.error().text());
     }
     return std::move(parsed).value();
 }

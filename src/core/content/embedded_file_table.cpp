@@ -2,7 +2,7 @@
 
 #include <brotli/decode.h>
 
-#include <stdexcept>
+#include "core/base/program_fault.h"
 
 namespace quivo {
 
@@ -71,7 +71,7 @@ RuntimeFileTable::RuntimeFileTable(std::vector<Entry> entries) : storage_(std::m
     }
     std::optional<PerfectHashIndex> index = build_perfect_hash_index(keys);
     if (!index) {
-        throw std::invalid_argument("file table entries need distinct keys");
+        throw ProgramFault("file table entries need distinct keys");
     }
     index_ = std::move(*index);
     table_ = EmbeddedFileTable(files_, index_.view());

@@ -59,7 +59,7 @@ class RuntimeFileTable {
         std::size_t decoded_size = 0;
     };
 
-    // Throws std::invalid_argument when two entries have the same key.
+    // Throws ProgramFault when two entries have the same key.
     explicit RuntimeFileTable(std::vector<Entry> entries);
     RuntimeFileTable(const RuntimeFileTable&) = delete;
     RuntimeFileTable& operator=(const RuntimeFileTable&) = delete;

@@ -1,9 +1,9 @@
 #include "core/hookup/scheme_router.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
+#include "core/base/program_fault.h"
 #include "core/base/url.h"
 
 namespace quivo {
@@ -104,11 +104,11 @@ Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_vi
 
 void SchemeRouter::add(std::string word, SchemeHandler handler, RequestBodyUse body) {
     if (!is_scheme_word(word)) {
-        throw std::invalid_argument("not a scheme word: " + word);
+        throw ProgramFault("not a scheme word: " + word);
     }
     for (const Scheme& scheme : schemes_) {
         if (scheme.word == word) {
-            throw std::invalid_argument("scheme registered twice: " + word);
+            throw ProgramFault("scheme registered twice: " + word);
         }
     }
     std::string prefix = scheme_address_prefix(word, secure_form_);

@@ -49,7 +49,7 @@ class SchemeRouter {
     explicit SchemeRouter(bool secure_form = false) : secure_form_(secure_form) {}
 
     // Registers scheme `word` (lower case, no dot) with its handler, which gets the request's
-    // body or not as `body` says. Throws std::invalid_argument for a malformed or already
+    // body or not as `body` says. Throws ProgramFault for a malformed or already
     // registered word.
     void add(std::string word, SchemeHandler handler, RequestBodyUse body = RequestBodyUse::read);
 

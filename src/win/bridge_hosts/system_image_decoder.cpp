@@ -47,10 +47,15 @@ Result<ShellImage> SystemImageDecoder::first_frame(IWICBitmapDecoder& decoder) {
     // Before anything is allocated for the pixels.
     QUIVO_TRY(check_image_size(width, height));
     // Straight-alpha BGRA is the one form every decoder of the system converts to; the channels
-    // are swapped below.
-    ComPtr<IWICBitmapSource> converted;
-    if (const HRESULT made =
-            WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.Get(), &converted);
+    // are swapped below. The converter comes from the factory, made through COM alone, so that
+    // quivo.exe imports nothing of the imaging component's DLL and loads it only when a page
+    // decodes an image.
+    IWICImagingFactory* imaging = QUIVO_TRY(factory());
+    ComPtr<IWICFormatConverter> converted;
+    QUIVO_TRY(check_hresult(imaging->CreateFormatConverter(&converted)));
+    if (const HRESULT made = converted->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA,
+                                                   WICBitmapDitherTypeNone, nullptr, 0.0,
+                                                   WICBitmapPaletteTypeCustom);
         FAILED(made)) {
         return decoding_error(made);
     }

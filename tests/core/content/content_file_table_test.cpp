@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <stdexcept>
 #include <string>
 
 #include "content_fixtures.h"
+#include "core/base/program_fault.h"
 #include "core/content/embedded_content.h"
 #include "core/content/embedded_file_table.h"
 #include "core/content/file_key.h"
@@ -94,7 +94,7 @@ TEST(EmbeddedFileTable, AValueThatIsNotBrotliIsAMiss) {
 }
 
 TEST(EmbeddedFileTable, RuntimeTableRefusesDuplicateKeys) {
-    EXPECT_THROW(RuntimeFileTable({{"/a", {}, 0}, {"/a", {}, 0}}), std::invalid_argument);
+    EXPECT_THROW(RuntimeFileTable({{"/a", {}, 0}, {"/a", {}, 0}}), ProgramFault);
 }
 
 std::string read_file(const std::filesystem::path& path) {

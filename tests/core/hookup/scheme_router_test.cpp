@@ -4,10 +4,10 @@
 
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/base/program_fault.h"
 #include "core/config/product_identity.h"
 #include "core/content/content_handler.h"
 #include "core/content/embedded_content.h"
@@ -331,9 +331,9 @@ TEST(ShellSchemes, OnlyTheBridgeReadsBodiesAndOnlyUpToItsPayloadCap) {
 TEST(SchemeRouter, RefusesMalformedAndRepeatedWords) {
     SchemeRouter router;
     router.add(kContent, {});
-    EXPECT_THROW(router.add(kContent, {}), std::invalid_argument);
+    EXPECT_THROW(router.add(kContent, {}), ProgramFault);
     for (const char* word : {"", "a.b", "Quivo", "9lives", "a/b", "a b"}) {
-        EXPECT_THROW(router.add(word, {}), std::invalid_argument) << word;
+        EXPECT_THROW(router.add(word, {}), ProgramFault) << word;
     }
     EXPECT_EQ(router.schemes().size(), 1u);
 }

@@ -145,6 +145,18 @@ class ExecutableImage(unittest.TestCase):
         self.assertTrue({b"TaskDialogIndirect", b"SetWindowSubclass", b"DefSubclassProc",
                          b"RemoveWindowSubclass"} <= imported[b"comctl32.dll"])
 
+    def test_links_no_code_of_the_old_reference_counted_string(self):
+        # Its messages come with it (src/win/app/standard_library_failures.cpp keeps it out).
+        with open(EXE_PATH, "rb") as image:
+            data = image.read()
+        self.assertNotIn(b"basic_string::_S_construct", data)
+
+    def test_loads_the_imaging_component_only_when_an_image_is_decoded(self):
+        # The image group makes the imaging factory through COM: an import of the component's
+        # DLL would load it at every start.
+        imported = {entry.dll.lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
+        self.assertNotIn(b"windowscodecs.dll", imported)
+
 
 if __name__ == "__main__":
     EXE_PATH, ICO_PATH = sys.argv[1], sys.argv[2]
