@@ -332,6 +332,13 @@ TEST_F(StandInRuntimeTest, DropsFilesOnTheTargetRegisteredForTheViewWindow) {
     EXPECT_EQ(target.at.y, expected.y);
     EXPECT_TRUE(contains_line(log(), "answer drag enter=0 over=0 drop=0 effect=1"));
 
+    // After its first drag the stand-in renews its own target on the window, as the real
+    // runtime can; ours goes back on for the next drag.
+    EXPECT_TRUE(contains_line(log(), "event view-drop-target-renewed"));
+    EXPECT_NE(GetPropW(view, L"OleDropTargetInterface"), static_cast<IDropTarget*>(&target));
+    ASSERT_EQ(RevokeDragDrop(view), S_OK);
+    ASSERT_EQ(RegisterDragDrop(view, &target), S_OK);
+
     target.events.clear();
     ASSERT_TRUE(send("drag-leave 1,1 C:\\a.txt"));
     ASSERT_TRUE(wait_for("answer drag enter=0 over=0 leave=0"));
