@@ -13,6 +13,24 @@
 #include "win/window/dpi_awareness.h"
 
 namespace quivo::win {
+namespace {
+
+// A window's web view with the page bridge's subscription to the window's events: the bridge
+// hears the window for as long as the window hosts the web view.
+class BridgedWebView final : public HostedWebView {
+  public:
+    BridgedWebView(std::unique_ptr<WebView> web_view, WindowSubscription window_events)
+        : web_view_(std::move(web_view)), window_events_(std::move(window_events)) {}
+
+    Result<PixelRect> bounds() const override { return web_view_->bounds(); }
+    Result<std::string> runtime_version() const override { return web_view_->runtime_version(); }
+
+  private:
+    std::unique_ptr<WebView> web_view_;
+    WindowSubscription window_events_;
+};
+
+}  // namespace
 
 Application::Application(ShellContext context, SystemVersion version)
     : context_(std::move(context)),
@@ -57,7 +75,9 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
                                    bridge->page_load(stage, address);
                                },
                                [bridge](const FileDragEvent& event) { bridge->file_drag(event); }};
-    window.subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
+    // From before the web view's creation, which pumps the window's messages.
+    WindowSubscription window_events =
+        window.subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     const std::wstring identifier = QUIVO_TRY(to_wide(context_.config.identifier));
     WebViewSettings settings = web_view_settings(
         *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
@@ -69,7 +89,8 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     if (!created) {
         return created.error().within("runtime error");
     }
-    return std::unique_ptr<HostedWebView>(std::move(created).value());
+    return std::unique_ptr<HostedWebView>(
+        std::make_unique<BridgedWebView>(std::move(created).value(), std::move(window_events)));
 }
 
 std::int32_t Application::run() {

@@ -6,7 +6,7 @@
 
 namespace quivo::win {
 
-Result<std::wstring> executable_folder() {
+Result<std::wstring> executable_path() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
@@ -16,11 +16,15 @@ Result<std::wstring> executable_folder() {
         }
         if (length < path.size()) {
             path.resize(length);
-            break;
+            return path;
         }
         // A cut path fills the buffer: ask for a larger one.
         path.resize(path.size() * 2);
     }
+}
+
+Result<std::wstring> executable_folder() {
+    std::wstring path = QUIVO_TRY(executable_path());
     const auto separator = path.find_last_of(L"\\/");
     if (separator == std::wstring::npos || separator == 0) {
         return Error::message("the executable's path names no folder");

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "win/base/com_apartment.h"
 #include "win/base/com_object.h"
+#include "win/base/window_subclass.h"
 #include "win/web_view/web_view_settings.h"
 
 namespace quivo::win {
@@ -95,10 +97,12 @@ class FileDropRegistration {
                                            UINT_PTR id, DWORD_PTR data);
     void wrap(HWND window) noexcept;
 
+    // First: OLE ends after the targets below are released.
+    ComApartment ole_;
     HWND host_;
     FileDragHandler handler_;
     std::vector<Wrapped> wrapped_;
-    bool subclassed_ = false;
+    WindowSubclass subclass_;
 };
 
 }  // namespace quivo::win

@@ -1,0 +1,29 @@
+#include "win/base/window_subclass.h"
+
+#include <utility>
+
+namespace quivo::win {
+
+Result<WindowSubclass> WindowSubclass::install(HWND window, SUBCLASSPROC procedure, UINT_PTR id,
+                                               DWORD_PTR data) {
+    if (!SetWindowSubclass(window, procedure, id, data)) {
+        return last_win32_error();
+    }
+    return WindowSubclass(window, procedure, id);
+}
+
+void WindowSubclass::remove() noexcept {
+    const HWND window = std::exchange(window_, nullptr);
+    // A destroyed window has dropped its subclasses itself.
+    if (window != nullptr && IsWindow(window)) {
+        RemoveWindowSubclass(window, procedure_, id_);
+    }
+}
+
+void WindowSubclass::swap(WindowSubclass& other) noexcept {
+    std::swap(window_, other.window_);
+    std::swap(procedure_, other.procedure_);
+    std::swap(id_, other.id_);
+}
+
+}  // namespace quivo::win
