@@ -128,7 +128,10 @@ bool probe_web_view_runtime() {
 
 WebView::WebView(MainWindow& window, const WebViewSettings& settings,
                  const WebViewSurroundings& surroundings)
-    : window_(window), settings_(settings), surroundings_(surroundings) {}
+    : window_(window),
+      settings_(settings),
+      surroundings_(surroundings),
+      com_(ComApartment::Kind::com) {}
 
 Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
                                                  const WebViewSettings& settings,
@@ -152,29 +155,18 @@ Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings
 
 Status WebView::build_steps(const WebViewSettings& settings,
                             const WebViewSurroundings& surroundings) {
+    QUIVO_TRY(com_.status());
     QUIVO_TRY(ensure_host_window(settings));
     QUIVO_TRY(create_environment(settings));
     QUIVO_TRY(create_controller(settings));
-    QUIVO_TRY(take_web_view());
     QUIVO_TRY(follow_window_theme());
     QUIVO_TRY(apply_background(settings, surroundings.version));
     QUIVO_TRY(apply_settings(settings));
     QUIVO_TRY(add_event_handlers(settings));
-    // Request interception and the navigation and new-window decisions, before the first
-    // navigation.
-    QUIVO_TRY(install_hookup(settings));
-    QUIVO_TRY(hook_main_window());
-    QUIVO_TRY(show(settings));
-    // Browser extensions are loaded here when a folder of them is configured; no window entry
-    // of the shell configures one.
-    return navigate(settings);
+    return start(settings);
 }
 
 Status WebView::ensure_host_window(const WebViewSettings& settings) {
-    if (!com_.status()) {
-        com_ = ComApartment(ComApartment::Kind::com);
-        QUIVO_TRY(com_.status());
-    }
     // A recreated web view takes the place of the old one in the same host window.
     if (host_ != nullptr) {
         return success();
@@ -182,14 +174,6 @@ Status WebView::ensure_host_window(const WebViewSettings& settings) {
     host_ = QUIVO_TRY(create_web_view_host_window(window_.handle(), settings.visible));
     host_subclass_ = QUIVO_TRY(WindowSubclass::install(
         host_, &WebView::host_procedure, kHostSubclassId, reinterpret_cast<DWORD_PTR>(this)));
-    return success();
-}
-
-Status WebView::take_web_view() {
-    QUIVO_TRY(check_hresult(controller_->get_CoreWebView2(&web_view_)));
-    if (!web_view_) {
-        return hresult_error(E_POINTER);
-    }
     return success();
 }
 
@@ -204,28 +188,21 @@ Status WebView::follow_window_theme() {
     return success();
 }
 
-Status WebView::install_hookup(const WebViewSettings& settings) {
-    if (!settings.install_hookup) {
-        return success();
+Status WebView::start(const WebViewSettings& settings) {
+    // Request interception and the navigation and new-window decisions, before the first
+    // navigation.
+    if (settings.install_hookup) {
+        QUIVO_TRY(settings.install_hookup(*web_view_.Get(), environment_, events_));
     }
-    return settings.install_hookup(*web_view_.Get(), environment_, events_);
-}
-
-Status WebView::hook_main_window() {
     hook_ = QUIVO_TRY(WebViewWindowHook::install(window_.handle(), host_, controller_));
-    return success();
-}
-
-Status WebView::show(const WebViewSettings& settings) {
     QUIVO_TRY(check_hresult(controller_->put_IsVisible(settings.visible ? TRUE : FALSE)));
     if (settings.focused) {
         QUIVO_TRY(
             check_hresult(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC)));
     }
-    return fit_web_view(window_.handle(), host_, controller_.Get());
-}
-
-Status WebView::navigate(const WebViewSettings& settings) {
+    QUIVO_TRY(fit_web_view(window_.handle(), host_, controller_.Get()));
+    // Browser extensions are loaded here when a folder of them is configured; no window entry
+    // of the shell configures one.
     const std::wstring start_address = QUIVO_TRY(to_wide(settings.start_address));
     return check_hresult(web_view_->Navigate(start_address.c_str()));
 }
@@ -313,6 +290,10 @@ Status WebView::create_controller(const WebViewSettings& settings) {
                 QUIVO_TRY(check_hresult(with_drop->put_AllowExternalDrop(FALSE)));
             }
         }
+    }
+    QUIVO_TRY(check_hresult(controller_->get_CoreWebView2(&web_view_)));
+    if (!web_view_) {
+        return hresult_error(E_POINTER);
     }
     return success();
 }

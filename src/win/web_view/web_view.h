@@ -82,16 +82,14 @@ class WebView final : public HostedWebView {
     Status ensure_host_window(const WebViewSettings& settings);
     Status create_environment(const WebViewSettings& settings);
     Status create_controller(const WebViewSettings& settings);
-    Status take_web_view();
     // The page's colour scheme follows the window's theme, now and at every change.
     Status follow_window_theme();
     Status apply_background(const WebViewSettings& settings, const SystemVersion& version);
     Status apply_settings(const WebViewSettings& settings);
     Status add_event_handlers(const WebViewSettings& settings);
-    Status install_hookup(const WebViewSettings& settings);
-    Status hook_main_window();
-    Status show(const WebViewSettings& settings);
-    Status navigate(const WebViewSettings& settings);
+    // Connects the shell (before the first navigation), keeps the web view in step with the
+    // main window, shows it and goes to the start address.
+    Status start(const WebViewSettings& settings);
 
     MainWindow& window_;
     const WebViewSettings settings_;
