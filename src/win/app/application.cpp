@@ -13,25 +13,6 @@
 #include "win/window/dpi_awareness.h"
 
 namespace quivo::win {
-namespace {
-
-// A window's web view with the page bridge's subscription to the window's events: the bridge
-// hears the window for as long as the window hosts the web view.
-class BridgedWebView final : public HostedWebView {
-  public:
-    BridgedWebView(std::unique_ptr<WebView> web_view, WindowSubscription window_events)
-        : web_view_(std::move(web_view)), window_events_(std::move(window_events)) {}
-
-    Result<PixelRect> bounds() const override { return web_view_->bounds(); }
-    Result<std::string> runtime_version() const override { return web_view_->runtime_version(); }
-
-  private:
-    std::unique_ptr<WebView> web_view_;
-    WindowSubscription window_events_;
-};
-
-}  // namespace
-
 Application::Application(ShellContext context, SystemVersion version)
     : context_(std::move(context)),
       version_(version),
@@ -89,8 +70,9 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     if (!created) {
         return created.error().within("runtime error");
     }
-    return std::unique_ptr<HostedWebView>(
-        std::make_unique<BridgedWebView>(std::move(created).value(), std::move(window_events)));
+    std::unique_ptr<HostedWebView> web_view = std::move(created).value();
+    web_view->window_listener = std::move(window_events);
+    return web_view;
 }
 
 std::int32_t Application::run() {

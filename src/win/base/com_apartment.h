@@ -19,8 +19,6 @@ class ComApartment {
     ComApartment() = default;
     // Initialises the calling thread's single-threaded apartment, with OLE for Kind::ole.
     explicit ComApartment(Kind kind);
-    ComApartment(ComApartment&& other) noexcept;
-    ComApartment& operator=(ComApartment&& other) noexcept;
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
     ~ComApartment();
@@ -29,8 +27,6 @@ class ComApartment {
     Status status() const { return check_hresult(result_); }
 
   private:
-    void end() noexcept;
-
     Kind kind_ = Kind::com;
     HRESULT result_ = E_UNEXPECTED;
 };

@@ -117,6 +117,17 @@ Status set_colour_scheme(const ComPtr<ICoreWebView2>& web_view, ColourTheme them
                                    : COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT));
 }
 
+// The window's listener that hands a new theme on to the page.
+struct ThemeFollower {
+    ComPtr<ICoreWebView2> web_view;
+    void operator()(WindowEvent& event) const {
+        if (const auto* changed = std::get_if<WindowThemeChanged>(&event)) {
+            // A page keeps its last scheme when the runtime refuses the new one.
+            (void)set_colour_scheme(web_view, changed->theme);
+        }
+    }
+};
+
 }  // namespace
 
 bool probe_web_view_runtime() {
@@ -179,12 +190,7 @@ Status WebView::ensure_host_window(const WebViewSettings& settings) {
 
 Status WebView::follow_window_theme() {
     QUIVO_TRY(set_colour_scheme(web_view_, window_.theme()));
-    theme_subscription_ = window_.subscribe([web_view = web_view_](WindowEvent& event) {
-        if (const auto* changed = std::get_if<WindowThemeChanged>(&event)) {
-            // A page keeps its last scheme when the runtime refuses the new one.
-            (void)set_colour_scheme(web_view, changed->theme);
-        }
-    });
+    theme_subscription_ = window_.subscribe(ThemeFollower{web_view_});
     return success();
 }
 

@@ -112,7 +112,8 @@ MainWindow::MainWindow(std::string label, const WindowSurroundings& surroundings
       version_(surroundings.version),
       dark_mode_supported_(surroundings.dark_mode_supported),
       loop_(surroundings.loop),
-      on_destroyed_(std::move(on_destroyed)) {
+      on_destroyed_(std::move(on_destroyed)),
+      com_(ComApartment::Kind::com) {
     state_.application_theme = surroundings.application_theme;
 }
 
@@ -123,12 +124,8 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
     std::unique_ptr<MainWindow> self(
         new MainWindow(entry.label, surroundings, std::move(on_destroyed)));
     self->take_entry(entry);
-    const auto failed = [](const Error& error) { return error.within("failed to create window"); };
     if (Status opened = self->open_native_window(entry, self->placement(entry)); !opened) {
-        return failed(opened.error());
-    }
-    if (Status prepared = self->prepare_native_window(); !prepared) {
-        return failed(prepared.error());
+        return opened.error().within("failed to create window");
     }
     self->join_taskbar(entry);
     self->set_icons(icon);
@@ -194,30 +191,26 @@ Status MainWindow::open_native_window(const WindowEntry& entry, const Placement&
     if (window == nullptr) {
         return last_win32_error();
     }
-    return success();
-}
 
-Status MainWindow::prepare_native_window() {
     const DarkModeExports& dark_mode = system_dark_mode_exports();
     if (dark_mode_supported_ && dark_mode.allow_for_window != nullptr) {
-        dark_mode.allow_for_window(window_, true);
+        dark_mode.allow_for_window(window, true);
     }
     constexpr int kDigitizerReady = 0x80;  // NID_READY
     if ((GetSystemMetrics(SM_DIGITIZER) & kDigitizerReady) != 0 &&
-        !RegisterTouchWindow(window_, TWF_WANTPALM)) {
+        !RegisterTouchWindow(window, TWF_WANTPALM)) {
         return last_win32_error();
     }
     {
         std::lock_guard guard(lock_);
-        state_.scale = scale_factor_of_dpi(window_dpi(window_));
+        state_.scale = scale_factor_of_dpi(window_dpi(window));
     }
     apply_theme(false);
     return success();
 }
 
 void MainWindow::join_taskbar(const WindowEntry& entry) {
-    // The window works without COM and without a taskbar button: both failures are passed over.
-    com_ = ComApartment(ComApartment::Kind::com);
+    // The window works without a taskbar button, so a thread without COM is passed over here.
     if (!entry.skip_taskbar) {
         add_taskbar_tab(window_);
     }

@@ -36,6 +36,10 @@ class HostedWebView {
     virtual Result<std::string> runtime_version() const {
         return Error::message("the window hosts no web view runtime");
     }
+
+    // A listener of the window made for the web view (the page bridge's): it hears the window
+    // for as long as the web view is hosted.
+    WindowSubscription window_listener;
 };
 
 class MainWindow;
@@ -121,8 +125,8 @@ class MainWindow {
     // The steps of create, in order.
     void take_entry(const WindowEntry& entry);
     Placement placement(const WindowEntry& entry) const;
+    // Creates the native window and readies it: dark mode, touch input, scale and theme.
     Status open_native_window(const WindowEntry& entry, const Placement& placement);
-    Status prepare_native_window();
     void join_taskbar(const WindowEntry& entry);
     void set_icons(const WindowIcon& icon);
     void show(const WindowEntry& entry);
