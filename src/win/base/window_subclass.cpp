@@ -1,7 +1,5 @@
 #include "win/base/window_subclass.h"
 
-#include <utility>
-
 namespace quivo::win {
 
 Result<WindowSubclass> WindowSubclass::install(HWND window, SUBCLASSPROC procedure, UINT_PTR id,
@@ -18,12 +16,6 @@ void WindowSubclass::remove() noexcept {
     if (window != nullptr && IsWindow(window)) {
         RemoveWindowSubclass(window, procedure_, id_);
     }
-}
-
-void WindowSubclass::swap(WindowSubclass& other) noexcept {
-    std::swap(window_, other.window_);
-    std::swap(procedure_, other.procedure_);
-    std::swap(id_, other.id_);
 }
 
 }  // namespace quivo::win

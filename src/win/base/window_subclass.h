@@ -6,6 +6,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "win/base/system_error.h"
 
 namespace quivo::win {
@@ -17,10 +19,17 @@ class WindowSubclass {
     static Result<WindowSubclass> install(HWND window, SUBCLASSPROC procedure, UINT_PTR id,
                                           DWORD_PTR data);
 
-    WindowSubclass(WindowSubclass&& other) noexcept { swap(other); }
+    WindowSubclass(WindowSubclass&& other) noexcept
+        : window_(std::exchange(other.window_, nullptr)),
+          procedure_(other.procedure_),
+          id_(other.id_) {}
     WindowSubclass& operator=(WindowSubclass&& other) noexcept {
-        WindowSubclass taken(std::move(other));
-        swap(taken);
+        if (this != &other) {
+            remove();
+            window_ = std::exchange(other.window_, nullptr);
+            procedure_ = other.procedure_;
+            id_ = other.id_;
+        }
         return *this;
     }
     WindowSubclass(const WindowSubclass&) = delete;
@@ -36,7 +45,6 @@ class WindowSubclass {
   private:
     WindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id)
         : window_(window), procedure_(procedure), id_(id) {}
-    void swap(WindowSubclass& other) noexcept;
 
     HWND window_ = nullptr;
     SUBCLASSPROC procedure_ = nullptr;
