@@ -28,14 +28,6 @@ std::vector<std::uint8_t> to_bytes(std::string_view text) {
 
 }  // namespace
 
-ContentSettings content_settings(const SecuritySettings& security, bool secure_form) {
-    ContentSettings settings;
-    settings.secure_form = secure_form;
-    settings.extra_response_headers = security.extra_response_headers;
-    settings.content_security_policy = security.content_security_policy;
-    return settings;
-}
-
 ContentHandler::ContentHandler(const EmbeddedFileTable& files, ContentSettings settings,
                                ContentDiagnostics diagnostics)
     : files_(files),

@@ -27,12 +27,6 @@ struct ContentSettings {
     std::optional<std::string> content_security_policy;
 };
 
-struct SecuritySettings;
-
-// The settings the configuration gives the handler: its extra response headers and policy, and
-// whether the local origin uses its https form.
-ContentSettings content_settings(const SecuritySettings& security, bool secure_form);
-
 // A file ready to send.
 struct ServedFile {
     std::vector<std::uint8_t> bytes;

@@ -13,7 +13,6 @@
 #include "win/window/dpi_awareness.h"
 
 namespace quivo::win {
-
 Application::Application(ShellContext context, SystemVersion version)
     : context_(std::move(context)),
       version_(version),
@@ -57,7 +56,9 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
                                    bridge->page_load(stage, address);
                                },
                                [bridge](const FileDragEvent& event) { bridge->file_drag(event); }};
-    window.subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
+    // From before the web view's creation, which pumps the window's messages.
+    WindowSubscription window_events =
+        window.subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     const std::wstring identifier = QUIVO_TRY(to_wide(context_.config.identifier));
     WebViewSettings settings = web_view_settings(
         *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
@@ -70,7 +71,9 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     if (!created) {
         return created.error().within("runtime error");
     }
-    return std::unique_ptr<HostedWebView>(std::move(created).value());
+    std::unique_ptr<HostedWebView> web_view = std::move(created).value();
+    web_view->window_listener = std::move(window_events);
+    return web_view;
 }
 
 std::int32_t Application::run() {

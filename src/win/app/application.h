@@ -10,9 +10,9 @@
 
 #include "core/config/shell_config.h"
 #include "core/config/system_version.h"
-#include "win/base/loop_control.h"
 #include "win/app/message_window.h"
 #include "win/app/shell_bridge_hosts.h"
+#include "win/base/loop_control.h"
 #include "win/base/system_error.h"
 #include "win/hookup/shell_page_bridge.h"
 #include "win/window/main_window.h"
@@ -33,15 +33,7 @@ class Application {
     // standard error, 101). Returns the exit code.
     std::int32_t run();
 
-    // Posts work from any thread to the main thread.
-    bool post_to_main_thread(std::function<void()> task) const {
-        return message_window_->post(std::move(task));
-    }
-
     const ShellContext& context() const { return context_; }
-    const ShellPageBridge& page_bridge() const { return *page_bridge_; }
-    // Whether a web view runtime was found at start; empty while no probe has run.
-    const std::optional<bool>& web_view_runtime_available() const { return runtime_available_; }
 
     // The application-wide theme preference, passed on to every window.
     void set_theme(std::optional<ColourTheme> theme);

@@ -1,6 +1,6 @@
 // Owning wrappers for the small Win32 handles the shell holds (kernel objects, icons, registry
-// keys): closed exactly once (null means none), movable, never copied. COM objects use ComPtr
-// instead.
+// keys, menus, bitmaps): closed exactly once (null means none), movable, never copied. COM objects
+// use ComPtr instead.
 #pragma once
 
 #include <windows.h>
@@ -42,5 +42,9 @@ using UniqueKernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
 using UniqueIcon = UniqueHandle<HICON, &DestroyIcon>;
 using UniqueRegistryKey = UniqueHandle<HKEY, &RegCloseKey>;
 using UniqueBrush = UniqueHandle<HBRUSH, &DeleteObject>;
+// A menu is destroyed with its submenus; one attached to a window or a parent menu is released
+// to it.
+using UniqueMenu = UniqueHandle<HMENU, &DestroyMenu>;
+using UniqueBitmap = UniqueHandle<HBITMAP, &DeleteObject>;
 
 }  // namespace quivo::win

@@ -1,17 +1,11 @@
 #include "win/bridge_hosts/monitor_descriptions.h"
 
 #include "core/window/window_geometry.h"
+#include "win/base/native_geometry.h"
 #include "win/base/wide_text.h"
 #include "win/window/window_scale.h"
 
 namespace quivo::win {
-namespace {
-
-PixelRect pixel_rect(const RECT& rect) {
-    return {rect.left, rect.top, rect.right, rect.bottom};
-}
-
-}  // namespace
 
 Result<std::optional<MonitorDescription>> describe_monitor(HMONITOR monitor) {
     if (monitor == nullptr) {

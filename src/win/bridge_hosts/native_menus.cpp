@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "win/base/native_geometry.h"
 #include "win/base/system_error.h"
 #include "win/base/wide_text.h"
 #include "win/window/window_scale.h"
@@ -21,7 +22,7 @@ UINT popup_message() {
 
 }  // namespace
 
-HBITMAP menu_item_bitmap(const ShellImage& image, UINT dpi) {
+UniqueBitmap menu_item_bitmap(const ShellImage& image, UINT dpi) {
     const int side = MulDiv(16, static_cast<int>(dpi), 96);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -31,9 +32,9 @@ HBITMAP menu_item_bitmap(const ShellImage& image, UINT dpi) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr) {
-        return nullptr;
+    UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap) {
+        return bitmap;
     }
     auto* out = static_cast<std::uint8_t*>(bits);
     // Nearest pixel: icons are drawn for these sizes, and a menu has no room for more.
@@ -55,13 +56,18 @@ HBITMAP menu_item_bitmap(const ShellImage& image, UINT dpi) {
 
 NativeMenus::~NativeMenus() {
     for (auto& [window, watched] : windows_) {
-        RemoveWindowSubclass(window, &NativeMenus::procedure, kSubclassId);
-        if (watched.bar.menu != nullptr && GetMenu(window) == watched.bar.menu) {
-            SetMenu(window, nullptr);
-        }
-        destroy(watched.bar);
-        destroy(watched.popup);
+        watched.subclass.remove();
+        release(window, watched);
     }
+}
+
+void NativeMenus::release(HWND window, Watched& watched) {
+    // Taken off first: a window destroys the menu bar it still has.
+    if (watched.bar.menu && GetMenu(window) == watched.bar.menu.get()) {
+        SetMenu(window, nullptr);
+    }
+    release(watched.bar);
+    release(watched.popup);
 }
 
 Result<NativeMenus::Watched*> NativeMenus::watch(std::string_view window_label, HWND& window) {
@@ -71,11 +77,13 @@ Result<NativeMenus::Watched*> NativeMenus::watch(std::string_view window_label, 
     }
     auto found = windows_.find(window);
     if (found == windows_.end()) {
-        if (!SetWindowSubclass(window, &NativeMenus::procedure, kSubclassId,
-                               reinterpret_cast<DWORD_PTR>(this))) {
+        auto subclass = WindowSubclass::install(window, &NativeMenus::procedure, kSubclassId,
+                                                reinterpret_cast<DWORD_PTR>(this));
+        if (!subclass) {
             return Error::message("the window's menu messages cannot be watched");
         }
         found = windows_.emplace(window, Watched{}).first;
+        found->second.subclass = std::move(subclass).value();
     }
     return &found->second;
 }
@@ -107,6 +115,7 @@ Status NativeMenus::fill(HMENU native, const MenuNode& menu, Built& built, UINT 
         MENUITEMINFOW info{};
         info.cbSize = sizeof(info);
         std::wstring text;
+        UniqueMenu sub;
         if (item->kind == MenuNodeKind::separator) {
             info.fMask = MIIM_FTYPE;
             info.fType = MFT_SEPARATOR;
@@ -118,16 +127,13 @@ Status NativeMenus::fill(HMENU native, const MenuNode& menu, Built& built, UINT 
             info.fState = (item->enabled ? MFS_ENABLED : MFS_DISABLED) |
                           (item->checked ? MFS_CHECKED : MFS_UNCHECKED);
             if (item->kind == MenuNodeKind::submenu) {
-                HMENU sub = CreatePopupMenu();
-                if (sub == nullptr) {
+                sub.reset(CreatePopupMenu());
+                if (!sub) {
                     return last_win32_error();
                 }
-                if (Status filled = fill(sub, *item, built, dpi, depth + 1, room); !filled) {
-                    DestroyMenu(sub);
-                    return filled;
-                }
+                QUIVO_TRY(fill(sub.get(), *item, built, dpi, depth + 1, room));
                 info.fMask |= MIIM_SUBMENU;
-                info.hSubMenu = sub;
+                info.hSubMenu = sub.get();
             } else {
                 info.fMask |= MIIM_ID;
                 info.wID = command_for(item);
@@ -137,50 +143,41 @@ Status NativeMenus::fill(HMENU native, const MenuNode& menu, Built& built, UINT 
                 built.commands.push_back(info.wID);
             }
             if (item->kind == MenuNodeKind::icon && item->icon) {
-                if (HBITMAP bitmap = menu_item_bitmap(*item->icon, dpi)) {
-                    built.bitmaps.push_back(bitmap);
+                if (UniqueBitmap bitmap = menu_item_bitmap(*item->icon, dpi)) {
                     info.fMask |= MIIM_BITMAP;
-                    info.hbmpItem = bitmap;
+                    info.hbmpItem = bitmap.get();
+                    built.bitmaps.push_back(std::move(bitmap));
                 }
             }
         }
         if (!InsertMenuItemW(native, position++, TRUE, &info)) {
-            Error failed = last_win32_error();
-            if (info.hSubMenu != nullptr) {
-                DestroyMenu(info.hSubMenu);
-            }
-            return failed;
+            return last_win32_error();
         }
+        sub.release();  // the parent menu destroys it with itself
     }
     return success();
 }
 
 Result<NativeMenus::Built> NativeMenus::build(const MenuNode& menu, bool bar, UINT dpi) {
     Built built;
-    built.menu = bar ? CreateMenu() : CreatePopupMenu();
-    if (built.menu == nullptr) {
+    built.menu.reset(bar ? CreateMenu() : CreatePopupMenu());
+    if (!built.menu) {
         return last_win32_error();
     }
     std::size_t room = kMaxShownMenuItems;
-    if (Status filled = fill(built.menu, menu, built, dpi, 1, room); !filled) {
-        destroy(built);
+    if (Status filled = fill(built.menu.get(), menu, built, dpi, 1, room); !filled) {
+        release(built);
         return filled.error().within("building a menu");
     }
     return built;
 }
 
-void NativeMenus::destroy(Built& built) {
-    if (built.menu != nullptr) {
-        DestroyMenu(built.menu);  // and every submenu with it
-        built.menu = nullptr;
-    }
+void NativeMenus::release(Built& built) {
+    built.menu.reset();  // and every submenu with it
     for (UINT command : built.commands) {
         commands_.erase(command);
     }
     built.commands.clear();
-    for (HBITMAP bitmap : built.bitmaps) {
-        DeleteObject(bitmap);
-    }
     built.bitmaps.clear();
 }
 
@@ -194,25 +191,24 @@ Status NativeMenus::show_window_menu(std::string_view window_label,
     }
     RECT before{};
     GetClientRect(window, &before);
-    if (!SetMenu(window, fresh.menu)) {
+    if (!SetMenu(window, fresh.menu.get())) {
         Error failed = last_win32_error();
-        destroy(fresh);
+        release(fresh);
         return failed.within("setting the window's menu");
     }
-    destroy(watched->bar);
-    watched->bar = fresh;
+    release(watched->bar);
+    watched->bar = std::move(fresh);
     DrawMenuBar(window);
     // The bar takes its height from the client area; the frame grows instead, unless the window
     // fills its monitor.
     if (!IsZoomed(window) && !IsIconic(window)) {
         RECT after{};
         GetClientRect(window, &after);
-        const int grow = (before.bottom - before.top) - (after.bottom - after.top);
+        const int grow = rect_height(before) - rect_height(after);
         if (grow != 0) {
             RECT frame{};
             GetWindowRect(window, &frame);
-            SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left,
-                         frame.bottom - frame.top + grow,
+            SetWindowPos(window, nullptr, 0, 0, rect_width(frame), rect_height(frame) + grow,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
         }
     }
@@ -238,12 +234,13 @@ void NativeMenus::run_popup(HWND window) {
     }
     const Popup popup = std::move(*found->second.pending);
     found->second.pending.reset();
-    destroy(found->second.popup);
+    release(found->second.popup);
     auto built = build(*popup.menu, false, window_dpi(window));
     if (!built) {
         return;  // the call has been answered; nothing shows
     }
-    found->second.popup = *built;
+    found->second.popup = std::move(built).value();
+    const HMENU shown = found->second.popup.menu.get();
     POINT point{};
     if (popup.position) {
         point = {popup.position->x, popup.position->y};
@@ -253,7 +250,7 @@ void NativeMenus::run_popup(HWND window) {
     }
     // The menu closes when the user clicks elsewhere only if its window is in front.
     SetForegroundWindow(window);
-    TrackPopupMenuEx(built->menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y,
+    TrackPopupMenuEx(shown, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y,
                      window, nullptr);
     PostMessageW(window, WM_NULL, 0, 0);
 }
@@ -263,13 +260,8 @@ void NativeMenus::forget(HWND window) {
     if (found == windows_.end()) {
         return;
     }
-    RemoveWindowSubclass(window, &NativeMenus::procedure, kSubclassId);
-    // Taken off first: a window destroys the menu bar it still has.
-    if (found->second.bar.menu != nullptr && GetMenu(window) == found->second.bar.menu) {
-        SetMenu(window, nullptr);
-    }
-    destroy(found->second.bar);
-    destroy(found->second.popup);
+    found->second.subclass.remove();
+    release(window, found->second);
     windows_.erase(found);
 }
 

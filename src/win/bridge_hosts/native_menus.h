@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "core/bridge/groups/menu_group.h"
+#include "win/base/unique_handle.h"
+#include "win/base/window_subclass.h"
 
 namespace quivo::win {
 
@@ -35,17 +37,19 @@ class NativeMenus final : public MenuHost {
                   std::optional<MenuPosition> position) override;
 
   private:
-    // One native menu built from nodes, with the command ids and bitmaps it uses.
+    // One native menu built from nodes, with the command ids and bitmaps it uses. The command
+    // ids are handed back with release(); menu and bitmaps go with the object.
     struct Built {
-        HMENU menu = nullptr;
+        UniqueMenu menu;
         std::vector<UINT> commands;
-        std::vector<HBITMAP> bitmaps;
+        std::vector<UniqueBitmap> bitmaps;
     };
     struct Popup {
         std::shared_ptr<const MenuNode> menu;
         std::optional<MenuPosition> position;
     };
     struct Watched {
+        WindowSubclass subclass;
         Built bar;
         Built popup;  // kept until the next popup: its pick arrives after it closes
         std::optional<Popup> pending;
@@ -57,7 +61,10 @@ class NativeMenus final : public MenuHost {
     Status fill(HMENU native, const MenuNode& menu, Built& built, UINT dpi, std::size_t depth,
                 std::size_t& room);
     UINT command_for(const std::shared_ptr<MenuNode>& item);
-    void destroy(Built& built);
+    // Gives back the command ids of `built` and frees its menu and bitmaps.
+    void release(Built& built);
+    // Takes the menu bar off `window` and releases what the window showed; the subclass stays.
+    void release(HWND window, Watched& watched);
     void run_popup(HWND window);
     void forget(HWND window);
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
@@ -75,6 +82,6 @@ class NativeMenus final : public MenuHost {
 
 // A bitmap for a menu item from a straight-alpha RGBA image: premultiplied 32-bit BGRA, rows top
 // to bottom, scaled to the small-icon size at `dpi`.
-HBITMAP menu_item_bitmap(const ShellImage& image, UINT dpi);
+UniqueBitmap menu_item_bitmap(const ShellImage& image, UINT dpi);
 
 }  // namespace quivo::win

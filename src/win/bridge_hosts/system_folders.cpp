@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include <knownfolders.h>
-#include <shlobj.h>
 
 #include <string>
 
 #include "win/base/executable_folder.h"
+#include "win/base/known_folder.h"
 #include "win/base/wide_text.h"
 
 namespace quivo::win {
@@ -22,14 +22,11 @@ Result<std::string> folder_text(std::wstring path) {
 }
 
 Result<std::string> known_folder(REFKNOWNFOLDERID id, const char* name) {
-    PWSTR path = nullptr;
-    const HRESULT found = SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path);
-    std::wstring text = SUCCEEDED(found) && path != nullptr ? std::wstring(path) : std::wstring();
-    CoTaskMemFree(path);  // the caller's, also when the call fails
-    if (FAILED(found)) {
-        return hresult_error(found).within(std::string("the system gives no ") + name + " folder");
+    auto path = known_folder_path(id, KF_FLAG_DONT_VERIFY);
+    if (!path) {
+        return path.error().within(std::string("the system gives no ") + name + " folder");
     }
-    return folder_text(std::move(text));
+    return folder_text(std::move(path).value());
 }
 
 // A path from a function that fills a buffer and returns its length, or the size it needs.

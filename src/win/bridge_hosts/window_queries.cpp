@@ -1,5 +1,6 @@
 #include "win/bridge_hosts/window_queries.h"
 
+#include "win/base/native_geometry.h"
 #include "win/base/wide_text.h"
 #include "win/bridge_hosts/monitor_descriptions.h"
 
@@ -42,7 +43,7 @@ Result<PixelRect> WindowQueries::outer_rect(std::string_view label) {
     if (!GetWindowRect(QUIVO_TRY(window(label))->handle(), &outer)) {
         return last_win32_error().within("reading the window's rectangle");
     }
-    return PixelRect{outer.left, outer.top, outer.right, outer.bottom};
+    return pixel_rect(outer);
 }
 
 Result<bool> WindowQueries::state(std::string_view label, WindowState state) {
@@ -105,7 +106,7 @@ Result<PhysicalPoint> WindowQueries::cursor_position() {
     if (!GetCursorPos(&cursor)) {
         return last_win32_error().within("reading the cursor position");
     }
-    return PhysicalPoint{cursor.x, cursor.y};
+    return physical_point(cursor);
 }
 
 Result<std::optional<MonitorDescription>> WindowQueries::monitor_of_window(std::string_view label) {

@@ -204,13 +204,13 @@ HRESULT STDMETHODCALLTYPE FileDropTarget::Drop(IDataObject* data, DWORD key_stat
 }
 
 FileDropRegistration::FileDropRegistration(HWND host, FileDragHandler handler)
-    : host_(host), handler_(std::move(handler)) {
-    // OLE drag and drop needs OLE on this thread, not only COM; a second call only counts.
-    OleInitialize(nullptr);
+    // OLE drag and drop needs OLE on this thread, not only COM. Without it no target can be
+    // registered, and the web view tells the runtime to refuse external drops instead.
+    : ole_(ComApartment::Kind::ole), host_(host), handler_(std::move(handler)) {
     rescan();
-    if (SetWindowSubclass(host_, &FileDropRegistration::host_procedure, kSubclassId,
-                          reinterpret_cast<DWORD_PTR>(this))) {
-        subclassed_ = true;
+    if (auto subclass = WindowSubclass::install(host_, &FileDropRegistration::host_procedure,
+                                                kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+        subclass_ = std::move(subclass).value();
     }
     ThreadRegistrations& registrations = registrations_of_this_thread();
     next_ = registrations.first;
@@ -235,9 +235,7 @@ FileDropRegistration::~FileDropRegistration() {
         UnhookWindowsHookEx(registrations.creation_hook);
         registrations.creation_hook = nullptr;
     }
-    if (subclassed_ && IsWindow(host_)) {
-        RemoveWindowSubclass(host_, &FileDropRegistration::host_procedure, kSubclassId);
-    }
+    subclass_.remove();
     for (const Wrapped& wrapped : wrapped_) {
         if (!IsWindow(wrapped.window) ||
             registered_target(wrapped.window) != static_cast<IDropTarget*>(wrapped.target.Get())) {

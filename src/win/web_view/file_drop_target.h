@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "win/base/com_apartment.h"
 #include "win/base/com_object.h"
+#include "win/base/window_subclass.h"
 #include "win/web_view/web_view_settings.h"
 
 namespace quivo::win {
@@ -102,10 +104,12 @@ class FileDropRegistration {
     static LRESULT CALLBACK creation_hook(int code, WPARAM wparam, LPARAM lparam);
     void wrap(HWND window) noexcept;
 
+    // First: OLE ends after the targets below are released.
+    ComApartment ole_;
     HWND host_;
     FileDragHandler handler_;
     std::vector<Wrapped> wrapped_;
-    bool subclassed_ = false;
+    WindowSubclass subclass_;
     bool look_again_posted_ = false;
     FileDropRegistration* next_ = nullptr;
 };

@@ -3,23 +3,21 @@
 #include <windows.h>
 
 #include <knownfolders.h>
-#include <shlobj.h>
+
+#include "win/base/known_folder.h"
 
 namespace quivo::win {
 
 std::optional<std::wstring> web_view_profile_folder(std::wstring_view identifier) {
-    PWSTR local_app_data = nullptr;
-    const HRESULT found = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local_app_data);
-    std::optional<std::wstring> folder;
-    if (SUCCEEDED(found) && local_app_data != nullptr) {
-        folder = std::wstring(local_app_data);
-        if (!folder->empty() && folder->back() != L'\\') {
-            folder->push_back(L'\\');
-        }
-        folder->append(identifier);
+    auto folder = known_folder_path(FOLDERID_LocalAppData);
+    if (!folder || folder->empty()) {
+        return std::nullopt;
     }
-    CoTaskMemFree(local_app_data);  // the buffer is the caller's, also when the call fails
-    return folder;
+    if (folder->back() != L'\\') {
+        folder->push_back(L'\\');
+    }
+    folder->append(identifier);
+    return std::move(folder).value();
 }
 
 }  // namespace quivo::win

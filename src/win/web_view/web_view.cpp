@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include <commctrl.h>
 #include "core/config/web_view_background.h"
 #include "core/runtime/browser_arguments.h"
 #include "win/base/com_handler.h"
+#include "win/base/native_geometry.h"
 #include "win/base/runtime_text.h"
 #include "win/base/wide_text.h"
 #include "win/web_view/completion_wait.h"
@@ -20,15 +20,10 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
+// Every failure on the way to a web view reads as a failed creation; the steps return the
+// failure itself and build() says what it failed.
 Error creation_error(const Error& cause) {
     return cause.within("WebView2 error").within("failed to create webview");
-}
-
-Status creation_status(HRESULT result) {
-    if (FAILED(result)) {
-        return creation_error(hresult_error(result));
-    }
-    return success();
 }
 
 // What a completion handler delivered.
@@ -50,26 +45,14 @@ ComPtr<Handler> recording_handler(const std::shared_ptr<Completion<T>>& completi
     });
 }
 
-// Waits for a completion; a failed wait ends the creation.
-Status wait_for_completion(const bool& done) {
-    if (Status waited = dispatch_messages_until(done); !waited) {
-        return creation_error(waited.error());
-    }
-    return success();
-}
-
 // Waits for the runtime to deliver `what` and takes it into `value`; a failed wait, a failure
 // result or nothing delivered ends the creation.
 template <class T>
 Status take_delivered(Completion<T>& completion, ComPtr<T>& value, const char* what) {
-    if (Status waited = wait_for_completion(completion.done); !waited) {
-        return waited;
-    }
-    if (Status delivered = creation_status(completion.result); !delivered) {
-        return delivered;
-    }
+    QUIVO_TRY(dispatch_messages_until(completion.done));
+    QUIVO_TRY(check_hresult(completion.result));
     if (!completion.value) {
-        return creation_error(Error::message(std::string("the runtime delivered no ") + what));
+        return Error::message(std::string("the runtime delivered no ") + what);
     }
     value = std::move(completion.value);
     return success();
@@ -117,18 +100,49 @@ ComPtr<Interface> offered(const ComPtr<Object>& object) {
     return wanted;
 }
 
+// Asks the runtime to give the page `theme` as its preferred colour scheme; nothing to do when
+// the runtime has no profiles.
+Status set_colour_scheme(const ComPtr<ICoreWebView2>& web_view, ColourTheme theme) {
+    auto with_profile = offered<ICoreWebView2_13>(web_view);
+    if (!with_profile) {
+        return success();
+    }
+    ComPtr<ICoreWebView2Profile> profile;
+    QUIVO_TRY(check_hresult(with_profile->get_Profile(&profile)));
+    if (!profile) {
+        return hresult_error(E_POINTER);
+    }
+    return check_hresult(profile->put_PreferredColorScheme(
+        theme == ColourTheme::dark ? COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK
+                                   : COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT));
+}
+
+// The window's listener that hands a new theme on to the page.
+struct ThemeFollower {
+    ComPtr<ICoreWebView2> web_view;
+    void operator()(WindowEvent& event) const {
+        if (const auto* changed = std::get_if<WindowThemeChanged>(&event)) {
+            // A page keeps its last scheme when the runtime refuses the new one.
+            (void)set_colour_scheme(web_view, changed->theme);
+        }
+    }
+};
+
 }  // namespace
 
 bool probe_web_view_runtime() {
     LPWSTR version = nullptr;
     const HRESULT found = GetAvailableCoreWebView2BrowserVersionString(nullptr, &version);
-    CoTaskMemFree(version);
+    const RuntimeText owned(version);  // the caller's, also when the call fails
     return SUCCEEDED(found);
 }
 
 WebView::WebView(MainWindow& window, const WebViewSettings& settings,
                  const WebViewSurroundings& surroundings)
-    : window_(window), settings_(settings), surroundings_(surroundings) {}
+    : window_(window),
+      settings_(settings),
+      surroundings_(surroundings),
+      com_(ComApartment::Kind::com) {}
 
 Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
                                                  const WebViewSettings& settings,
@@ -138,146 +152,87 @@ Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
         return Error::message(kNoRuntimeError);
     }
     std::unique_ptr<WebView> web_view(new WebView(window, settings, surroundings));
-    if (Status built = web_view->build(settings, surroundings); !built) {
-        return built.error();  // what was built so far is released with the object
-    }
+    // What was built before a failure is released with the object.
+    QUIVO_TRY(web_view->build(settings, surroundings));
     return web_view;
 }
 
 Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings& surroundings) {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // already initialised is fine
+    if (Status built = build_steps(settings, surroundings); !built) {
+        return creation_error(built.error());
+    }
+    return success();
+}
 
+Status WebView::build_steps(const WebViewSettings& settings,
+                            const WebViewSurroundings& surroundings) {
+    QUIVO_TRY(com_.status());
+    QUIVO_TRY(ensure_host_window(settings));
+    QUIVO_TRY(create_environment(settings));
+    QUIVO_TRY(create_controller(settings));
+    QUIVO_TRY(follow_window_theme());
+    QUIVO_TRY(apply_background(settings, surroundings.version));
+    QUIVO_TRY(apply_settings(settings));
+    QUIVO_TRY(add_event_handlers(settings));
+    return start(settings);
+}
+
+Status WebView::ensure_host_window(const WebViewSettings& settings) {
     // A recreated web view takes the place of the old one in the same host window.
-    if (host_ == nullptr) {
-        auto host = create_web_view_host_window(window_.handle(), settings.visible);
-        if (!host) {
-            return creation_error(host.error());
-        }
-        host_ = host.value();
-        if (!SetWindowSubclass(host_, &WebView::host_procedure, kHostSubclassId,
-                               reinterpret_cast<DWORD_PTR>(this))) {
-            return creation_error(last_win32_error());
-        }
+    if (host_ != nullptr) {
+        return success();
     }
+    host_ = QUIVO_TRY(create_web_view_host_window(window_.handle(), settings.visible));
+    host_subclass_ = QUIVO_TRY(WindowSubclass::install(
+        host_, &WebView::host_procedure, kHostSubclassId, reinterpret_cast<DWORD_PTR>(this)));
+    return success();
+}
 
-    if (Status created = create_environment(settings); !created) {
-        return created;
-    }
-    if (Status created = create_controller(settings); !created) {
-        return created;
-    }
-    if (Status got = creation_status(controller_->get_CoreWebView2(&web_view_)); !got) {
-        return got;
-    }
-    if (!web_view_) {
-        return creation_status(E_POINTER);
-    }
-    if (Status scheme = apply_colour_scheme(window_.theme()); !scheme) {
-        return scheme;
-    }
-    theme_subscription_ = window_.subscribe([web_view = web_view_](WindowEvent& event) {
-        if (const auto* changed = std::get_if<WindowThemeChanged>(&event)) {
-            // A page keeps its last scheme when the runtime refuses the new one.
-            ComPtr<ICoreWebView2_13> with_profile = offered<ICoreWebView2_13>(web_view);
-            ComPtr<ICoreWebView2Profile> profile;
-            if (with_profile && SUCCEEDED(with_profile->get_Profile(&profile)) && profile) {
-                profile->put_PreferredColorScheme(changed->theme == ColourTheme::dark
-                                                      ? COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK
-                                                      : COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT);
-            }
-        }
-    });
-    if (Status background = apply_background(settings, surroundings.version); !background) {
-        return background;
-    }
-    if (Status applied = apply_settings(settings); !applied) {
-        return applied;
-    }
-    if (Status added = add_event_handlers(settings); !added) {
-        return added;
-    }
+Status WebView::follow_window_theme() {
+    QUIVO_TRY(set_colour_scheme(web_view_, window_.theme()));
+    theme_subscription_ = window_.subscribe(ThemeFollower{web_view_});
+    return success();
+}
 
+Status WebView::start(const WebViewSettings& settings) {
     // Request interception and the navigation and new-window decisions, before the first
     // navigation.
     if (settings.install_hookup) {
-        if (Status hooked = settings.install_hookup(*web_view_.Get(), environment_, events_);
-            !hooked) {
-            return creation_error(hooked.error());
-        }
+        QUIVO_TRY(settings.install_hookup(*web_view_.Get(), environment_, events_));
     }
-
-    auto hook = WebViewWindowHook::install(window_.handle(), host_, controller_);
-    if (!hook) {
-        return creation_error(hook.error());
-    }
-    hook_ = std::move(hook).value();
-
-    if (Status shown = creation_status(controller_->put_IsVisible(settings.visible ? TRUE : FALSE));
-        !shown) {
-        return shown;
-    }
+    hook_ = QUIVO_TRY(WebViewWindowHook::install(window_.handle(), host_, controller_));
+    QUIVO_TRY(check_hresult(controller_->put_IsVisible(settings.visible ? TRUE : FALSE)));
     if (settings.focused) {
-        if (Status focused = creation_status(
-                controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
-            !focused) {
-            return focused;
-        }
+        QUIVO_TRY(
+            check_hresult(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC)));
     }
+    QUIVO_TRY(fit_web_view(window_.handle(), host_, controller_.Get()));
     // Browser extensions are loaded here when a folder of them is configured; no window entry
     // of the shell configures one.
-    if (Status fitted = fit_web_view(window_.handle(), host_, controller_.Get()); !fitted) {
-        return creation_error(fitted.error());
-    }
-    auto start_address = to_wide(settings.start_address);
-    if (!start_address) {
-        return creation_error(start_address.error());
-    }
-    return creation_status(web_view_->Navigate(start_address->c_str()));
+    const std::wstring start_address = QUIVO_TRY(to_wide(settings.start_address));
+    return check_hresult(web_view_->Navigate(start_address.c_str()));
 }
 
 Status WebView::create_environment(const WebViewSettings& settings) {
-    ComPtr<EnvironmentOptions> options = EnvironmentOptions::create();
-    if (!options) {
-        return creation_status(E_OUTOFMEMORY);
-    }
-    auto arguments = to_wide(compose_browser_arguments(
-        settings.browser_arguments, settings.autoplay_without_gesture, settings.proxy));
-    if (!arguments) {
-        return creation_error(arguments.error());
-    }
-    const std::optional<std::wstring> language = user_interface_language();
-    HRESULT set = options->put_AdditionalBrowserArguments(arguments->c_str());
-    if (SUCCEEDED(set)) {
-        set = options->put_Language(language ? language->c_str() : nullptr);
-    }
-    if (SUCCEEDED(set)) {
-        set = options->put_TargetCompatibleBrowserVersion(kTargetRuntimeVersion);
-    }
-    if (SUCCEEDED(set)) {
-        set =
-            options->put_ScrollBarStyle(settings.scroll_bar_style == ScrollBarStyle::fluent_overlay
-                                            ? COREWEBVIEW2_SCROLLBAR_STYLE_FLUENT_OVERLAY
-                                            : COREWEBVIEW2_SCROLLBAR_STYLE_DEFAULT);
-    }
-    if (SUCCEEDED(set)) {
-        set = options->put_AreBrowserExtensionsEnabled(settings.browser_extensions ? TRUE : FALSE);
-    }
-    if (Status prepared = creation_status(set); !prepared) {
-        return prepared;
-    }
+    std::wstring arguments = QUIVO_TRY(to_wide(compose_browser_arguments(
+        settings.browser_arguments, settings.autoplay_without_gesture, settings.proxy)));
+    const ComPtr<ICoreWebView2EnvironmentOptions> options = QUIVO_TRY(make_environment_options(
+        {.browser_arguments = std::move(arguments),
+         .language = user_interface_language(),
+         .scroll_bar_style = settings.scroll_bar_style == ScrollBarStyle::fluent_overlay
+                                 ? COREWEBVIEW2_SCROLLBAR_STYLE_FLUENT_OVERLAY
+                                 : COREWEBVIEW2_SCROLLBAR_STYLE_DEFAULT,
+         .browser_extensions = settings.browser_extensions}));
 
     auto completion = std::make_shared<Completion<ICoreWebView2Environment>>();
     auto handler =
         recording_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(completion);
     if (!handler) {
-        return creation_status(E_OUTOFMEMORY);
+        return hresult_error(E_OUTOFMEMORY);
     }
     const std::wstring folder = settings.profile_folder.value_or(L"");
-    if (Status started = creation_status(CreateCoreWebView2EnvironmentWithOptions(
-            nullptr, folder.c_str(), options.Get(), handler.Get()));
-        !started) {
-        return started;
-    }
+    QUIVO_TRY(check_hresult(CreateCoreWebView2EnvironmentWithOptions(
+        nullptr, folder.c_str(), options.Get(), handler.Get())));
     return take_delivered(*completion, environment_, "environment");
 }
 
@@ -286,51 +241,32 @@ Status WebView::create_controller(const WebViewSettings& settings) {
     auto handler =
         recording_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(completion);
     if (!handler) {
-        return creation_status(E_OUTOFMEMORY);
+        return hresult_error(E_OUTOFMEMORY);
     }
 
     if (ComPtr<ICoreWebView2Environment10> with_options =
             offered<ICoreWebView2Environment10>(environment_)) {
         ComPtr<ICoreWebView2ControllerOptions> options;
-        if (Status created =
-                creation_status(with_options->CreateCoreWebView2ControllerOptions(&options));
-            !created) {
-            return created;
-        }
+        QUIVO_TRY(check_hresult(with_options->CreateCoreWebView2ControllerOptions(&options)));
         if (!options) {
-            return creation_status(E_POINTER);
+            return hresult_error(E_POINTER);
         }
         if (settings.transparent || settings.background) {
             if (auto with_background = offered<ICoreWebView2ControllerOptions3>(options)) {
                 const COREWEBVIEW2_COLOR colour =
                     settings.transparent ? COREWEBVIEW2_COLOR{0, 0, 0, 0}
                                          : runtime_colour(opaque_or_clear(*settings.background));
-                if (Status set =
-                        creation_status(with_background->put_DefaultBackgroundColor(colour));
-                    !set) {
-                    return set;
-                }
+                QUIVO_TRY(check_hresult(with_background->put_DefaultBackgroundColor(colour)));
             }
         }
-        if (Status set = creation_status(
-                options->put_IsInPrivateModeEnabled(settings.private_profile ? TRUE : FALSE));
-            !set) {
-            return set;
-        }
-        if (Status started = creation_status(with_options->CreateCoreWebView2ControllerWithOptions(
-                host_, options.Get(), handler.Get()));
-            !started) {
-            return started;
-        }
-    } else if (Status started = creation_status(
-                   environment_->CreateCoreWebView2Controller(host_, handler.Get()));
-               !started) {
-        return started;
+        QUIVO_TRY(check_hresult(
+            options->put_IsInPrivateModeEnabled(settings.private_profile ? TRUE : FALSE)));
+        QUIVO_TRY(check_hresult(with_options->CreateCoreWebView2ControllerWithOptions(
+            host_, options.Get(), handler.Get())));
+    } else {
+        QUIVO_TRY(check_hresult(environment_->CreateCoreWebView2Controller(host_, handler.Get())));
     }
-
-    if (Status taken = take_delivered(*completion, controller_, "controller"); !taken) {
-        return taken;
-    }
+    QUIVO_TRY(take_delivered(*completion, controller_, "controller"));
 
     if (settings.drag_drop_handler) {
         // Dropped files go to the shell, not to the runtime, which would open them as pages; the
@@ -342,30 +278,15 @@ Status WebView::create_controller(const WebViewSettings& settings) {
             std::make_unique<FileDropRegistration>(host_, settings.drag_drop_handler);
         if (drop_registration_->windows().empty()) {
             if (auto with_drop = offered<ICoreWebView2Controller4>(controller_)) {
-                if (Status set = creation_status(with_drop->put_AllowExternalDrop(FALSE)); !set) {
-                    return set;
-                }
+                QUIVO_TRY(check_hresult(with_drop->put_AllowExternalDrop(FALSE)));
             }
         }
     }
+    QUIVO_TRY(check_hresult(controller_->get_CoreWebView2(&web_view_)));
+    if (!web_view_) {
+        return hresult_error(E_POINTER);
+    }
     return success();
-}
-
-Status WebView::apply_colour_scheme(ColourTheme theme) {
-    auto with_profile = offered<ICoreWebView2_13>(web_view_);
-    if (!with_profile) {
-        return success();
-    }
-    ComPtr<ICoreWebView2Profile> profile;
-    if (Status got = creation_status(with_profile->get_Profile(&profile)); !got) {
-        return got;
-    }
-    if (!profile) {
-        return creation_status(E_POINTER);
-    }
-    return creation_status(profile->put_PreferredColorScheme(
-        theme == ColourTheme::dark ? COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK
-                                   : COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT));
 }
 
 Status WebView::apply_background(const WebViewSettings& settings, const SystemVersion& version) {
@@ -378,16 +299,14 @@ Status WebView::apply_background(const WebViewSettings& settings, const SystemVe
     if (!with_background) {
         return success();
     }
-    return creation_status(with_background->put_DefaultBackgroundColor(runtime_colour(*colour)));
+    return check_hresult(with_background->put_DefaultBackgroundColor(runtime_colour(*colour)));
 }
 
 Status WebView::apply_settings(const WebViewSettings& settings) {
     ComPtr<ICoreWebView2Settings> base;
-    if (Status got = creation_status(web_view_->get_Settings(&base)); !got) {
-        return got;
-    }
+    QUIVO_TRY(check_hresult(web_view_->get_Settings(&base)));
     if (!base) {
-        return creation_status(E_POINTER);
+        return hresult_error(E_POINTER);
     }
     const auto flag = [](bool on) { return on ? TRUE : FALSE; };
     HRESULT set = base->put_IsStatusBarEnabled(FALSE);
@@ -405,11 +324,8 @@ Status WebView::apply_settings(const WebViewSettings& settings) {
     }
     if (SUCCEEDED(set) && settings.user_agent) {
         if (auto settings2 = offered<ICoreWebView2Settings2>(base)) {
-            auto user_agent = to_wide(*settings.user_agent);
-            if (!user_agent) {
-                return creation_error(user_agent.error());
-            }
-            set = settings2->put_UserAgent(user_agent->c_str());
+            const std::wstring user_agent = QUIVO_TRY(to_wide(*settings.user_agent));
+            set = settings2->put_UserAgent(user_agent.c_str());
         }
     }
     if (SUCCEEDED(set) && !settings.browser_accelerator_keys) {
@@ -437,7 +353,7 @@ Status WebView::apply_settings(const WebViewSettings& settings) {
             set = settings9->put_IsNonClientRegionSupportEnabled(TRUE);
         }
     }
-    return creation_status(set);
+    return check_hresult(set);
 }
 
 Status WebView::add_event_handlers(const WebViewSettings& settings) {
@@ -448,14 +364,10 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
         return S_OK;
     });
     if (!close_requested) {
-        return creation_status(E_OUTOFMEMORY);
+        return hresult_error(E_OUTOFMEMORY);
     }
-    if (Status added =
-            events_.add(*web_view_.Get(), &ICoreWebView2::add_WindowCloseRequested,
-                        &ICoreWebView2::remove_WindowCloseRequested, close_requested.Get());
-        !added) {
-        return creation_error(added.error());
-    }
+    QUIVO_TRY(events_.add(*web_view_.Get(), &ICoreWebView2::add_WindowCloseRequested,
+                          &ICoreWebView2::remove_WindowCloseRequested, close_requested.Get()));
     // A failed process of the runtime: the page is reloaded or the web view recreated.
     auto process_failed = ComHandler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
                                      ICoreWebView2ProcessFailedEventArgs*>::
@@ -463,13 +375,10 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
             return args ? on_process_failed(*args) : E_INVALIDARG;
         });
     if (!process_failed) {
-        return creation_status(E_OUTOFMEMORY);
+        return hresult_error(E_OUTOFMEMORY);
     }
-    if (Status added = events_.add(*web_view_.Get(), &ICoreWebView2::add_ProcessFailed,
-                                   &ICoreWebView2::remove_ProcessFailed, process_failed.Get());
-        !added) {
-        return creation_error(added.error());
-    }
+    QUIVO_TRY(events_.add(*web_view_.Get(), &ICoreWebView2::add_ProcessFailed,
+                          &ICoreWebView2::remove_ProcessFailed, process_failed.Get()));
     if (!settings.page_load_handler) {
         return success();
     }
@@ -496,18 +405,12 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
             return report(sender, PageLoadStage::finished);
         });
     if (!loading || !completed) {
-        return creation_status(E_OUTOFMEMORY);
+        return hresult_error(E_OUTOFMEMORY);
     }
-    if (Status added = events_.add(*web_view_.Get(), &ICoreWebView2::add_ContentLoading,
-                                   &ICoreWebView2::remove_ContentLoading, loading.Get());
-        !added) {
-        return creation_error(added.error());
-    }
-    if (Status added = events_.add(*web_view_.Get(), &ICoreWebView2::add_NavigationCompleted,
-                                   &ICoreWebView2::remove_NavigationCompleted, completed.Get());
-        !added) {
-        return creation_error(added.error());
-    }
+    QUIVO_TRY(events_.add(*web_view_.Get(), &ICoreWebView2::add_ContentLoading,
+                          &ICoreWebView2::remove_ContentLoading, loading.Get()));
+    QUIVO_TRY(events_.add(*web_view_.Get(), &ICoreWebView2::add_NavigationCompleted,
+                          &ICoreWebView2::remove_NavigationCompleted, completed.Get()));
     return success();
 }
 
@@ -524,10 +427,7 @@ void WebView::release_runtime() {
         controller_->Close();
     }
     hook_.reset();
-    if (theme_subscription_) {
-        window_.unsubscribe(*theme_subscription_);
-        theme_subscription_.reset();
-    }
+    theme_subscription_.cancel();
     web_view_.Reset();
     controller_.Reset();
     environment_.Reset();
@@ -535,12 +435,10 @@ void WebView::release_runtime() {
 
 WebView::~WebView() {
     release_runtime();
-    if (host_ != nullptr && IsWindow(host_)) {
-        RemoveWindowSubclass(host_, &WebView::host_procedure, kHostSubclassId);
-        // Normally the host went with the main window; after a failed creation it goes here.
-        if (GetParent(host_) == window_.handle()) {
-            DestroyWindow(host_);
-        }
+    host_subclass_.remove();
+    // Normally the host went with the main window; after a failed creation it goes here.
+    if (host_ != nullptr && IsWindow(host_) && GetParent(host_) == window_.handle()) {
+        DestroyWindow(host_);
     }
 }
 
@@ -615,20 +513,15 @@ Result<PixelRect> WebView::bounds() const {
     }
     RECT bounds{};
     QUIVO_TRY(check_hresult(controller_->get_Bounds(&bounds)));
-    return PixelRect{bounds.left, bounds.top, bounds.right, bounds.bottom};
+    return pixel_rect(bounds);
 }
 
 Result<std::string> WebView::runtime_version() const {
     if (!environment_) {
         return Error::message("the web view has no environment");
     }
-    LPWSTR version = nullptr;
-    const HRESULT read = environment_->get_BrowserVersionString(&version);
-    const std::wstring text =
-        SUCCEEDED(read) && version != nullptr ? std::wstring(version) : std::wstring();
-    CoTaskMemFree(version);  // the caller's, also when the call fails
-    QUIVO_TRY(check_hresult(read));
-    return to_utf8(text);
+    return read_runtime_text(
+        [&](LPWSTR* text) { return environment_->get_BrowserVersionString(text); });
 }
 
 }  // namespace quivo::win

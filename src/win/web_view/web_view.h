@@ -11,9 +11,11 @@
 
 #include "core/config/system_version.h"
 #include "core/hookup/process_failure_policy.h"
-#include "win/base/loop_control.h"
+#include "win/base/com_apartment.h"
 #include "win/base/event_revoker.h"
+#include "win/base/loop_control.h"
 #include "win/base/system_error.h"
+#include "win/base/window_subclass.h"
 #include "win/web_view/file_drop_target.h"
 #include "win/web_view/web_view_settings.h"
 #include "win/web_view/web_view_window_hook.h"
@@ -57,8 +59,6 @@ class WebView final : public HostedWebView {
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
 
-    HWND host_window() const { return host_; }
-
     // The controller's bounds in the window's client area.
     Result<PixelRect> bounds() const override;
     // The environment's get_BrowserVersionString.
@@ -74,19 +74,31 @@ class WebView final : public HostedWebView {
     void fail(const Error& error);
     static LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                            UINT_PTR id, DWORD_PTR data);
+    // Creates the runtime's objects in the host window (made on the first call) and navigates
+    // to the start address; a failure reads "failed to create webview: WebView2 error: " and
+    // its cause. build_steps takes the steps that follow, in order.
     Status build(const WebViewSettings& settings, const WebViewSurroundings& surroundings);
+    Status build_steps(const WebViewSettings& settings, const WebViewSurroundings& surroundings);
+    Status ensure_host_window(const WebViewSettings& settings);
     Status create_environment(const WebViewSettings& settings);
     Status create_controller(const WebViewSettings& settings);
-    Status apply_colour_scheme(ColourTheme theme);
+    // The page's colour scheme follows the window's theme, now and at every change.
+    Status follow_window_theme();
     Status apply_background(const WebViewSettings& settings, const SystemVersion& version);
     Status apply_settings(const WebViewSettings& settings);
     Status add_event_handlers(const WebViewSettings& settings);
+    // Connects the shell (before the first navigation), keeps the web view in step with the
+    // main window, shows it and goes to the start address.
+    Status start(const WebViewSettings& settings);
 
     MainWindow& window_;
     const WebViewSettings settings_;
     const WebViewSurroundings surroundings_;
     ProcessFailurePolicy failure_policy_;
+    // COM on the window's thread for the runtime's objects below, which go before it.
+    ComApartment com_;
     HWND host_ = nullptr;
+    WindowSubclass host_subclass_;
     Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
     Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
     Microsoft::WRL::ComPtr<ICoreWebView2> web_view_;
@@ -94,7 +106,7 @@ class WebView final : public HostedWebView {
     EventRevokers events_;
     std::unique_ptr<FileDropRegistration> drop_registration_;
     std::unique_ptr<WebViewWindowHook> hook_;
-    std::optional<WindowListeners::Id> theme_subscription_;
+    WindowSubscription theme_subscription_;
 };
 
 }  // namespace quivo::win

@@ -1,5 +1,7 @@
 #include "win/web_view/web_view_host_window.h"
 
+#include "win/base/native_geometry.h"
+
 namespace quivo::win {
 namespace {
 
@@ -42,8 +44,8 @@ Result<HWND> create_web_view_host_window(HWND main_window, bool visible) {
         style |= WS_VISIBLE;
     }
     const HWND host = CreateWindowExW(0, kHostWindowClass, nullptr, style, client.left, client.top,
-                                      client.right - client.left, client.bottom - client.top,
-                                      main_window, nullptr, instance, nullptr);
+                                      rect_width(client), rect_height(client), main_window, nullptr,
+                                      instance, nullptr);
     if (host == nullptr) {
         return last_win32_error();
     }

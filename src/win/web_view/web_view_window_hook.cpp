@@ -1,7 +1,6 @@
 #include "win/web_view/web_view_window_hook.h"
 
-#include <commctrl.h>
-
+#include "win/base/native_geometry.h"
 #include "win/web_view/web_view_host_window.h"
 
 namespace quivo::win {
@@ -16,8 +15,8 @@ Status fit_web_view(HWND main_window, HWND host, ICoreWebView2Controller* contro
     if (!GetClientRect(main_window, &client)) {
         return last_win32_error();
     }
-    const LONG width = client.right - client.left;
-    const LONG height = client.bottom - client.top;
+    const LONG width = rect_width(client);
+    const LONG height = rect_height(client);
     QUIVO_TRY(check_hresult(controller->put_Bounds(RECT{0, 0, width, height})));
     return resize_web_view_host_window(host, width, height);
 }
@@ -30,18 +29,13 @@ Result<std::unique_ptr<WebViewWindowHook>> WebViewWindowHook::install(
     HWND main_window, HWND host, Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller) {
     std::unique_ptr<WebViewWindowHook> hook(
         new WebViewWindowHook(main_window, host, std::move(controller)));
-    if (!SetWindowSubclass(main_window, &WebViewWindowHook::procedure, kHookId,
-                           reinterpret_cast<DWORD_PTR>(hook.get()))) {
+    auto subclass = WindowSubclass::install(main_window, &WebViewWindowHook::procedure, kHookId,
+                                            reinterpret_cast<DWORD_PTR>(hook.get()));
+    if (!subclass) {
         return hresult_error(E_FAIL);
     }
-    hook->installed_ = true;
+    hook->subclass_ = std::move(subclass).value();
     return hook;
-}
-
-WebViewWindowHook::~WebViewWindowHook() {
-    if (installed_) {
-        RemoveWindowSubclass(main_window_, &WebViewWindowHook::procedure, kHookId);
-    }
 }
 
 LRESULT CALLBACK WebViewWindowHook::procedure(HWND window, UINT message, WPARAM wparam,

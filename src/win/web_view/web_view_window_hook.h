@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "win/base/system_error.h"
+#include "win/base/window_subclass.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {
@@ -23,7 +24,7 @@ class WebViewWindowHook {
     // Subclasses `main_window`; removed again when the object goes.
     static Result<std::unique_ptr<WebViewWindowHook>> install(
         HWND main_window, HWND host, Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller);
-    ~WebViewWindowHook();
+    ~WebViewWindowHook() = default;
     WebViewWindowHook(const WebViewWindowHook&) = delete;
     WebViewWindowHook& operator=(const WebViewWindowHook&) = delete;
 
@@ -37,7 +38,8 @@ class WebViewWindowHook {
     HWND main_window_;
     HWND host_;
     Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
-    bool installed_ = false;
+    // Last: the subclass goes first, before what its messages use.
+    WindowSubclass subclass_;
 };
 
 }  // namespace quivo::win

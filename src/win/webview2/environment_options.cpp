@@ -180,4 +180,29 @@ EnvironmentOptions::put_ScrollBarStyle(COREWEBVIEW2_SCROLLBAR_STYLE value) {
     return S_OK;
 }
 
+Result<Microsoft::WRL::ComPtr<ICoreWebView2EnvironmentOptions>> make_environment_options(
+    const EnvironmentOptionValues& values) {
+    Microsoft::WRL::ComPtr<EnvironmentOptions> options = EnvironmentOptions::create();
+    if (!options) {
+        return hresult_error(E_OUTOFMEMORY);
+    }
+    HRESULT set = options->put_AdditionalBrowserArguments(values.browser_arguments.c_str());
+    if (SUCCEEDED(set)) {
+        set = options->put_Language(values.language ? values.language->c_str() : nullptr);
+    }
+    if (SUCCEEDED(set)) {
+        set = options->put_TargetCompatibleBrowserVersion(kTargetRuntimeVersion);
+    }
+    if (SUCCEEDED(set)) {
+        set = options->put_ScrollBarStyle(values.scroll_bar_style);
+    }
+    if (SUCCEEDED(set)) {
+        set = options->put_AreBrowserExtensionsEnabled(values.browser_extensions ? TRUE : FALSE);
+    }
+    if (FAILED(set)) {
+        return hresult_error(set);
+    }
+    return Microsoft::WRL::ComPtr<ICoreWebView2EnvironmentOptions>(options);
+}
+
 }  // namespace quivo::win

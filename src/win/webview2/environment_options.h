@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "win/base/com_object.h"
+#include "win/base/system_error.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {
@@ -84,5 +85,19 @@ class EnvironmentOptions final
         COREWEBVIEW2_RELEASE_CHANNELS_DEV | COREWEBVIEW2_RELEASE_CHANNELS_CANARY);
     COREWEBVIEW2_SCROLLBAR_STYLE scroll_bar_style_ = COREWEBVIEW2_SCROLLBAR_STYLE_DEFAULT;
 };
+
+// What the shell sets on the options it creates an environment with.
+struct EnvironmentOptionValues {
+    std::wstring browser_arguments;
+    std::optional<std::wstring> language;  // none: the runtime's default
+    COREWEBVIEW2_SCROLLBAR_STYLE scroll_bar_style = COREWEBVIEW2_SCROLLBAR_STYLE_DEFAULT;
+    bool browser_extensions = false;
+};
+
+// Options with `values` and the target runtime version, seen through the interface the loader
+// takes. (Callers outside this file see only that interface: the option object's own class
+// stays in one translation unit, which the optimised link of quivo.exe needs.)
+Result<Microsoft::WRL::ComPtr<ICoreWebView2EnvironmentOptions>> make_environment_options(
+    const EnvironmentOptionValues& values);
 
 }  // namespace quivo::win

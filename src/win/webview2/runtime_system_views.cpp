@@ -93,19 +93,4 @@ std::optional<std::wstring> LocalFiles::product_version(std::wstring_view path) 
     return version;
 }
 
-std::wstring executable_path() {
-    std::wstring path(MAX_PATH, L'\0');
-    while (true) {
-        DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 }  // namespace quivo::win

@@ -23,7 +23,4 @@ class LocalFiles final : public FileSystemView {
     std::optional<std::wstring> product_version(std::wstring_view path) const override;
 };
 
-// The full path of the running program; empty if the system cannot tell.
-std::wstring executable_path();
-
 }  // namespace quivo::win

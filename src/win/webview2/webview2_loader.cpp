@@ -6,6 +6,7 @@
 #include <new>
 #include <variant>
 
+#include "win/base/executable_folder.h"
 #include "win/webview2/runtime_system_views.h"
 
 namespace quivo::win {
@@ -26,7 +27,10 @@ RuntimeDiscovery discover(PCWSTR browser_folder, PCWSTR user_data_folder,
     RuntimeRequest request;
     request.browser_executable_folder = browser_folder ? browser_folder : L"";
     request.user_data_folder = user_data_folder ? user_data_folder : L"";
-    request.executable_path = executable_path();
+    // Left empty when the system cannot tell, as discovery expects.
+    if (auto program = executable_path()) {
+        request.executable_path = std::move(program).value();
+    }
     Microsoft::WRL::ComPtr<ICoreWebView2EnvironmentOptions7> channel_options;
     if (options && SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&channel_options)))) {
         COREWEBVIEW2_RELEASE_CHANNELS channels{};

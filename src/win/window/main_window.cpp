@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "core/window/window_frame.h"
-#include "win/window/taskbar_tab.h"
+#include "win/base/native_geometry.h"
 #include "win/base/system_function.h"
 #include "win/base/wide_text.h"
 #include "win/window/dark_mode.h"
+#include "win/window/taskbar_tab.h"
 #include "win/window/window_icon.h"
 #include "win/window/window_scale.h"
 #include "win/window/window_theme.h"
@@ -42,14 +43,6 @@ DWORD window_ex_style(const WindowFrame& frame) {
         ex_style |= WS_EX_TOPMOST;
     }
     return ex_style;
-}
-
-PixelRect pixel_rect(const RECT& rect) {
-    return {rect.left, rect.top, rect.right, rect.bottom};
-}
-
-RECT native_rect(const PixelRect& rect) {
-    return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
 // The work area of a monitor, or its whole rectangle when the system cannot say.
@@ -119,7 +112,8 @@ MainWindow::MainWindow(std::string label, const WindowSurroundings& surroundings
       version_(surroundings.version),
       dark_mode_supported_(surroundings.dark_mode_supported),
       loop_(surroundings.loop),
-      on_destroyed_(std::move(on_destroyed)) {
+      on_destroyed_(std::move(on_destroyed)),
+      com_(ComApartment::Kind::com) {
     state_.application_theme = surroundings.application_theme;
 }
 
@@ -129,17 +123,28 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
                                                        DestroyedHandler on_destroyed) {
     std::unique_ptr<MainWindow> self(
         new MainWindow(entry.label, surroundings, std::move(on_destroyed)));
-    {
-        std::lock_guard guard(self->lock_);
-        self->state_.constraints = {entry.min_width, entry.min_height, entry.max_width,
-                                    entry.max_height};
-        self->state_.preferred_theme = entry.theme;
-        self->state_.background = entry.background_colour;
-        self->state_.decorated = entry.decorations;
+    self->take_entry(entry);
+    if (Status opened = self->open_native_window(entry, self->placement(entry)); !opened) {
+        return opened.error().within("failed to create window");
     }
+    self->join_taskbar(entry);
+    self->set_icons(icon);
+    self->show(entry);
+    return self;
+}
+
+void MainWindow::take_entry(const WindowEntry& entry) {
+    std::lock_guard guard(lock_);
+    state_.constraints = {entry.min_width, entry.min_height, entry.max_width, entry.max_height};
+    state_.preferred_theme = entry.theme;
+    state_.background = entry.background_colour;
+    state_.decorated = entry.decorations;
+}
+
+MainWindow::Placement MainWindow::placement(const WindowEntry& entry) const {
     const LogicalSize client = clamp_to_constraints(
         {entry.width.value_or(kDefaultWindowWidth), entry.height.value_or(kDefaultWindowHeight)},
-        self->state_.constraints);
+        snapshot().constraints);
 
     std::optional<LogicalPoint> position;
     if (entry.centered) {
@@ -148,81 +153,84 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
         position = LogicalPoint{*entry.x, *entry.y};
     }
 
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    register_window_class(instance, &MainWindow::procedure);
-
     // Native position and size: the first monitor that holds the position supplies the DPI.
-    int x = CW_USEDEFAULT;
-    int y = CW_USEDEFAULT;
-    double scale =
+    Placement placement;
+    placement.scale =
         scale_factor_of_dpi(monitor_dpi(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY)));
     if (position) {
         const auto monitors = monitors_in_enumeration_order();
-        if (const auto placement = place_on_monitor(*position, monitors)) {
-            x = placement->position.x;
-            y = placement->position.y;
-            scale = placement->scale;
+        if (const auto placed = place_on_monitor(*position, monitors)) {
+            placement.x = placed->position.x;
+            placement.y = placed->position.y;
+            placement.scale = placed->scale;
         }
     }
     const WindowFrame frame = window_frame(entry);
-    const DWORD style = window_style(frame);
-    const DWORD ex_style = window_ex_style(frame);
-    const PhysicalSize physical = to_physical_size(client, scale);
-    RECT outer{0, 0, static_cast<LONG>(physical.width), static_cast<LONG>(physical.height)};
+    placement.style = window_style(frame);
+    placement.ex_style = window_ex_style(frame);
+    placement.outer = rect_of_size(to_physical_size(client, placement.scale));
     if (entry.decorations) {
-        AdjustWindowRectEx(&outer, style, FALSE, ex_style);
+        AdjustWindowRectEx(&placement.outer, placement.style, FALSE, placement.ex_style);
     }
-    {
-        std::lock_guard guard(self->lock_);
-        self->state_.scale = scale;
-    }
+    return placement;
+}
 
-    auto title = to_wide(entry.title.value_or(kDefaultWindowTitle));
-    if (!title) {
-        return title.error().within("failed to create window");
+Status MainWindow::open_native_window(const WindowEntry& entry, const Placement& placement) {
+    {
+        std::lock_guard guard(lock_);
+        state_.scale = placement.scale;
     }
-    const HWND window = CreateWindowExW(ex_style, kWindowClassName, title->c_str(), style, x, y,
-                                        outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                                        nullptr, instance, self.get());
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    register_window_class(instance, &MainWindow::procedure);
+    const std::wstring title = QUIVO_TRY(to_wide(entry.title.value_or(kDefaultWindowTitle)));
+    // The window procedure keeps the handle in window_ from the first message on.
+    const HWND window =
+        CreateWindowExW(placement.ex_style, kWindowClassName, title.c_str(), placement.style,
+                        placement.x, placement.y, rect_width(placement.outer),
+                        rect_height(placement.outer), nullptr, nullptr, instance, this);
     if (window == nullptr) {
-        return last_win32_error().within("failed to create window");
+        return last_win32_error();
     }
 
     const DarkModeExports& dark_mode = system_dark_mode_exports();
-    if (self->dark_mode_supported_ && dark_mode.allow_for_window != nullptr) {
+    if (dark_mode_supported_ && dark_mode.allow_for_window != nullptr) {
         dark_mode.allow_for_window(window, true);
     }
     constexpr int kDigitizerReady = 0x80;  // NID_READY
     if ((GetSystemMetrics(SM_DIGITIZER) & kDigitizerReady) != 0 &&
         !RegisterTouchWindow(window, TWF_WANTPALM)) {
-        return last_win32_error().within("failed to create window");
+        return last_win32_error();
     }
     {
-        std::lock_guard guard(self->lock_);
-        self->state_.scale = scale_factor_of_dpi(window_dpi(window));
+        std::lock_guard guard(lock_);
+        state_.scale = scale_factor_of_dpi(window_dpi(window));
     }
-    self->apply_theme(false);
+    apply_theme(false);
+    return success();
+}
 
+void MainWindow::join_taskbar(const WindowEntry& entry) {
+    // The window works without a taskbar button, so a thread without COM is passed over here.
     if (!entry.skip_taskbar) {
-        add_taskbar_tab(window);
-    } else {
-        ensure_com_apartment();
+        add_taskbar_tab(window_);
     }
+}
 
+void MainWindow::set_icons(const WindowIcon& icon) {
     if (auto small_icon = create_window_icon(icon)) {
-        self->small_icon_ = std::move(small_icon).value();
-        SendMessageW(window, WM_SETICON, ICON_SMALL,
-                     reinterpret_cast<LPARAM>(self->small_icon_.get()));
+        small_icon_ = std::move(small_icon).value();
+        SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
     }
-    SendMessageW(window, WM_SETICON, ICON_BIG, 0);
+    SendMessageW(window_, WM_SETICON, ICON_BIG, 0);
+}
 
+void MainWindow::show(const WindowEntry& entry) {
     if (entry.visible) {
         const bool takes_focus = entry.focus && entry.focusable;
-        ShowWindow(window, takes_focus ? SW_SHOW : SW_SHOWNOACTIVATE);
+        ShowWindow(window_, takes_focus ? SW_SHOW : SW_SHOWNOACTIVATE);
     }
-    EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE,
+    EnableMenuItem(GetSystemMenu(window_, FALSE), SC_CLOSE,
                    MF_BYCOMMAND | (entry.closable ? MF_ENABLED : MF_GRAYED));
-    return self;
 }
 
 MainWindow::~MainWindow() {
@@ -448,10 +456,8 @@ void MainWindow::on_min_max_info(MINMAXINFO& info) {
         style &= ~kUndecoratedRemoved;
     }
     const auto outer_size = [&](PhysicalSize client) {
-        const RECT outer = outer_rect_for_client(
-            window_, {0, 0, static_cast<LONG>(client.width), static_cast<LONG>(client.height)},
-            style, ex_style);
-        return POINT{outer.right - outer.left, outer.bottom - outer.top};
+        const RECT outer = outer_rect_for_client(window_, rect_of_size(client), style, ex_style);
+        return POINT{rect_width(outer), rect_height(outer)};
     };
     if (has_minimum) {
         const PhysicalSize system{static_cast<std::uint32_t>(GetSystemMetrics(SM_CXMINTRACK)),
@@ -482,8 +488,7 @@ LRESULT MainWindow::on_dpi_changed(WPARAM wparam, const RECT& suggested) {
 
     RECT client{};
     GetClientRect(window_, &client);
-    const PhysicalSize old_size{static_cast<std::uint32_t>(client.right),
-                                static_cast<std::uint32_t>(client.bottom)};
+    const PhysicalSize old_size = physical_size(client);
     BOOL show_contents_while_dragging = FALSE;
     SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &show_contents_while_dragging, 0);
     const PhysicalSize proposed = may_resize && show_contents_while_dragging
@@ -516,7 +521,7 @@ LRESULT MainWindow::on_dpi_changed(WPARAM wparam, const RECT& suggested) {
         if (before.dragging) {
             POINT cursor{};
             GetCursorPos(&cursor);
-            const LONG width = target.right - target.left;
+            const LONG width = rect_width(target);
             target.left = drag_adjusted_left(cursor.x, pixel_rect(suggested), width);
             target.right = target.left + width;
         }
@@ -532,8 +537,8 @@ LRESULT MainWindow::on_dpi_changed(WPARAM wparam, const RECT& suggested) {
                 }));
         }
     }
-    SetWindowPos(window_, nullptr, target.left, target.top, target.right - target.left,
-                 target.bottom - target.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, target.left, target.top, rect_width(target), rect_height(target),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "core/config/shell_config.h"
 #include "core/config/system_version.h"
 #include "core/window/window_geometry.h"
+#include "win/base/com_apartment.h"
 #include "win/base/loop_control.h"
 #include "win/base/system_error.h"
 #include "win/base/unique_handle.h"
@@ -35,6 +36,10 @@ class HostedWebView {
     virtual Result<std::string> runtime_version() const {
         return Error::message("the window hosts no web view runtime");
     }
+
+    // A listener of the window made for the web view (the page bridge's): it hears the window
+    // for as long as the web view is hosted.
+    WindowSubscription window_listener;
 };
 
 class MainWindow;
@@ -79,10 +84,10 @@ class MainWindow {
     bool is_decorated() const;
     HostedWebView* web_view() const { return web_view_.get(); }
 
-    WindowListeners::Id subscribe(WindowListener listener) {
+    // Adds a listener of the window's events; it stays until the subscription goes.
+    [[nodiscard]] WindowSubscription subscribe(WindowListener listener) {
         return listeners_.subscribe(std::move(listener));
     }
-    void unsubscribe(WindowListeners::Id id) { listeners_.unsubscribe(id); }
 
     // An explicit theme for this window (none: follow the application, then the system). The
     // caption repaints at once; a change raises the theme notification.
@@ -105,8 +110,26 @@ class MainWindow {
         bool dragging = false;
     };
 
+    // Where the native window opens and how large it is, with the styles its frame takes.
+    struct Placement {
+        int x = CW_USEDEFAULT;
+        int y = CW_USEDEFAULT;
+        double scale = 1.0;
+        DWORD style = 0;
+        DWORD ex_style = 0;
+        RECT outer{};
+    };
+
     MainWindow(std::string label, const WindowSurroundings& surroundings,
                DestroyedHandler on_destroyed);
+    // The steps of create, in order.
+    void take_entry(const WindowEntry& entry);
+    Placement placement(const WindowEntry& entry) const;
+    // Creates the native window and readies it: dark mode, touch input, scale and theme.
+    Status open_native_window(const WindowEntry& entry, const Placement& placement);
+    void join_taskbar(const WindowEntry& entry);
+    void set_icons(const WindowIcon& icon);
+    void show(const WindowEntry& entry);
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
     void notify(WindowEvent event);
@@ -124,6 +147,8 @@ class MainWindow {
     UniqueIcon small_icon_;
     mutable std::mutex lock_;  // guards state_; never held while a notification is delivered
     State state_;
+    // COM for the taskbar list and what the window hosts; ends after the web view.
+    ComApartment com_;
     WindowListeners listeners_;
     std::unique_ptr<HostedWebView> web_view_;
 };

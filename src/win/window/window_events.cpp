@@ -4,14 +4,14 @@
 
 namespace quivo::win {
 
-WindowListeners::Id WindowListeners::subscribe(WindowListener listener) {
+WindowSubscription WindowListeners::subscribe(WindowListener listener) {
     std::lock_guard guard(lock_);
-    const Id id = next_id_++;
+    const std::uint64_t id = next_id_++;
     entries_.push_back({id, std::make_shared<WindowListener>(std::move(listener))});
-    return id;
+    return WindowSubscription(this, id);
 }
 
-void WindowListeners::unsubscribe(Id id) {
+void WindowListeners::unsubscribe(std::uint64_t id) {
     std::lock_guard guard(lock_);
     std::erase_if(entries_, [id](const Entry& entry) { return entry.id == id; });
 }

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "content_fixtures.h"
+#include "core/config/shell_config.h"
 #include "core/content/content_handler.h"
 #include "core/content/embedded_content.h"
 #include "core/content/local_origin.h"
-#include "core/config/shell_config.h"
+#include "core/hookup/shell_schemes.h"
 
 namespace quivo {
 namespace {
@@ -323,8 +324,7 @@ TEST(ContentHandler, ServesTheEmbeddedLandingPage) {
 TEST(ContentHandler, ConfiguredShellServesWithoutPolicyHeader) {
     const ShellContext context = build_shell_context(embedded_content());
     const ContentHandler handler(
-        *context.files,
-        content_settings(context.config.security, context.config.windows.at(0).use_https_scheme));
+        *context.files, shell_content_settings(context.config, context.config.windows.at(0)));
     const HttpAnswer answer = handler.answer(get(at("/")));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.headers, served_headers("text/html"));

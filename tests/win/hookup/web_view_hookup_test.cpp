@@ -705,7 +705,8 @@ TEST_F(BridgeWindowTest, ACloseRequestIsVetoedWhileAPageListensAndAResizeReaches
     auto bridge = shell_bridge();
     auto window = open_window();
     ASSERT_TRUE(window);
-    window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
+    const win::WindowSubscription listening =
+        window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
     script(posted_call(kLocalDocument, "event:listen", 1,
                        "{\"event\":\"quivo://close-requested\",\"handler\":41}") +
            posted_call(kLocalDocument, "event:listen", 3,

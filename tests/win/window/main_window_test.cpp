@@ -125,7 +125,8 @@ TEST_F(MainWindowTest, RaisesResizedAndMovedNotifications) {
     auto window = create(main_entry());
     ASSERT_TRUE(window);
     std::vector<WindowEvent> events;
-    window->subscribe([&events](WindowEvent& event) { events.push_back(event); });
+    const WindowSubscription listening =
+        window->subscribe([&events](WindowEvent& event) { events.push_back(event); });
 
     SetWindowPos(window->handle(), nullptr, 40, 50, 1100, 900, SWP_NOZORDER | SWP_NOACTIVATE);
     const SIZE client = client_size(window->handle());
@@ -155,7 +156,7 @@ TEST_F(MainWindowTest, AVetoedCloseKeepsTheWindowAndAnAcceptedOneDestroysIt) {
     const HWND handle = window->handle();
     bool veto = true;
     std::vector<std::string> seen;
-    window->subscribe([&](WindowEvent& event) {
+    const WindowSubscription listening = window->subscribe([&](WindowEvent& event) {
         if (auto* close = std::get_if<WindowCloseRequested>(&event)) {
             seen.push_back("close requested");
             close->vetoed = veto;
@@ -180,7 +181,7 @@ TEST_F(MainWindowTest, RescalesOnADpiChangeAndKeepsTheLogicalSize) {
     auto window = create(main_entry());
     ASSERT_TRUE(window);
     std::vector<WindowScaleFactorChanged> changes;
-    window->subscribe([&changes](WindowEvent& event) {
+    const WindowSubscription listening = window->subscribe([&changes](WindowEvent& event) {
         if (auto* change = std::get_if<WindowScaleFactorChanged>(&event)) {
             changes.push_back(*change);
         }
@@ -235,7 +236,7 @@ TEST_F(MainWindowTest, DpiChangeKeepsThePhysicalSizeWithoutLiveDraggingAndTakesA
 
     // A listener may choose the size.
     const DragFullWindows live_dragging(true);
-    const auto id = window->subscribe([](WindowEvent& event) {
+    WindowSubscription choosing = window->subscribe([](WindowEvent& event) {
         if (auto* change = std::get_if<WindowScaleFactorChanged>(&event)) {
             change->client = {1000, 700};
         }
@@ -245,14 +246,14 @@ TEST_F(MainWindowTest, DpiChangeKeepsThePhysicalSizeWithoutLiveDraggingAndTakesA
     client = client_size(window->handle());
     EXPECT_EQ(client.cx, 1000);
     EXPECT_EQ(client.cy, 700);
-    window->unsubscribe(id);
+    choosing.cancel();
 }
 
 TEST_F(MainWindowTest, ExplicitThemesSwitchAndNotifyOnlyOnAChange) {
     auto window = create(main_entry());
     ASSERT_TRUE(window);
     std::vector<ColourTheme> themes;
-    window->subscribe([&themes](WindowEvent& event) {
+    const WindowSubscription listening = window->subscribe([&themes](WindowEvent& event) {
         if (auto* changed = std::get_if<WindowThemeChanged>(&event)) {
             themes.push_back(changed->theme);
         }
@@ -288,7 +289,7 @@ TEST_F(MainWindowTest, HostsTheWebViewUntilTheWindowIsDestroyed) {
     auto window = create(main_entry());
     ASSERT_TRUE(window);
     std::vector<std::string> log;
-    window->subscribe([&log](WindowEvent& event) {
+    const WindowSubscription listening = window->subscribe([&log](WindowEvent& event) {
         if (std::holds_alternative<WindowDestroyed>(event)) {
             log.push_back("destroyed");
         }
@@ -393,7 +394,7 @@ TEST_F(SystemThemeTest, FollowsTheSystemThemeWhileOpen) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->theme(), ColourTheme::dark);
     std::vector<ColourTheme> themes;
-    window->subscribe([&themes](WindowEvent& event) {
+    const WindowSubscription listening = window->subscribe([&themes](WindowEvent& event) {
         if (auto* changed = std::get_if<WindowThemeChanged>(&event)) {
             themes.push_back(changed->theme);
         }
