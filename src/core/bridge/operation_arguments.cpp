@@ -1,5 +1,6 @@
 #include "core/bridge/operation_arguments.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -59,17 +60,8 @@ bool fits(ValueKind kind, const rapidjson::Value& value) {
             return pixel_of(value).has_value();
         case ValueKind::flag:
             return value.IsBool();
-        case ValueKind::bytes: {
-            if (!value.IsArray()) {
-                return false;
-            }
-            for (const rapidjson::Value& byte : value.GetArray()) {
-                if (!is_byte(byte)) {
-                    return false;
-                }
-            }
-            return true;
-        }
+        case ValueKind::bytes:
+            return value.IsArray() && std::all_of(value.Begin(), value.End(), is_byte);
         case ValueKind::resource_id:
             return value.IsUint() && value.GetUint() != 0;
         case ValueKind::any:
@@ -88,14 +80,11 @@ bool fits(ValueKind kind, const rapidjson::Value& value) {
 // What is wrong with `value` as an argument of `type`, or nothing when it fits.
 std::optional<std::string> mismatch(ValueType type, const rapidjson::Value& value) {
     if (type.list) {
-        if (value.IsArray()) {
-            bool all_fit = true;
-            for (const rapidjson::Value& item : value.GetArray()) {
-                all_fit = all_fit && fits(type.kind, item);
-            }
-            if (all_fit) {
-                return std::nullopt;
-            }
+        const auto item_fits = [kind = type.kind](const rapidjson::Value& item) {
+            return fits(kind, item);
+        };
+        if (value.IsArray() && std::all_of(value.Begin(), value.End(), item_fits)) {
+            return std::nullopt;
         }
         return expected_value(type);
     }

@@ -1,0 +1,69 @@
+// The shell's own events as pages receive them: each window, page-load and file-drag
+// notification under its fixed name with its JSON payload, texts quoted as JSON and the scale
+// factor with at most six decimals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "win/bridge_hosts/page_events.h"
+
+namespace quivo::test {
+namespace {
+
+using win::FileDragEvent;
+using win::PageEvent;
+
+struct Expected {
+    std::string name;
+    std::string payload;
+};
+
+void expect_event(const PageEvent& event, const Expected& expected) {
+    EXPECT_EQ(event.name, expected.name);
+    EXPECT_EQ(event.payload, expected.payload) << expected.name;
+}
+
+TEST(PageEvents, WindowNotificationsCarryTheirPayloads) {
+    const std::vector<std::pair<win::WindowEvent, Expected>> cases = {
+        {win::WindowResized{{1280, 820}}, {"quivo://resize", R"({"width":1280,"height":820})"}},
+        {win::WindowMoved{{-8, 20}}, {"quivo://move", R"({"x":-8,"y":20})"}},
+        {win::WindowCloseRequested{}, {"quivo://close-requested", "null"}},
+        {win::WindowScaleFactorChanged{1.0, {1920, 1230}},
+         {"quivo://scale-change", R"({"scaleFactor":1,"size":{"width":1920,"height":1230}})"}},
+        {win::WindowScaleFactorChanged{1.25, {1600, 1025}},
+         {"quivo://scale-change", R"({"scaleFactor":1.25,"size":{"width":1600,"height":1025}})"}},
+        {win::WindowScaleFactorChanged{100.0 / 96.0, {1333, 854}},
+         {"quivo://scale-change",
+          R"({"scaleFactor":1.041667,"size":{"width":1333,"height":854}})"}},
+        {win::WindowThemeChanged{ColourTheme::dark}, {"quivo://theme-changed", R"("dark")"}},
+        {win::WindowThemeChanged{ColourTheme::light}, {"quivo://theme-changed", R"("light")"}},
+        {win::WindowFocusChanged{true}, {"quivo://focus", "null"}},
+        {win::WindowFocusChanged{false}, {"quivo://blur", "null"}},
+        {win::WindowDestroyed{}, {"quivo://destroyed", "null"}},
+    };
+    for (const auto& [event, expected] : cases) {
+        expect_event(win::window_page_event(event), expected);
+    }
+}
+
+TEST(PageEvents, PageLoadsAndFileDragsCarryAddressesPathsAndPositions) {
+    expect_event(win::page_load_event(win::PageLoadStage::started, "http://a.test/\"x\""),
+                 {"quivo://page-load", R"({"url":"http://a.test/\"x\"","event":"started"})"});
+    expect_event(win::page_load_event(win::PageLoadStage::finished, "about:blank"),
+                 {"quivo://page-load", R"({"url":"about:blank","event":"finished"})"});
+    const std::vector<std::string> paths = {"C:\\Папка\\a b.txt", "D:\\x"};
+    const std::string with_paths =
+        R"({"paths":["C:\\Папка\\a b.txt","D:\\x"],"position":{"x":3,"y":-4}})";
+    expect_event(win::file_drag_event({FileDragEvent::Kind::enter, paths, {3, -4}}),
+                 {"quivo://drag-enter", with_paths});
+    expect_event(win::file_drag_event({FileDragEvent::Kind::over, {}, {3, -4}}),
+                 {"quivo://drag-over", R"({"position":{"x":3,"y":-4}})"});
+    expect_event(win::file_drag_event({FileDragEvent::Kind::drop, paths, {3, -4}}),
+                 {"quivo://drag-drop", with_paths});
+    expect_event(win::file_drag_event({FileDragEvent::Kind::leave, {}, {}}),
+                 {"quivo://drag-leave", "null"});
+}
+
+}  // namespace
+}  // namespace quivo::test
