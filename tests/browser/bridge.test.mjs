@@ -117,7 +117,7 @@ test('raw bytes travel as bytes on both transports', async () => {
             ),
         );
         // The event group takes JSON only: its refusal shows the bytes arrived as bytes.
-        assert.equal(outcome, 'event calls take a JSON payload');
+        assert.equal(outcome, 'the operation takes a JSON object of arguments, not raw bytes');
         const call = bridgeRequests.find((request) => request.method() === 'POST');
         assert.equal(call.headers()['content-type'], 'application/octet-stream');
         assert.deepEqual([...call.postDataBuffer()], [1, 255]);

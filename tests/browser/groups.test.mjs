@@ -1,7 +1,7 @@
-// The app and path groups answer a local page through the preview server, as the injected
-// client calls them: the product's identity, the package kind, the Windows path arithmetic and
-// the separator and delimiter of the path group's script; what needs Windows says so, bad
-// arguments are named, and a remote page is refused.
+// The groups answer a local page through the preview server, as the injected client calls
+// them: the product's identity, the package kind, the Windows path arithmetic and the separator
+// and delimiter of the path group's script, shell-held images and menus; what needs Windows
+// says so, bad arguments are named, and a remote page is refused.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { invokeIn, localOrigin, openBridgeSession, remoteAddress } from './bridge_session.mjs';
@@ -62,6 +62,36 @@ test('the path group does Windows path arithmetic and its script gives the separ
     );
     assert.deepEqual(await invokeIn(page, 'path:join', { paths: 'a' }), failed('invalid argument "paths": expected a list of strings'));
     assert.deepEqual(await invokeIn(page, 'path:normalize'), failed('missing argument "path"'));
+});
+
+test('the image, resources and menu groups hold resources in the preview; decoding and showing need Windows', async () => {
+    const { page } = await session.newPage();
+    await page.goto(`${localOrigin}/`);
+    const image = await invokeIn(page, 'image:create_empty', { width: 2, height: 1 });
+    assert.equal(image.ok, true);
+    assert.deepEqual(await invokeIn(page, 'image:size', { rid: image.value }), ok({ width: 2, height: 1 }));
+    assert.deepEqual(
+        await invokeIn(page, 'image:from_bytes', { bytes: [1, 2, 3] }),
+        failed('the image group needs the Windows shell; the preview server does not carry it'),
+    );
+    const menu = await invokeIn(page, 'menu:create', { kind: 'menu', id: 'bar' });
+    assert.deepEqual(menu, ok({ rid: menu.value.rid, id: 'bar' }));
+    assert.deepEqual(
+        await invokeIn(page, 'menu:popup', { rid: menu.value.rid, x: 1.5, y: 2 }),
+        failed('the menu group needs the Windows shell; the preview server does not carry it'),
+    );
+    // One argument wording in every group.
+    assert.deepEqual(await invokeIn(page, 'menu:popup', { rid: menu.value.rid, x: 1 }), failed('missing argument "y"'));
+    assert.deepEqual(
+        await invokeIn(page, 'image:size', { rid: 'one' }),
+        failed('invalid argument "rid": expected the id of a shell resource'),
+    );
+    assert.deepEqual(await invokeIn(page, 'resources:close', { rid: image.value }), ok(null));
+    assert.deepEqual(await invokeIn(page, 'image:size', { rid: image.value }), failed(`resource ${image.value} is already closed`));
+    assert.deepEqual(
+        await invokeIn(page, 'webview:webview_size'),
+        failed('the webview group needs the Windows shell; the preview server does not carry it'),
+    );
 });
 
 test('a page of the remote application is refused the groups', async () => {

@@ -1,16 +1,18 @@
 // The page bridge as the preview server carries it: the same dispatcher, permission table and
-// event, app and path groups as the shell, for a page in the window "main"; the groups that need
-// Windows answer every operation with an error that says so, and so do the runtime's version
-// and the system's folders. Calls without the key cannot be held open here:
-// they get an empty answer that no page can read.
+// groups as the shell, for a page in the window "main", over hosts of its own: what needs
+// Windows (windows, monitors, web view bounds, decoding images, showing menus, the runtime's
+// version, the system's folders) answers with an error that says so. Calls without the key
+// cannot be held open here: they get an empty answer that no page can read.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "core/bridge/groups/app_group.h"
 #include "core/bridge/bridge_dispatcher.h"
+#include "core/bridge/groups/app_group.h"
 #include "core/bridge/groups/path_group.h"
+#include "core/bridge/groups/webview_group.h"
+#include "core/bridge/groups/window_group.h"
 #include "core/config/permission_table.h"
 
 namespace quivo {
@@ -31,7 +33,9 @@ class PreviewBridge {
     PreviewBridge() = default;
 
     PermissionTable permissions_;
-    // The app and path groups' answers; they outlive the dispatcher that holds the groups.
+    // The groups' answers; they outlive the dispatcher that holds the groups.
+    std::unique_ptr<WindowHost> window_host_;
+    std::unique_ptr<WebViewHost> web_view_host_;
     std::unique_ptr<AppHost> app_host_;
     std::unique_ptr<PathHost> path_host_;
     std::unique_ptr<BridgeDispatcher> dispatcher_;

@@ -1,7 +1,7 @@
 #include "core/bridge/bridge_answer.h"
 
+#include "core/bridge/answer_writer.h"
 #include "core/bridge/bridge_names.h"
-#include "core/bridge/json_text.h"
 
 namespace quivo {
 namespace {
@@ -31,16 +31,16 @@ std::string not_found_text(std::string_view name) {
     return "Command " + std::string(name) + " not found";
 }
 
-HttpAnswer http_reply_answer(const BridgeReply& reply) {
-    HttpAnswer answer = cross_origin_answer(reply.ok ? 200 : 400);
-    answer.headers.emplace_back(std::string(kStatusHeader), reply.ok ? "ok" : "error");
-    if (!reply.ok) {
-        put_text(answer, "application/json", json_quote(reply.error));
-    } else if (reply.value.bytes) {
+HttpAnswer http_reply_answer(const Result<BridgeValue>& reply) {
+    HttpAnswer answer = cross_origin_answer(reply.ok() ? 200 : 400);
+    answer.headers.emplace_back(std::string(kStatusHeader), reply.ok() ? "ok" : "error");
+    if (!reply.ok()) {
+        put_text(answer, "application/json", json_string(reply.error().text()));
+    } else if (reply->bytes) {
         answer.headers.emplace_back("content-type", "application/octet-stream");
-        answer.body = *reply.value.bytes;
+        answer.body = *reply->bytes;
     } else {
-        put_text(answer, "application/json", reply.value.json);
+        put_text(answer, "application/json", reply->json);
     }
     return answer;
 }
@@ -65,18 +65,21 @@ HttpAnswer http_method_not_allowed_answer() {
     return answer;
 }
 
-std::string settle_script(std::uint32_t callback, const BridgeReply& reply) {
+std::string settle_script(std::uint32_t callback, const Result<BridgeValue>& reply) {
     std::string value;
-    if (!reply.ok) {
-        value = json_quote(reply.error);
-    } else if (reply.value.bytes) {
-        value = "new Uint8Array([";
-        for (std::size_t i = 0; i < reply.value.bytes->size(); ++i) {
-            value.append(i == 0 ? "" : ",").append(std::to_string((*reply.value.bytes)[i]));
+    if (!reply.ok()) {
+        value = json_string(reply.error().text());
+    } else if (reply->bytes) {
+        // The bytes as a list, in a script that makes an ArrayBuffer of them.
+        AnswerWriter list;
+        list.begin_list();
+        for (const std::uint8_t byte : *reply->bytes) {
+            list.integer(byte);
         }
-        value += "]).buffer";
+        list.end_list();
+        value.append("new Uint8Array(").append(list.json()).append(").buffer");
     } else {
-        value = reply.value.json;
+        value = reply->json;
     }
     std::string script = "window.";
     script.append(kAnswerDispatcherName)

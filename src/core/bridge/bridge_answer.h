@@ -12,22 +12,12 @@
 
 namespace quivo {
 
-// The outcome of one call: its value, or an error text.
-struct BridgeReply {
-    bool ok = false;
-    BridgeValue value;  // when ok
-    std::string error;  // when not
-
-    static BridgeReply success(BridgeValue value) { return {true, std::move(value), {}}; }
-    static BridgeReply failure(std::string text) { return {false, {}, std::move(text)}; }
-};
-
 // The refusal texts; `name` is the operation name as sent.
 std::string not_allowed_text(std::string_view name);
 std::string not_found_text(std::string_view name);
 
-// 200 with the value (JSON, or raw bytes) and "ok"; 400 with the error as a JSON string.
-HttpAnswer http_reply_answer(const BridgeReply& reply);
+// 200 with the value (JSON, or raw bytes) and "ok"; 400 with the error's text as a JSON string.
+HttpAnswer http_reply_answer(const Result<BridgeValue>& reply);
 // The answer to the OPTIONS pre-flight: a cross-origin POST with the bridge's headers may follow.
 HttpAnswer http_preflight_answer();
 // 405 "only POST and OPTIONS are allowed".
@@ -35,7 +25,7 @@ HttpAnswer http_method_not_allowed_answer();
 
 // The script that settles callback `callback` with `reply` in a document (the value of an
 // error is its text); raw bytes arrive as an ArrayBuffer.
-std::string settle_script(std::uint32_t callback, const BridgeReply& reply);
+std::string settle_script(std::uint32_t callback, const Result<BridgeValue>& reply);
 
 // The script that hands `event` (JSON text of {event, id, payload}) to handler `handler`.
 std::string event_script(std::uint32_t handler, std::string_view event);

@@ -6,7 +6,7 @@
 #include "core/base/utf8_text.h"
 #include "core/bridge/bridge_names.h"
 #include "core/bridge/header_lookup.h"
-#include "core/bridge/json_text.h"
+#include "core/bridge/json_reading.h"
 
 namespace quivo {
 namespace {

@@ -5,7 +5,8 @@
 #include "core/bridge/bridge_key_check.h"
 #include "core/bridge/bridge_names.h"
 #include "core/bridge/header_lookup.h"
-#include "core/bridge/json_text.h"
+#include "core/bridge/json_reading.h"
+#include "core/bridge/operation_arguments.h"
 #include "core/bridge/page_origin_check.h"
 
 namespace quivo {
@@ -38,38 +39,35 @@ OperationGroup* BridgeDispatcher::group(std::string_view name) const {
     return nullptr;
 }
 
-BridgeReply BridgeDispatcher::dispatch(const BridgeCall& call, PageOrigin origin,
-                                       const BridgeCaller& caller) {
+Result<BridgeValue> BridgeDispatcher::dispatch(const BridgeCall& call, PageOrigin origin,
+                                               const BridgeCaller& caller) {
     const std::size_t colon = call.name.find(':');
     if (colon == std::string::npos) {
-        return BridgeReply::failure(not_found_text(call.name));
+        return Error::message(not_found_text(call.name));
     }
     const std::string_view name = call.name;
     const std::string_view group_name = name.substr(0, colon);
     const std::string_view operation_name = name.substr(colon + 1);
     if (!is_bridge_operation(group_name, operation_name)) {
-        return BridgeReply::failure(not_found_text(name));
+        return Error::message(not_found_text(name));
     }
     if (!settings_.permissions->allowed(group_name, operation_name, caller.window_label, origin)) {
-        return BridgeReply::failure(not_allowed_text(name));
+        return Error::message(not_allowed_text(name));
     }
     OperationGroup* group = this->group(group_name);
     const OperationGroup::Operation* operation =
         group == nullptr ? nullptr : group->find(operation_name);
     if (operation == nullptr) {
-        return BridgeReply::failure(not_found_text(name));
+        return Error::message(not_found_text(name));
     }
     const OperationCall input{call.payload(), call.binary, call.bytes, caller};
     try {
-        auto value = operation->run(*group, input);
-        if (!value) {
-            return BridgeReply::failure(value.error().text());
-        }
-        return BridgeReply::success(std::move(value).value());
+        QUIVO_TRY(check_arguments(*operation, input));
+        return operation->run(*group, input);
     } catch (const std::exception&) {
         // Out of memory or a value the JSON library would not take: the call fails, the shell
         // goes on.
-        return BridgeReply::failure("the operation " + call.name + " failed");
+        return Error::message("the operation " + call.name + " failed");
     }
 }
 
@@ -88,7 +86,7 @@ HttpAnswer BridgeDispatcher::answer_http(const HttpRequest& request, const Bridg
     }
     auto call = read_http_call(request);
     if (!call) {
-        return http_reply_answer(BridgeReply::failure(call.error().text()));
+        return http_reply_answer(std::move(call).error());
     }
     const PageOrigin origin = request_origin_kind(request.headers, settings_.content_word);
     return http_reply_answer(dispatch(*call, origin, caller));
@@ -122,11 +120,11 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
         if (!error_callback) {
             return std::nullopt;  // no callback to give the error to
         }
-        return settle_script(*error_callback, BridgeReply::failure(call.error().text()));
+        return settle_script(*error_callback, std::move(call).error());
     }
     const PageOrigin origin = document_address_kind(source, settings_.content_word);
-    const BridgeReply reply = dispatch(*call, origin, caller);
-    return settle_script(reply.ok ? call->callback : call->error_callback, reply);
+    const Result<BridgeValue> reply = dispatch(*call, origin, caller);
+    return settle_script(reply.ok() ? call->callback : call->error_callback, reply);
 }
 
 std::vector<NavigationDecision::GroupHook> BridgeDispatcher::navigation_hooks() {

@@ -31,8 +31,10 @@ class BridgeDispatcher {
     static Result<std::unique_ptr<BridgeDispatcher>> set_up(
         Settings settings, std::vector<std::unique_ptr<OperationGroup>> groups);
 
-    // Whether the caller may make a call named `name`, and its outcome if so.
-    BridgeReply dispatch(const BridgeCall& call, PageOrigin origin, const BridgeCaller& caller);
+    // Whether the caller may make a call named `name`, and its outcome if so: its arguments are
+    // checked against the operation's row before it runs.
+    Result<BridgeValue> dispatch(const BridgeCall& call, PageOrigin origin,
+                                 const BridgeCaller& caller);
 
     // A request of the call scheme, its address in the shell's form. Without the key the answer
     // is withheld: the request is held until its document goes away, and never reaches the

@@ -1,6 +1,6 @@
 #include "core/bridge/bridge_scripts.h"
 
-#include "core/bridge/json_text.h"
+#include "core/bridge/answer_writer.h"
 
 namespace quivo {
 namespace {
@@ -8,7 +8,7 @@ namespace {
 // Replaces the quoted placeholder "<name>" with `value` as a JavaScript string literal.
 void fill(std::string& script, std::string_view placeholder, std::string_view value) {
     const std::string quoted = "\"" + std::string(placeholder) + "\"";
-    const std::string literal = json_quote(value);
+    const std::string literal = json_string(value);
     for (std::size_t at = script.find(quoted); at != std::string::npos;
          at = script.find(quoted, at + literal.size())) {
         script.replace(at, quoted.size(), literal);

@@ -1,6 +1,8 @@
 // An operation group of the page bridge: one object per group, each with its own table of
 // operations. The dispatcher finds the group by the part of a call's name before the colon and
-// the operation in the group's table by the part after it.
+// the operation in the group's table by the part after it. Each row declares what its operation
+// takes and answers, so the payload is checked against it before the operation runs, and the
+// table says to page authors what each operation is.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +30,7 @@ struct BridgeCaller {
     DocumentId document = 0;
 };
 
-// What an operation answers: a JSON value as text, or raw bytes.
+// What an operation answers: a JSON value as text (written with the AnswerWriter), or raw bytes.
 struct BridgeValue {
     std::string json = "null";
     std::optional<std::vector<std::uint8_t>> bytes;
@@ -42,12 +44,70 @@ struct OperationCall {
     const BridgeCaller& caller;
 };
 
+// The kinds of values operations take and answer, as page authors see them.
+enum class ValueKind : std::uint8_t {
+    nothing,        // null
+    text,           // a string
+    number,         // any finite number
+    whole_number,   // 0 .. 2^32-1
+    pixel,          // a number in physical pixels; a fraction counts as the pixel it falls in
+    flag,           // true or false
+    bytes,          // a list of numbers 0 .. 255; an answer of bytes arrives as raw bytes
+    resource_id,    // the id of something the shell holds for the page: 1 .. 2^32-1
+    any,            // any JSON value
+    point,          // {x, y}
+    size,           // {width, height}
+    monitor,        // {name, position, size, work_area: {position, size}, scale_factor}
+    web_view,       // {label, window_label}
+    menu_item,      // {rid, kind, id, text?, enabled?, checked?, accelerator?}
+    new_menu_item,  // {rid, id}
+};
+
+// A value's type: one value of a kind, a list of them, or either of those or null.
+struct ValueType {
+    // Implicit, so that a table can write a kind where it means one value of it.
+    constexpr ValueType(ValueKind of = ValueKind::nothing, bool is_list = false,  // NOLINT
+                        bool null_too = false)
+        : kind(of), list(is_list), nullable(null_too) {}
+
+    ValueKind kind;
+    bool list;
+    bool nullable;
+};
+
+constexpr ValueType list_of(ValueKind kind) {
+    return {kind, true};
+}
+constexpr ValueType or_null(ValueType type) {
+    return {type.kind, type.list, true};
+}
+
+// One named argument of an operation. A required argument that is missing or null is an error
+// (unless its type allows null); an optional one may be left out or be null.
+struct Argument {
+    std::string_view name;
+    ValueType type;
+    bool optional = false;
+};
+
+constexpr Argument required(std::string_view name, ValueType type) {
+    return {name, type, false};
+}
+constexpr Argument optional(std::string_view name, ValueType type) {
+    return {name, type, true};
+}
+
 class OperationGroup {
   public:
-    // One row of a group's table. `run` gets the group itself.
+    // One row of a group's table: the operation's name, what runs it (it gets the group
+    // itself), its arguments, its answer, and whether it also takes raw bytes in place of its
+    // arguments.
     struct Operation {
         std::string_view name;
         Result<BridgeValue> (*run)(OperationGroup& group, const OperationCall& call);
+        std::span<const Argument> arguments = {};
+        ValueType answer = {};
+        bool takes_raw_bytes = false;
     };
 
     virtual ~OperationGroup() = default;

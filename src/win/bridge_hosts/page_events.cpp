@@ -3,41 +3,42 @@
 #include <cmath>
 #include <type_traits>
 
-#include "core/bridge/json_text.h"
+#include "core/bridge/answer_writer.h"
 
 namespace quivo::win {
 namespace {
 
-std::string size_json(const PhysicalSize& size) {
-    return "{\"width\":" + std::to_string(size.width) +
-           ",\"height\":" + std::to_string(size.height) + "}";
+std::string written(const AnswerWriter& payload) {
+    return std::string(payload.json());
 }
 
-std::string position_json(const PhysicalPoint& position) {
-    return "{\"x\":" + std::to_string(position.x) + ",\"y\":" + std::to_string(position.y) + "}";
+// The payload of events that carry nothing.
+std::string no_payload() {
+    return written(AnswerWriter().null());
 }
 
-std::string paths_json(const std::vector<std::string>& paths) {
-    std::string list = "[";
-    for (const std::string& path : paths) {
-        list.append(list.size() > 1 ? "," : "").append(json_quote(path));
-    }
-    return list + "]";
-}
-
-// A scale factor with at most six decimals ("1", "1.25", "1.041667"); written by hand, so that
-// no floating-point formatting of the C library is needed.
-std::string number_json(double value) {
+// A scale factor with at most six decimals: 1, 1.25, 1.041667.
+AnswerWriter& scale_factor(AnswerWriter& writer, double value) {
     const long long millionths = std::llround(value * 1e6);
-    std::string text = std::to_string(millionths / 1000000);
-    long long fraction = millionths % 1000000;
-    if (fraction != 0) {
-        std::string digits = std::to_string(fraction);
-        digits.insert(0, 6 - digits.size(), '0');
-        digits.erase(digits.find_last_not_of('0') + 1);
-        text += "." + digits;
+    if (millionths % 1000000 == 0) {
+        return writer.integer(millionths / 1000000);
     }
-    return text;
+    return writer.number(static_cast<double>(millionths) / 1e6);
+}
+
+// {paths, position} of a drag that enters or drops; {position} of one that moves over.
+std::string drag_json(const FileDragEvent& event, bool with_paths) {
+    AnswerWriter payload;
+    payload.begin_object();
+    if (with_paths) {
+        payload.key("paths").begin_list();
+        for (const std::string& path : event.paths) {
+            payload.text(path);
+        }
+        payload.end_list();
+    }
+    payload.key("position").point(event.position.x, event.position.y);
+    return written(payload.end_object());
 }
 
 }  // namespace
@@ -47,50 +48,52 @@ PageEvent window_page_event(const WindowEvent& event) {
         [](const auto& notification) -> PageEvent {
             using Notification = std::decay_t<decltype(notification)>;
             if constexpr (std::is_same_v<Notification, WindowResized>) {
-                return {"quivo://resize", size_json(notification.client)};
+                const PhysicalSize& client = notification.client;
+                return {"quivo://resize",
+                        written(AnswerWriter().size(client.width, client.height))};
             } else if constexpr (std::is_same_v<Notification, WindowMoved>) {
-                return {"quivo://move", position_json(notification.position)};
+                const PhysicalPoint& position = notification.position;
+                return {"quivo://move", written(AnswerWriter().point(position.x, position.y))};
             } else if constexpr (std::is_same_v<Notification, WindowCloseRequested>) {
-                return {kCloseRequestedEvent, "null"};
+                return {kCloseRequestedEvent, no_payload()};
             } else if constexpr (std::is_same_v<Notification, WindowScaleFactorChanged>) {
-                return {"quivo://scale-change",
-                        "{\"scaleFactor\":" + number_json(notification.scale) +
-                            ",\"size\":" + size_json(notification.client) + "}"};
+                AnswerWriter payload;
+                scale_factor(payload.begin_object().key("scaleFactor"), notification.scale);
+                payload.key("size").size(notification.client.width, notification.client.height);
+                return {"quivo://scale-change", written(payload.end_object())};
             } else if constexpr (std::is_same_v<Notification, WindowThemeChanged>) {
                 return {"quivo://theme-changed",
-                        notification.theme == ColourTheme::dark ? "\"dark\"" : "\"light\""};
+                        written(AnswerWriter().text(
+                            notification.theme == ColourTheme::dark ? "dark" : "light"))};
             } else if constexpr (std::is_same_v<Notification, WindowFocusChanged>) {
-                return {notification.focused ? "quivo://focus" : "quivo://blur", "null"};
+                return {notification.focused ? "quivo://focus" : "quivo://blur", no_payload()};
             } else {
                 static_assert(std::is_same_v<Notification, WindowDestroyed>);
-                return {"quivo://destroyed", "null"};
+                return {"quivo://destroyed", no_payload()};
             }
         },
         event);
 }
 
 PageEvent page_load_event(PageLoadStage stage, const std::string& address) {
-    return {"quivo://page-load", "{\"url\":" + json_quote(address) + ",\"event\":\"" +
-                                     (stage == PageLoadStage::started ? "started" : "finished") +
-                                     "\"}"};
+    AnswerWriter payload;
+    payload.begin_object().key("url").text(address);
+    payload.key("event").text(stage == PageLoadStage::started ? "started" : "finished");
+    return {"quivo://page-load", written(payload.end_object())};
 }
 
 PageEvent file_drag_event(const FileDragEvent& event) {
     switch (event.kind) {
         case FileDragEvent::Kind::enter:
-            return {"quivo://drag-enter", "{\"paths\":" + paths_json(event.paths) +
-                                              ",\"position\":" + position_json(event.position) +
-                                              "}"};
+            return {"quivo://drag-enter", drag_json(event, true)};
         case FileDragEvent::Kind::over:
-            return {"quivo://drag-over", "{\"position\":" + position_json(event.position) + "}"};
+            return {"quivo://drag-over", drag_json(event, false)};
         case FileDragEvent::Kind::drop:
-            return {"quivo://drag-drop", "{\"paths\":" + paths_json(event.paths) +
-                                             ",\"position\":" + position_json(event.position) +
-                                             "}"};
+            return {"quivo://drag-drop", drag_json(event, true)};
         case FileDragEvent::Kind::leave:
             break;
     }
-    return {"quivo://drag-leave", "null"};
+    return {"quivo://drag-leave", no_payload()};
 }
 
 }  // namespace quivo::win

@@ -3,11 +3,12 @@
 #include <limits>
 
 #include "core/bridge/bridge_scripts.h"
+#include "core/bridge/groups/bridge_groups.h"
 #include "core/config/product_identity.h"
 #include "win/base/com_handler.h"
 #include "win/base/wide_text.h"
 #include "win/bridge_hosts/page_events.h"
-#include "win/bridge_hosts/resource_groups.h"
+#include "win/bridge_hosts/system_image_decoder.h"
 
 namespace quivo::win {
 
@@ -18,25 +19,19 @@ Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellCont
                                                                  BridgeGroupHosts hosts) {
     std::shared_ptr<ShellPageBridge> bridge(new ShellPageBridge);
     bridge->key_ = key;
-    std::vector<std::unique_ptr<OperationGroup>> groups;
-    // The groups in their fixed order (kGroupsSetUpByShell); the others arrive with their own
-    // operations.
     ShellPageBridge* self = bridge.get();
-    const auto deliver = [self](DocumentId document, const std::string& script) {
-        self->run_in_document(document, script);
-    };
-    groups.push_back(std::make_unique<PathGroup>(context.config.identifier, hosts.paths));
-    auto events = std::make_unique<EventGroup>(deliver);
-    bridge->events_ = events.get();
-    groups.push_back(std::move(events));
-    groups.push_back(std::make_unique<WindowGroup>(hosts.windows));
-    groups.push_back(std::make_unique<WebViewGroup>(hosts.web_views));
-    groups.push_back(std::make_unique<AppGroup>(
+    BridgeGroups made = make_bridge_groups(
         AppIdentity{context.config.product_name, context.config.version, context.config.identifier},
-        hosts.app, deliver));
-    add_resource_groups(groups, *bridge->events_, std::move(hosts.find_window));
+        {hosts.paths, hosts.windows, hosts.web_views, hosts.app,
+         std::make_unique<SystemImageDecoder>(),
+         std::make_unique<NativeMenus>(std::move(hosts.find_window))},
+        [self](DocumentId document, const std::string& script) {
+            self->run_in_document(document, script);
+        });
+    bridge->events_ = made.events;
     bridge->dispatcher_ = QUIVO_TRY(BridgeDispatcher::set_up(
-        {std::move(key), std::string(kContentScheme), &context.permissions}, std::move(groups)));
+        {std::move(key), std::string(kContentScheme), &context.permissions},
+        std::move(made.groups)));
     return bridge;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/bridge/answer_writer.h"
 #include "core/bridge/bridge_dispatcher.h"
 #include "core/bridge/groups/event_group.h"
 #include "core/config/product_identity.h"
@@ -15,6 +16,15 @@
 namespace quivo::testing {
 
 inline const std::string kTestKey = "0123456789abcdefghij";
+
+// A call's answer as JSON text and its error text; each says what came instead, so a test that
+// gets the other outcome fails with a message rather than an exception.
+inline std::string json_of(const Result<BridgeValue>& reply) {
+    return reply ? reply->json : "<error: " + reply.error().text() + ">";
+}
+inline std::string error_of(const Result<BridgeValue>& reply) {
+    return reply ? "<no error: answered " + reply->json + ">" : reply.error().text();
+}
 
 // The local origin and hosts around it, built from the scheme words.
 inline std::string local_origin() {
@@ -30,7 +40,7 @@ class TitleGroup final : public OperationGroup {
     std::span<const Operation> operations() const override {
         static constexpr Operation kOperations[] = {
             {"title", [](OperationGroup&, const OperationCall&) -> Result<BridgeValue> {
-                 return BridgeValue{"\"Quivo\"", std::nullopt};
+                 return text_answer("Quivo");
              }}};
         return kOperations;
     }

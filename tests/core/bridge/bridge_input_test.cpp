@@ -10,7 +10,7 @@
 #include "bridge_fixture.h"
 #include "core/bridge/bridge_call.h"
 #include "core/bridge/bridge_names.h"
-#include "core/bridge/json_text.h"
+#include "core/bridge/json_reading.h"
 
 namespace quivo {
 namespace {
@@ -72,10 +72,10 @@ TEST(BridgeInput, BadHttpCallsGetOneErrorAnswerAndNothingElse) {
          "the call's operation name cannot be decoded"},
         {"empty name", local_call("", "null"), "the call's operation name cannot be decoded"},
         {"event name the group refuses", local_call("event:emit", "{\"event\":\"a b\"}"),
-         "an event name may only hold letters, digits, '-', '/', ':' and '_'"},
+         "invalid argument \"event\": expected a name of letters, digits, '-', '/', ':' and '_'"},
         {"raw bytes to the event group",
          local_call("event:emit", "xyz", "application/octet-stream"),
-         "event calls take a JSON payload"},
+         "the operation takes a JSON object of arguments, not raw bytes"},
     };
     for (const Case& c : cases) {
         BridgeFixture bridge;
@@ -150,7 +150,8 @@ TEST(BridgeInput, BadPostedCallsAnswerThroughTheErrorCallbackOrNotAtAll) {
         {"raw payload to the event group",
          "{\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"raw\":true,\"payload\":[1,255]," +
              key + "}",
-         "window.__QUIVO_DISPATCH__(2,\"event calls take a JSON payload\")"},
+         "window.__QUIVO_DISPATCH__(2,\"the operation takes a JSON object of arguments, not raw "
+         "bytes\")"},
         {"a good call",
          "{\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"payload\":{\"event\":\"e\"}," + key +
              "}",

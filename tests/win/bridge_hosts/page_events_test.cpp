@@ -1,78 +1,69 @@
-// The shell's events exactly as pages receive them: each notification's name and payload.
-#include "win/bridge_hosts/page_events.h"
-
+// The shell's own events as pages receive them: each window, page-load and file-drag
+// notification under its fixed name with its JSON payload, texts quoted as JSON and the scale
+// factor with at most six decimals.
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
 
-namespace quivo::win {
+#include "win/bridge_hosts/page_events.h"
+
+namespace quivo::test {
 namespace {
+
+using win::FileDragEvent;
+using win::PageEvent;
 
 struct Expected {
     std::string name;
-    std::string payload;  // JSON text, compared as a value
+    std::string payload;
 };
 
-void expect_event(const PageEvent& got, const Expected& expected) {
-    EXPECT_EQ(got.name, expected.name);
-    const auto payload = nlohmann::json::parse(got.payload, nullptr, false);
-    ASSERT_FALSE(payload.is_discarded()) << got.name << ": " << got.payload;
-    EXPECT_EQ(payload, nlohmann::json::parse(expected.payload)) << got.name;
+void expect_event(const PageEvent& event, const Expected& expected) {
+    EXPECT_EQ(event.name, expected.name);
+    EXPECT_EQ(event.payload, expected.payload) << expected.name;
 }
 
-TEST(PageEvents, WindowNotificationsHaveTheirFixedNamesAndPayloads) {
-    struct Case {
-        WindowEvent event;
-        Expected expected;
-    };
-    const std::vector<Case> cases = {
-        {WindowResized{{1280, 820}}, {"quivo://resize", R"({"width":1280,"height":820})"}},
-        {WindowMoved{{-1920, -8}}, {"quivo://move", R"({"x":-1920,"y":-8})"}},
-        {WindowCloseRequested{}, {"quivo://close-requested", "null"}},
-        {WindowScaleFactorChanged{1.25, {1600, 1025}},
+TEST(PageEvents, WindowNotificationsCarryTheirPayloads) {
+    const std::vector<std::pair<win::WindowEvent, Expected>> cases = {
+        {win::WindowResized{{1280, 820}}, {"quivo://resize", R"({"width":1280,"height":820})"}},
+        {win::WindowMoved{{-8, 20}}, {"quivo://move", R"({"x":-8,"y":20})"}},
+        {win::WindowCloseRequested{}, {"quivo://close-requested", "null"}},
+        {win::WindowScaleFactorChanged{1.0, {1920, 1230}},
+         {"quivo://scale-change", R"({"scaleFactor":1,"size":{"width":1920,"height":1230}})"}},
+        {win::WindowScaleFactorChanged{1.25, {1600, 1025}},
          {"quivo://scale-change", R"({"scaleFactor":1.25,"size":{"width":1600,"height":1025}})"}},
-        {WindowScaleFactorChanged{1.0, {960, 640}},
-         {"quivo://scale-change", R"({"scaleFactor":1,"size":{"width":960,"height":640}})"}},
-        {WindowThemeChanged{ColourTheme::dark}, {"quivo://theme-changed", R"("dark")"}},
-        {WindowThemeChanged{ColourTheme::light}, {"quivo://theme-changed", R"("light")"}},
-        {WindowFocusChanged{true}, {"quivo://focus", "null"}},
-        {WindowFocusChanged{false}, {"quivo://blur", "null"}},
-        {WindowDestroyed{}, {"quivo://destroyed", "null"}},
+        {win::WindowScaleFactorChanged{100.0 / 96.0, {1333, 854}},
+         {"quivo://scale-change",
+          R"({"scaleFactor":1.041667,"size":{"width":1333,"height":854}})"}},
+        {win::WindowThemeChanged{ColourTheme::dark}, {"quivo://theme-changed", R"("dark")"}},
+        {win::WindowThemeChanged{ColourTheme::light}, {"quivo://theme-changed", R"("light")"}},
+        {win::WindowFocusChanged{true}, {"quivo://focus", "null"}},
+        {win::WindowFocusChanged{false}, {"quivo://blur", "null"}},
+        {win::WindowDestroyed{}, {"quivo://destroyed", "null"}},
     };
-    for (const Case& c : cases) {
-        expect_event(window_page_event(c.event), c.expected);
+    for (const auto& [event, expected] : cases) {
+        expect_event(win::window_page_event(event), expected);
     }
-    // Scale factors keep six decimals: 100/96.
-    const PageEvent odd = window_page_event(WindowScaleFactorChanged{100.0 / 96.0, {1, 1}});
-    EXPECT_NE(odd.payload.find("\"scaleFactor\":1.041667"), std::string::npos) << odd.payload;
 }
 
-TEST(PageEvents, PageLoadsAndFileDragsHaveTheirFixedNamesAndPayloads) {
-    expect_event(
-        page_load_event(PageLoadStage::started, "http://quivo-shell.localhost/"),
-        {"quivo://page-load", R"({"url":"http://quivo-shell.localhost/","event":"started"})"});
-    expect_event(
-        page_load_event(PageLoadStage::finished, "https://a.example/\"q\"?x=\\"),
-        {"quivo://page-load", R"({"url":"https://a.example/\"q\"?x=\\","event":"finished"})"});
-
-    const std::vector<std::string> paths = {"C:\\docs\\a.txt",
-                                            "D:\\\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB"};
-    using Kind = FileDragEvent::Kind;
-    expect_event(file_drag_event({Kind::enter, paths, {10, 20}}),
-                 {"quivo://drag-enter",
-                  R"({"paths":["C:\\docs\\a.txt","D:\\файл"],"position":{"x":10,"y":20}})"});
-    expect_event(file_drag_event({Kind::over, paths, {11, -3}}),
-                 {"quivo://drag-over", R"({"position":{"x":11,"y":-3}})"});
-    expect_event(file_drag_event({Kind::drop, paths, {12, 22}}),
-                 {"quivo://drag-drop",
-                  R"({"paths":["C:\\docs\\a.txt","D:\\файл"],"position":{"x":12,"y":22}})"});
-    expect_event(file_drag_event({Kind::leave, {}, {}}), {"quivo://drag-leave", "null"});
-    expect_event(file_drag_event({Kind::drop, {}, {0, 0}}),
-                 {"quivo://drag-drop", R"({"paths":[],"position":{"x":0,"y":0}})"});
+TEST(PageEvents, PageLoadsAndFileDragsCarryAddressesPathsAndPositions) {
+    expect_event(win::page_load_event(win::PageLoadStage::started, "http://a.test/\"x\""),
+                 {"quivo://page-load", R"({"url":"http://a.test/\"x\"","event":"started"})"});
+    expect_event(win::page_load_event(win::PageLoadStage::finished, "about:blank"),
+                 {"quivo://page-load", R"({"url":"about:blank","event":"finished"})"});
+    const std::vector<std::string> paths = {"C:\\Папка\\a b.txt", "D:\\x"};
+    const std::string with_paths =
+        R"({"paths":["C:\\Папка\\a b.txt","D:\\x"],"position":{"x":3,"y":-4}})";
+    expect_event(win::file_drag_event({FileDragEvent::Kind::enter, paths, {3, -4}}),
+                 {"quivo://drag-enter", with_paths});
+    expect_event(win::file_drag_event({FileDragEvent::Kind::over, {}, {3, -4}}),
+                 {"quivo://drag-over", R"({"position":{"x":3,"y":-4}})"});
+    expect_event(win::file_drag_event({FileDragEvent::Kind::drop, paths, {3, -4}}),
+                 {"quivo://drag-drop", with_paths});
+    expect_event(win::file_drag_event({FileDragEvent::Kind::leave, {}, {}}),
+                 {"quivo://drag-leave", "null"});
 }
 
 }  // namespace
-}  // namespace quivo::win
+}  // namespace quivo::test

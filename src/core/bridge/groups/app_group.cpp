@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "core/bridge/answer_writer.h"
 #include "core/bridge/groups/event_group.h"
-#include "core/bridge/json_text.h"
-#include "core/bridge/groups/payload_fields.h"
+#include "core/bridge/operation_arguments.h"
 
 namespace quivo {
 namespace {
@@ -15,72 +15,58 @@ AppGroup& app(OperationGroup& group) {
     return static_cast<AppGroup&>(group);
 }
 
-BridgeValue text_value(std::string_view text) {
-    return BridgeValue{json_quote(text), std::nullopt};
+Result<BridgeValue> product_name(OperationGroup& group, const OperationCall&) {
+    return text_answer(app(group).identity().name);
 }
 
-Result<std::string> event_argument(const rapidjson::Value* arguments) {
-    std::string event = QUIVO_TRY(text_argument(arguments, "event"));
-    if (!EventGroup::is_valid_event_name(event)) {
-        return wrong_argument("event", "a name of letters, digits, '-', '/', ':' and '_'");
-    }
-    return event;
+Result<BridgeValue> product_version(OperationGroup& group, const OperationCall&) {
+    return text_answer(app(group).identity().version);
 }
 
-Result<BridgeValue> product_name(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(argument_object(call));
-    return text_value(app(group).identity().name);
+Result<BridgeValue> product_identifier(OperationGroup& group, const OperationCall&) {
+    return text_answer(app(group).identity().identifier);
 }
 
-Result<BridgeValue> product_version(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(argument_object(call));
-    return text_value(app(group).identity().version);
+Result<BridgeValue> runtime_version(OperationGroup& group, const OperationCall&) {
+    return text_answer(QUIVO_TRY(app(group).host().runtime_version()));
 }
 
-Result<BridgeValue> product_identifier(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(argument_object(call));
-    return text_value(app(group).identity().identifier);
-}
-
-Result<BridgeValue> runtime_version(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(argument_object(call));
-    return text_value(QUIVO_TRY(app(group).host().runtime_version()));
-}
-
-Result<BridgeValue> package_kind(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(argument_object(call));
-    return text_value(package_kind_text(app(group).host().package_kind()));
+Result<BridgeValue> package_kind(OperationGroup& group, const OperationCall&) {
+    return text_answer(package_kind_text(app(group).host().package_kind()));
 }
 
 // {event, handler}: the listener's number.
 Result<BridgeValue> register_listener(OperationGroup& group, const OperationCall& call) {
-    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
-    std::string event = QUIVO_TRY(event_argument(arguments));
-    const std::uint32_t handler = QUIVO_TRY(whole_number_argument(arguments, "handler"));
+    const CallArguments arguments(call);
+    std::string event = QUIVO_TRY(event_name_argument(arguments));
+    const std::uint32_t handler = arguments.whole_number("handler");
     const std::uint32_t id = app(group).listeners().add(call.caller, std::move(event), handler);
-    return BridgeValue{std::to_string(id), std::nullopt};
+    return integer_answer(id);
 }
 
 // {event, id}: only the calling document's own listener is removed; another's stays.
 Result<BridgeValue> remove_listener(OperationGroup& group, const OperationCall& call) {
-    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
-    const std::string event = QUIVO_TRY(event_argument(arguments));
-    const std::uint32_t id = QUIVO_TRY(whole_number_argument(arguments, "id"));
-    app(group).listeners().remove(call.caller.document, event, id);
+    const CallArguments arguments(call);
+    const std::string event = QUIVO_TRY(event_name_argument(arguments));
+    app(group).listeners().remove(call.caller.document, event, arguments.whole_number("id"));
     return BridgeValue{};
 }
 
 }  // namespace
 
 std::span<const OperationGroup::Operation> AppGroup::operations() const {
+    static constexpr Argument kRegister[] = {required("event", ValueKind::text),
+                                             required("handler", ValueKind::whole_number)};
+    static constexpr Argument kRemove[] = {required("event", ValueKind::text),
+                                           required("id", ValueKind::whole_number)};
     static constexpr std::array<Operation, 7> kOperations = {{
-        {"name", &product_name},
-        {"version", &product_version},
-        {"identifier", &product_identifier},
-        {"runtime_version", &runtime_version},
-        {"package_kind", &package_kind},
-        {"register_listener", &register_listener},
-        {"remove_listener", &remove_listener},
+        {"name", &product_name, {}, ValueKind::text},
+        {"version", &product_version, {}, ValueKind::text},
+        {"identifier", &product_identifier, {}, ValueKind::text},
+        {"runtime_version", &runtime_version, {}, ValueKind::text},
+        {"package_kind", &package_kind, {}, ValueKind::text},
+        {"register_listener", &register_listener, kRegister, ValueKind::whole_number},
+        {"remove_listener", &remove_listener, kRemove, ValueKind::nothing},
     }};
     return kOperations;
 }

@@ -2,10 +2,19 @@
 
 #include <algorithm>
 
+#include "core/bridge/answer_writer.h"
 #include "core/bridge/bridge_answer.h"
-#include "core/bridge/json_text.h"
+#include "core/bridge/groups/event_group.h"
 
 namespace quivo {
+
+Result<std::string> event_name_argument(const CallArguments& arguments) {
+    std::string event = arguments.text("event");
+    if (!EventGroup::is_valid_event_name(event)) {
+        return wrong_argument("event", "a name of letters, digits, '-', '/', ':' and '_'");
+    }
+    return event;
+}
 
 std::uint32_t DocumentListeners::add(const BridgeCaller& caller, std::string event,
                                      std::uint32_t handler) {
@@ -38,14 +47,12 @@ void DocumentListeners::publish(std::string_view event, std::string_view payload
             if (!listener.reached_by(event, target)) {
                 continue;
             }
-            std::string delivered = "{\"event\":";
-            delivered.append(json_quote(listener.event))
-                .append(",\"id\":")
-                .append(std::to_string(listener.id))
-                .append(",\"payload\":")
-                .append(payload)
-                .append("}");
-            scripts.emplace_back(listener.document, event_script(listener.handler, delivered));
+            AnswerWriter delivered;
+            delivered.begin_object().key("event").text(listener.event);
+            delivered.key("id").integer(listener.id);
+            delivered.key("payload").written(payload).end_object();
+            scripts.emplace_back(listener.document,
+                                 event_script(listener.handler, delivered.json()));
         }
     }
     // Delivered without the lock: a delivery may call back into the bridge.

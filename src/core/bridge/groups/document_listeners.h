@@ -13,9 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/bridge/operation_arguments.h"
 #include "core/bridge/operation_group.h"
 
 namespace quivo {
+
+// The argument "event" of a call that registers or removes a listener, checked to be a valid
+// event name.
+Result<std::string> event_name_argument(const CallArguments& arguments);
 
 class DocumentListeners {
   public:
@@ -31,8 +36,8 @@ class DocumentListeners {
     void remove(DocumentId document, std::string_view event, std::uint32_t id);
     void remove_document(DocumentId document);
 
-    // Raises `event` with `payload` (JSON text) in every document listening to it; with
-    // `target`, only in documents whose window or web view has that label.
+    // Raises `event` with `payload` (JSON text an AnswerWriter wrote) in every document listening
+    // to it; with `target`, only in documents whose window or web view has that label.
     void publish(std::string_view event, std::string_view payload,
                  std::optional<std::string_view> target = std::nullopt);
     // Whether a document listens to `event`; with `target`, one of that window or web view.

@@ -3,17 +3,26 @@
 #include <array>
 #include <utility>
 
-#include "core/bridge/groups/payload_members.h"
+#include "core/bridge/answer_writer.h"
+#include "core/bridge/operation_arguments.h"
 
 namespace quivo {
 
 std::span<const OperationGroup::Operation> ImageGroup::operations() const {
+    static constexpr Argument kCreateEmpty[] = {required("width", ValueKind::whole_number),
+                                                required("height", ValueKind::whole_number),
+                                                optional("rgba", ValueKind::bytes)};
+    // Or the file's bytes as the raw payload.
+    static constexpr Argument kFromBytes[] = {required("bytes", ValueKind::bytes)};
+    static constexpr Argument kFromPath[] = {required("path", ValueKind::text)};
+    static constexpr Argument kImage[] = {required("rid", ValueKind::resource_id)};
+    constexpr ValueType kNewImage = ValueKind::resource_id;
     static constexpr std::array<Operation, 5> kOperations = {{
-        {"create_empty", &ImageGroup::create_empty},
-        {"from_bytes", &ImageGroup::from_bytes},
-        {"from_path", &ImageGroup::from_path},
-        {"rgba", &ImageGroup::rgba},
-        {"size", &ImageGroup::size},
+        {"create_empty", &ImageGroup::create_empty, kCreateEmpty, kNewImage},
+        {"from_bytes", &ImageGroup::from_bytes, kFromBytes, kNewImage, true},
+        {"from_path", &ImageGroup::from_path, kFromPath, kNewImage},
+        {"rgba", &ImageGroup::rgba, kImage, ValueKind::bytes},
+        {"size", &ImageGroup::size, kImage, ValueKind::size},
     }};
     return kOperations;
 }
@@ -24,32 +33,31 @@ Result<BridgeValue> ImageGroup::keep(const OperationCall& call, ShellImage image
     const ResourceId id =
         QUIVO_TRY(resources_->table(call.caller.webview_label)
                       .add(call.caller.document, ResourceKind::image, std::move(held), bytes));
-    return BridgeValue{std::to_string(id), std::nullopt};
+    return integer_answer(id);
 }
 
 Result<std::shared_ptr<ShellImage>> ImageGroup::image_of(const OperationCall& call) {
-    const ResourceId id = QUIVO_TRY(resource_id_member(call.payload));
+    const ResourceId id = CallArguments(call).resource_id("rid");
     return resources_->table(call.caller.webview_label).get<ShellImage>(id, ResourceKind::image);
 }
 
 // {width, height} for a transparent image, or with "rgba": width * height * 4 bytes.
 Result<BridgeValue> ImageGroup::create_empty(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(needs_json_payload(call, "image:create_empty"));
+    const CallArguments arguments(call);
     ShellImage image;
-    image.width = QUIVO_TRY(unsigned_member(call.payload, "width"));
-    image.height = QUIVO_TRY(unsigned_member(call.payload, "height"));
+    image.width = arguments.whole_number("width");
+    image.height = arguments.whole_number("height");
     QUIVO_TRY(check_image_size(image.width, image.height));
     const std::size_t expected = std::size_t{image.width} * image.height * 4;
-    if (has_member(call.payload, "rgba")) {
-        // Checked before the list is copied: its length alone tells.
-        const rapidjson::Value& given = *find_member(call.payload, "rgba");
-        if (given.IsArray() && given.Size() != expected) {
+    if (const rapidjson::Value* given = arguments.value("rgba")) {
+        // Its length is checked before the list is copied.
+        if (given->Size() != expected) {
             return Error::message("an image of " + std::to_string(image.width) + " x " +
                                   std::to_string(image.height) + " pixels needs " +
                                   std::to_string(expected) + " bytes of RGBA, not " +
-                                  std::to_string(given.Size()));
+                                  std::to_string(given->Size()));
         }
-        image.rgba = QUIVO_TRY(bytes_member(call.payload, "rgba"));
+        image.rgba = arguments.bytes("rgba");
     } else {
         image.rgba.assign(expected, 0);
     }
@@ -62,7 +70,7 @@ Result<BridgeValue> ImageGroup::from_bytes(OperationGroup& group, const Operatio
     std::vector<std::uint8_t> listed;
     std::span<const std::uint8_t> bytes = call.bytes;
     if (!call.binary) {
-        listed = QUIVO_TRY(bytes_member(call.payload, "bytes"));
+        listed = CallArguments(call).bytes("bytes");
         bytes = listed;
     }
     if (bytes.empty()) {
@@ -74,8 +82,7 @@ Result<BridgeValue> ImageGroup::from_bytes(OperationGroup& group, const Operatio
 
 Result<BridgeValue> ImageGroup::from_path(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<ImageGroup&>(group);
-    QUIVO_TRY(needs_json_payload(call, "image:from_path"));
-    const std::string path = QUIVO_TRY(text_member(call.payload, "path"));
+    const std::string path = CallArguments(call).text("path");
     if (path.empty()) {
         return Error::message("image:from_path needs the path of an image file");
     }
@@ -84,17 +91,13 @@ Result<BridgeValue> ImageGroup::from_path(OperationGroup& group, const Operation
 }
 
 Result<BridgeValue> ImageGroup::rgba(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(needs_json_payload(call, "image:rgba"));
     const auto image = QUIVO_TRY(static_cast<ImageGroup&>(group).image_of(call));
-    return BridgeValue{"null", image->rgba};
+    return bytes_answer(image->rgba);
 }
 
 Result<BridgeValue> ImageGroup::size(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(needs_json_payload(call, "image:size"));
     const auto image = QUIVO_TRY(static_cast<ImageGroup&>(group).image_of(call));
-    return BridgeValue{"{\"width\":" + std::to_string(image->width) +
-                           ",\"height\":" + std::to_string(image->height) + "}",
-                       std::nullopt};
+    return AnswerWriter().size(image->width, image->height).answer();
 }
 
 }  // namespace quivo

@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
+#include "core/bridge/answer_writer.h"
 #include "core/bridge/bridge_names.h"
-#include "core/bridge/json_text.h"
-#include "core/bridge/groups/payload_members.h"
+#include "core/bridge/operation_arguments.h"
 
 namespace quivo {
 namespace {
@@ -48,8 +48,10 @@ std::string kind_phrase(MenuNodeKind kind) {
 }
 
 // What a page gets for a new menu or item.
-std::string created_text(ResourceId id, std::string_view page_id) {
-    return "{\"rid\":" + std::to_string(id) + ",\"id\":" + json_quote(page_id) + "}";
+BridgeValue created_answer(ResourceId id, std::string_view page_id) {
+    AnswerWriter answer;
+    answer.begin_object().key("rid").integer(id);
+    return answer.key("id").text(page_id).end_object().answer();
 }
 
 Error wrong_kind(const MenuNode& node, std::string_view operation, std::string_view wanted) {
@@ -68,29 +70,60 @@ Status needs_kind(const MenuNode& node, std::string_view operation,
 }  // namespace
 
 std::span<const OperationGroup::Operation> MenuGroup::operations() const {
+    using enum ValueKind;
+    // "rid" names the menu or item an operation works on; "items" are ids of menu items.
+    static constexpr Argument kCreate[] = {
+        required("kind", text),        optional("id", text),
+        optional("text", text),        optional("enabled", flag),
+        optional("checked", flag),     optional("accelerator", text),
+        optional("icon", resource_id), optional("items", list_of(resource_id)),
+    };
+    static constexpr Argument kMenu[] = {required("rid", resource_id)};
+    static constexpr Argument kAdd[] = {required("rid", resource_id),
+                                        required("items", list_of(resource_id))};
+    static constexpr Argument kInsert[] = {required("rid", resource_id),
+                                           required("items", list_of(resource_id)),
+                                           required("position", whole_number)};
+    static constexpr Argument kRemove[] = {required("rid", resource_id),
+                                           required("item", resource_id)};
+    static constexpr Argument kRemoveAt[] = {required("rid", resource_id),
+                                             required("position", whole_number)};
+    static constexpr Argument kItem[] = {required("rid", resource_id), required("id", text)};
+    static constexpr Argument kPopup[] = {required("rid", resource_id), optional("x", pixel),
+                                          optional("y", pixel)};
+    static constexpr Argument kWindowMenu[] = {required("rid", or_null(resource_id))};
+    static constexpr Argument kSetText[] = {required("rid", resource_id), required("text", text)};
+    static constexpr Argument kSetEnabled[] = {required("rid", resource_id),
+                                               required("enabled", flag)};
+    static constexpr Argument kSetChecked[] = {required("rid", resource_id),
+                                               required("checked", flag)};
+    static constexpr Argument kSetAccelerator[] = {required("rid", resource_id),
+                                                   optional("accelerator", text)};
+    static constexpr Argument kSetIcon[] = {required("rid", resource_id),
+                                            optional("icon", resource_id)};
     static constexpr std::array<Operation, 22> kOperations = {{
-        {"create", &MenuGroup::create},
-        {"create_default", &MenuGroup::create_default},
-        {"append", &MenuGroup::append},
-        {"prepend", &MenuGroup::prepend},
-        {"insert", &MenuGroup::insert},
-        {"remove", &MenuGroup::remove},
-        {"remove_at", &MenuGroup::remove_at},
-        {"items", &MenuGroup::items},
-        {"item", &MenuGroup::item},
-        {"popup", &MenuGroup::popup},
-        {"set_as_app_menu", &MenuGroup::not_on_windows},
-        {"set_as_window_menu", &MenuGroup::set_as_window_menu},
-        {"set_as_window_list_menu", &MenuGroup::not_on_windows},
-        {"set_as_help_menu", &MenuGroup::not_on_windows},
-        {"text", &MenuGroup::text},
-        {"set_text", &MenuGroup::set_text},
-        {"is_enabled", &MenuGroup::is_enabled},
-        {"set_enabled", &MenuGroup::set_enabled},
-        {"is_checked", &MenuGroup::is_checked},
-        {"set_checked", &MenuGroup::set_checked},
-        {"set_accelerator", &MenuGroup::set_accelerator},
-        {"set_icon", &MenuGroup::set_icon},
+        {"create", &MenuGroup::create, kCreate, new_menu_item},
+        {"create_default", &MenuGroup::create_default, {}, new_menu_item},
+        {"append", &MenuGroup::append, kAdd, nothing},
+        {"prepend", &MenuGroup::prepend, kAdd, nothing},
+        {"insert", &MenuGroup::insert, kInsert, nothing},
+        {"remove", &MenuGroup::remove, kRemove, nothing},
+        {"remove_at", &MenuGroup::remove_at, kRemoveAt, menu_item},
+        {"items", &MenuGroup::items, kMenu, list_of(menu_item)},
+        {"item", &MenuGroup::item, kItem, or_null(menu_item)},
+        {"popup", &MenuGroup::popup, kPopup, nothing},
+        {"set_as_app_menu", &MenuGroup::not_on_windows, {}, nothing},
+        {"set_as_window_menu", &MenuGroup::set_as_window_menu, kWindowMenu, nothing},
+        {"set_as_window_list_menu", &MenuGroup::not_on_windows, {}, nothing},
+        {"set_as_help_menu", &MenuGroup::not_on_windows, {}, nothing},
+        {"text", &MenuGroup::text, kMenu, text},
+        {"set_text", &MenuGroup::set_text, kSetText, nothing},
+        {"is_enabled", &MenuGroup::is_enabled, kMenu, flag},
+        {"set_enabled", &MenuGroup::set_enabled, kSetEnabled, nothing},
+        {"is_checked", &MenuGroup::is_checked, kMenu, flag},
+        {"set_checked", &MenuGroup::set_checked, kSetChecked, nothing},
+        {"set_accelerator", &MenuGroup::set_accelerator, kSetAccelerator, nothing},
+        {"set_icon", &MenuGroup::set_icon, kSetIcon, nothing},
     }};
     return kOperations;
 }
@@ -111,7 +144,7 @@ Result<ResourceId> MenuGroup::hold(const OperationCall& call, std::shared_ptr<Me
 }
 
 Result<std::shared_ptr<MenuNode>> MenuGroup::node_of(const OperationCall& call) {
-    const ResourceId id = QUIVO_TRY(resource_id_member(call.payload));
+    const ResourceId id = CallArguments(call).resource_id("rid");
     const ResourceKind kind = QUIVO_TRY(table(call).kind_of(id));
     if (kind == ResourceKind::image) {
         return Error::message("resource " + std::to_string(id) +
@@ -123,9 +156,8 @@ Result<std::shared_ptr<MenuNode>> MenuGroup::node_of(const OperationCall& call) 
 Result<std::shared_ptr<MenuNode>> MenuGroup::container_of(const OperationCall& call) {
     auto node = QUIVO_TRY(node_of(call));
     if (!node->holds_items()) {
-        return Error::message("resource " +
-                              std::to_string(resource_id_member(call.payload).value()) + " is " +
-                              kind_phrase(node->kind) + ", which holds no items");
+        return Error::message("resource " + std::to_string(CallArguments(call).resource_id("rid")) +
+                              " is " + kind_phrase(node->kind) + ", which holds no items");
     }
     return node;
 }
@@ -133,30 +165,19 @@ Result<std::shared_ptr<MenuNode>> MenuGroup::container_of(const OperationCall& c
 Result<std::shared_ptr<MenuNode>> MenuGroup::labelled_item_of(const OperationCall& call) {
     auto node = QUIVO_TRY(node_of(call));
     if (!node->has_text()) {
-        return Error::message("resource " +
-                              std::to_string(resource_id_member(call.payload).value()) + " is " +
-                              kind_phrase(node->kind) + ", which has no text or state");
+        return Error::message("resource " + std::to_string(CallArguments(call).resource_id("rid")) +
+                              " is " + kind_phrase(node->kind) + ", which has no text or state");
     }
     return node;
 }
 
 Result<std::vector<std::shared_ptr<MenuNode>>> MenuGroup::items_to_add(const OperationCall& call,
                                                                        const MenuNode& menu) {
-    const rapidjson::Value* listed = find_member(call.payload, "items");
-    if (listed == nullptr || !listed->IsArray()) {
-        return Error::message("the member \"items\" must be a list of menu item ids");
-    }
     std::vector<std::shared_ptr<MenuNode>> items;
-    for (const rapidjson::Value& listed_id : listed->GetArray()) {
-        const auto id = whole_number(listed_id);
-        if (!id || *id > UINT32_MAX) {
-            return Error::message("the member \"items\" must be a list of menu item ids");
-        }
-        auto item = QUIVO_TRY(
-            table(call).get<MenuNode>(static_cast<ResourceId>(*id), ResourceKind::menu_item));
+    for (const ResourceId id : CallArguments(call).resource_ids("items")) {
+        auto item = QUIVO_TRY(table(call).get<MenuNode>(id, ResourceKind::menu_item));
         if (item->reaches(&menu)) {
-            return Error::message("submenu " + std::to_string(*id) +
-                                  " cannot be put inside itself");
+            return Error::message("submenu " + std::to_string(id) + " cannot be put inside itself");
         }
         items.push_back(std::move(item));
     }
@@ -173,58 +194,50 @@ Status MenuGroup::refresh(const MenuNode* changed) {
     return success();
 }
 
-Result<std::string> MenuGroup::describe(const OperationCall& call,
-                                        const std::shared_ptr<MenuNode>& item) {
+Status MenuGroup::describe(AnswerWriter& answer, const OperationCall& call,
+                           const std::shared_ptr<MenuNode>& item) {
     ResourceId id = table(call).id_of(item.get());
     if (id == 0) {
         id = QUIVO_TRY(hold(call, item));
     }
-    std::string described = "{\"rid\":" + std::to_string(id) +
-                            ",\"kind\":" + json_quote(menu_node_kind_name(item->kind)) +
-                            ",\"id\":" + json_quote(item->id);
+    answer.begin_object().key("rid").integer(id);
+    answer.key("kind").text(menu_node_kind_name(item->kind)).key("id").text(item->id);
     if (item->has_text()) {
-        described += ",\"text\":" + json_quote(item->text) +
-                     ",\"enabled\":" + (item->enabled ? "true" : "false");
+        answer.key("text").text(item->text).key("enabled").flag(item->enabled);
     }
     if (item->kind == MenuNodeKind::check) {
-        described += std::string(",\"checked\":") + (item->checked ? "true" : "false");
+        answer.key("checked").flag(item->checked);
     }
     if (!item->accelerator.empty()) {
-        described += ",\"accelerator\":" + json_quote(item->accelerator);
+        answer.key("accelerator").text(item->accelerator);
     }
-    return described + "}";
+    answer.end_object();
+    return success();
 }
 
 // {kind, id?, text?, enabled?, checked?, accelerator?, icon? (an image id), items? (ids)}
 Result<BridgeValue> MenuGroup::create(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(needs_json_payload(call, "menu:create"));
+    const CallArguments arguments(call);
     auto node = std::make_shared<MenuNode>();
-    const std::string kind = QUIVO_TRY(text_member(call.payload, "kind"));
-    node->kind = QUIVO_TRY(menu_node_kind_named(kind));
-    if (has_member(call.payload, "id")) {
-        node->id = QUIVO_TRY(text_member(call.payload, "id"));
-    }
+    node->kind = QUIVO_TRY(menu_node_kind_named(arguments.text("kind")));
+    node->id = arguments.text("id");
     const bool labelled = node->has_text();
-    if (labelled && has_member(call.payload, "text")) {
-        node->text = QUIVO_TRY(text_member(call.payload, "text"));
+    if (labelled) {
+        node->text = arguments.text("text");
+        node->enabled = !arguments.given("enabled") || arguments.flag("enabled");
     }
-    if (labelled && has_member(call.payload, "enabled")) {
-        node->enabled = QUIVO_TRY(flag_member(call.payload, "enabled"));
+    if (node->kind == MenuNodeKind::check) {
+        node->checked = arguments.flag("checked");
     }
-    if (node->kind == MenuNodeKind::check && has_member(call.payload, "checked")) {
-        node->checked = QUIVO_TRY(flag_member(call.payload, "checked"));
+    if (labelled && node->kind != MenuNodeKind::submenu && arguments.given("accelerator")) {
+        node->accelerator = QUIVO_TRY(accelerator_shown(arguments.text("accelerator")));
     }
-    if (labelled && node->kind != MenuNodeKind::submenu &&
-        has_member(call.payload, "accelerator")) {
-        const std::string written = QUIVO_TRY(text_member(call.payload, "accelerator"));
-        node->accelerator = QUIVO_TRY(accelerator_shown(written));
-    }
-    if (node->kind == MenuNodeKind::icon && has_member(call.payload, "icon")) {
-        const ResourceId icon = QUIVO_TRY(unsigned_member(call.payload, "icon"));
+    if (node->kind == MenuNodeKind::icon && arguments.given("icon")) {
+        const ResourceId icon = arguments.resource_id("icon");
         node->icon = QUIVO_TRY(self.table(call).get<ShellImage>(icon, ResourceKind::image));
     }
-    if (node->holds_items() && has_member(call.payload, "items")) {
+    if (node->holds_items() && arguments.given("items")) {
         node->items = QUIVO_TRY(self.items_to_add(call, *node));
         QUIVO_TRY(check_shown_size(*node));
     }
@@ -232,7 +245,7 @@ Result<BridgeValue> MenuGroup::create(OperationGroup& group, const OperationCall
     if (node->id.empty()) {
         node->id = std::to_string(id);
     }
-    return BridgeValue{created_text(id, node->id), std::nullopt};
+    return created_answer(id, node->id);
 }
 
 // A menu bar with the usual Edit and Window menus; their items only raise the menu event.
@@ -252,7 +265,7 @@ Result<BridgeValue> MenuGroup::create_default(OperationGroup& group, const Opera
     };
     const ResourceId id = QUIVO_TRY(self.hold(call, menu));
     menu->id = std::to_string(id);
-    return BridgeValue{created_text(id, menu->id), std::nullopt};
+    return created_answer(id, menu->id);
 }
 
 Result<BridgeValue> MenuGroup::add_items(const OperationCall& call, std::size_t position,
@@ -282,28 +295,24 @@ Result<BridgeValue> MenuGroup::add_items(const OperationCall& call, std::size_t 
 
 // {rid, items}
 Result<BridgeValue> MenuGroup::append(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(needs_json_payload(call, "menu:append"));
     return static_cast<MenuGroup&>(group).add_items(call, 0, true);
 }
 
 Result<BridgeValue> MenuGroup::prepend(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(needs_json_payload(call, "menu:prepend"));
     return static_cast<MenuGroup&>(group).add_items(call, 0, false);
 }
 
 // {rid, items, position}
 Result<BridgeValue> MenuGroup::insert(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(needs_json_payload(call, "menu:insert"));
-    const std::uint32_t position = QUIVO_TRY(unsigned_member(call.payload, "position"));
+    const std::uint32_t position = CallArguments(call).whole_number("position");
     return static_cast<MenuGroup&>(group).add_items(call, position, false);
 }
 
 // {rid, item}
 Result<BridgeValue> MenuGroup::remove(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(needs_json_payload(call, "menu:remove"));
     auto menu = QUIVO_TRY(self.container_of(call));
-    const ResourceId item_id = QUIVO_TRY(unsigned_member(call.payload, "item"));
+    const ResourceId item_id = CallArguments(call).resource_id("item");
     const auto item = QUIVO_TRY(self.table(call).get<MenuNode>(item_id, ResourceKind::menu_item));
     const auto found = std::find(menu->items.begin(), menu->items.end(), item);
     if (found == menu->items.end()) {
@@ -317,9 +326,8 @@ Result<BridgeValue> MenuGroup::remove(OperationGroup& group, const OperationCall
 // {rid, position}: the removed item's description.
 Result<BridgeValue> MenuGroup::remove_at(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(needs_json_payload(call, "menu:remove_at"));
     auto menu = QUIVO_TRY(self.container_of(call));
-    const std::uint32_t position = QUIVO_TRY(unsigned_member(call.payload, "position"));
+    const std::uint32_t position = CallArguments(call).whole_number("position");
     if (position >= menu->items.size()) {
         return Error::message("position " + std::to_string(position) + " is past the menu's " +
                               std::to_string(menu->items.size()) + " items");
@@ -327,32 +335,32 @@ Result<BridgeValue> MenuGroup::remove_at(OperationGroup& group, const OperationC
     const auto removed = menu->items[position];
     menu->items.erase(menu->items.begin() + position);
     QUIVO_TRY(self.refresh(menu.get()));
-    return BridgeValue{QUIVO_TRY(self.describe(call, removed)), std::nullopt};
+    AnswerWriter answer;
+    QUIVO_TRY(self.describe(answer, call, removed));
+    return answer.answer();
 }
 
 Result<BridgeValue> MenuGroup::items(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(needs_json_payload(call, "menu:items"));
     const auto menu = QUIVO_TRY(self.container_of(call));
-    std::string listed = "[";
+    AnswerWriter answer;
+    answer.begin_list();
     for (const auto& item : menu->items) {
-        if (listed.size() > 1) {
-            listed += ",";
-        }
-        listed += QUIVO_TRY(self.describe(call, item));
+        QUIVO_TRY(self.describe(answer, call, item));
     }
-    return BridgeValue{listed + "]", std::nullopt};
+    return answer.end_list().answer();
 }
 
 // {rid, id}: the first item of the menu with that id, or null.
 Result<BridgeValue> MenuGroup::item(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(needs_json_payload(call, "menu:item"));
     const auto menu = QUIVO_TRY(self.container_of(call));
-    const std::string id = QUIVO_TRY(text_member(call.payload, "id"));
+    const std::string id = CallArguments(call).text("id");
     for (const auto& item : menu->items) {
         if (item->id == id) {
-            return BridgeValue{QUIVO_TRY(self.describe(call, item)), std::nullopt};
+            AnswerWriter answer;
+            QUIVO_TRY(self.describe(answer, call, item));
+            return answer.answer();
         }
     }
     return BridgeValue{};
@@ -361,12 +369,17 @@ Result<BridgeValue> MenuGroup::item(OperationGroup& group, const OperationCall& 
 // {rid, x?, y?}: in the caller's window, at the cursor without a position.
 Result<BridgeValue> MenuGroup::popup(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(needs_json_payload(call, "menu:popup"));
+    const CallArguments arguments(call);
     const auto menu = QUIVO_TRY(self.container_of(call));
     std::optional<MenuPosition> position;
-    if (has_member(call.payload, "x") || has_member(call.payload, "y")) {
-        position = MenuPosition{QUIVO_TRY(signed_member(call.payload, "x")),
-                                QUIVO_TRY(signed_member(call.payload, "y"))};
+    if (arguments.given("x") || arguments.given("y")) {
+        // A position is both coordinates or none.
+        for (const std::string_view coordinate : {"x", "y"}) {
+            if (!arguments.given(coordinate)) {
+                return missing_argument(coordinate);
+            }
+        }
+        position = MenuPosition{arguments.pixel("x"), arguments.pixel("y")};
     }
     QUIVO_TRY(check_shown_size(*menu));
     QUIVO_TRY(self.host_->pop_up(call.caller.window_label, menu, position));
@@ -377,16 +390,16 @@ Result<BridgeValue> MenuGroup::popup(OperationGroup& group, const OperationCall&
 Result<BridgeValue> MenuGroup::set_as_window_menu(OperationGroup& group,
                                                   const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(needs_json_payload(call, "menu:set_as_window_menu"));
+    const CallArguments arguments(call);
     const std::string_view window = call.caller.window_label;
-    if (const rapidjson::Value* rid = find_member(call.payload, "rid"); rid && rid->IsNull()) {
+    if (arguments.given_as_null("rid")) {
         QUIVO_TRY(self.host_->show_window_menu(window, nullptr));
         if (const auto shown = self.window_menus_.find(window); shown != self.window_menus_.end()) {
             self.window_menus_.erase(shown);
         }
         return BridgeValue{};
     }
-    const ResourceId id = QUIVO_TRY(resource_id_member(call.payload));
+    const ResourceId id = arguments.resource_id("rid");
     auto menu = QUIVO_TRY(self.table(call).get<MenuNode>(id, ResourceKind::menu));
     QUIVO_TRY(check_shown_size(*menu));
     QUIVO_TRY(self.host_->show_window_menu(window, menu));
@@ -402,51 +415,45 @@ Result<BridgeValue> MenuGroup::not_on_windows(OperationGroup&, const OperationCa
 }
 
 Result<BridgeValue> MenuGroup::text(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(needs_json_payload(call, "menu:text"));
     const auto item = QUIVO_TRY(static_cast<MenuGroup&>(group).labelled_item_of(call));
-    return BridgeValue{json_quote(item->text), std::nullopt};
+    return text_answer(item->text);
 }
 
 // {rid, text}
 Result<BridgeValue> MenuGroup::set_text(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(needs_json_payload(call, "menu:set_text"));
     const auto item = QUIVO_TRY(self.labelled_item_of(call));
-    item->text = QUIVO_TRY(text_member(call.payload, "text"));
+    item->text = CallArguments(call).text("text");
     QUIVO_TRY(self.refresh(item.get()));
     return BridgeValue{};
 }
 
 Result<BridgeValue> MenuGroup::is_enabled(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(needs_json_payload(call, "menu:is_enabled"));
     const auto item = QUIVO_TRY(static_cast<MenuGroup&>(group).labelled_item_of(call));
-    return BridgeValue{item->enabled ? "true" : "false", std::nullopt};
+    return flag_answer(item->enabled);
 }
 
 // {rid, enabled}
 Result<BridgeValue> MenuGroup::set_enabled(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(needs_json_payload(call, "menu:set_enabled"));
     const auto item = QUIVO_TRY(self.labelled_item_of(call));
-    item->enabled = QUIVO_TRY(flag_member(call.payload, "enabled"));
+    item->enabled = CallArguments(call).flag("enabled");
     QUIVO_TRY(self.refresh(item.get()));
     return BridgeValue{};
 }
 
 Result<BridgeValue> MenuGroup::is_checked(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(needs_json_payload(call, "menu:is_checked"));
     const auto item = QUIVO_TRY(static_cast<MenuGroup&>(group).node_of(call));
     QUIVO_TRY(needs_kind(*item, "menu:is_checked", {MenuNodeKind::check}, "check items"));
-    return BridgeValue{item->checked ? "true" : "false", std::nullopt};
+    return flag_answer(item->checked);
 }
 
 // {rid, checked}
 Result<BridgeValue> MenuGroup::set_checked(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(needs_json_payload(call, "menu:set_checked"));
     const auto item = QUIVO_TRY(self.node_of(call));
     QUIVO_TRY(needs_kind(*item, "menu:set_checked", {MenuNodeKind::check}, "check items"));
-    item->checked = QUIVO_TRY(flag_member(call.payload, "checked"));
+    item->checked = CallArguments(call).flag("checked");
     QUIVO_TRY(self.refresh(item.get()));
     return BridgeValue{};
 }
@@ -454,16 +461,12 @@ Result<BridgeValue> MenuGroup::set_checked(OperationGroup& group, const Operatio
 // {rid, accelerator}: a text such as "CmdOrCtrl+S", or null for none.
 Result<BridgeValue> MenuGroup::set_accelerator(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(needs_json_payload(call, "menu:set_accelerator"));
     const auto item = QUIVO_TRY(self.node_of(call));
     QUIVO_TRY(needs_kind(*item, "menu:set_accelerator",
                          {MenuNodeKind::text, MenuNodeKind::check, MenuNodeKind::icon},
                          "text, check and icon items"));
-    std::string shown;
-    if (has_member(call.payload, "accelerator")) {
-        const std::string written = QUIVO_TRY(text_member(call.payload, "accelerator"));
-        shown = QUIVO_TRY(accelerator_shown(written));
-    }
+    // Left out or null: no accelerator.
+    const std::string shown = QUIVO_TRY(accelerator_shown(CallArguments(call).text("accelerator")));
     item->accelerator = std::move(shown);
     QUIVO_TRY(self.refresh(item.get()));
     return BridgeValue{};
@@ -472,12 +475,12 @@ Result<BridgeValue> MenuGroup::set_accelerator(OperationGroup& group, const Oper
 // {rid, icon}: an image id, or null for none.
 Result<BridgeValue> MenuGroup::set_icon(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(needs_json_payload(call, "menu:set_icon"));
     const auto item = QUIVO_TRY(self.node_of(call));
     QUIVO_TRY(needs_kind(*item, "menu:set_icon", {MenuNodeKind::icon}, "icon items"));
+    const CallArguments arguments(call);
     std::shared_ptr<const ShellImage> icon;
-    if (has_member(call.payload, "icon")) {
-        const ResourceId id = QUIVO_TRY(unsigned_member(call.payload, "icon"));
+    if (arguments.given("icon")) {
+        const ResourceId id = arguments.resource_id("icon");
         icon = QUIVO_TRY(self.table(call).get<ShellImage>(id, ResourceKind::image));
     }
     item->icon = std::move(icon);
@@ -490,7 +493,7 @@ void MenuGroup::item_picked(const std::shared_ptr<MenuNode>& item) {
         item->checked = !item->checked;
         (void)refresh(item.get());  // the event still goes out; the next change shows it again
     }
-    events_(std::string(kShellEventPrefix) + std::string(kMenuEventName), json_quote(item->id));
+    events_(std::string(kShellEventPrefix) + std::string(kMenuEventName), json_string(item->id));
 }
 
 void MenuGroup::document_gone(DocumentId document) {

@@ -12,9 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/bridge/answer_writer.h"
 #include "core/bridge/groups/menu_node.h"
-#include "core/bridge/operation_group.h"
 #include "core/bridge/groups/resource_table.h"
+#include "core/bridge/operation_group.h"
 
 namespace quivo {
 
@@ -89,17 +90,18 @@ class MenuGroup final : public OperationGroup {
     static Result<BridgeValue> set_icon(OperationGroup& group, const OperationCall& call);
 
     ResourceTable& table(const OperationCall& call);
-    // Any menu node with the payload's "rid", or one that holds items.
+    // Any menu node the argument "rid" names, or one that holds items, or one with a text.
     Result<std::shared_ptr<MenuNode>> node_of(const OperationCall& call);
     Result<std::shared_ptr<MenuNode>> container_of(const OperationCall& call);
     Result<std::shared_ptr<MenuNode>> labelled_item_of(const OperationCall& call);
-    // The items named by the payload's "items" (a list of ids), checked to fit in `menu`.
+    // The items named by the argument "items" (ids of menu items), checked to fit in `menu`.
     Result<std::vector<std::shared_ptr<MenuNode>>> items_to_add(const OperationCall& call,
                                                                 const MenuNode& menu);
     Result<BridgeValue> add_items(const OperationCall& call, std::size_t position_or_end,
                                   bool at_end);
-    // The description of `item` a page gets back, holding it under an id for the caller.
-    Result<std::string> describe(const OperationCall& call, const std::shared_ptr<MenuNode>& item);
+    // Writes the description of `item` a page gets back, holding it under an id for the caller.
+    Status describe(AnswerWriter& answer, const OperationCall& call,
+                    const std::shared_ptr<MenuNode>& item);
     Result<ResourceId> hold(const OperationCall& call, std::shared_ptr<MenuNode> node);
     // Shows `changed` again wherever a window shows it.
     Status refresh(const MenuNode* changed);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/base/windows_path.h"
-#include "core/bridge/json_text.h"
-#include "core/bridge/groups/payload_fields.h"
+#include "core/bridge/answer_writer.h"
+#include "core/bridge/operation_arguments.h"
 
 namespace quivo {
 namespace {
@@ -31,81 +31,76 @@ constexpr std::array<FolderRecipe, 16> kFolders = {{
     {"executable_folder", SystemFolder::executable},
 }};
 
-BridgeValue text_value(std::string_view text) {
-    return BridgeValue{json_quote(text), std::nullopt};
+std::string path_argument(const OperationCall& call) {
+    return CallArguments(call).text("path");
 }
 
-Result<std::string> path_argument(const OperationCall& call) {
-    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
-    return text_argument(arguments, "path");
-}
-
-Result<std::vector<std::string>> paths_argument(const OperationCall& call) {
-    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
-    return text_list_argument(arguments, "paths");
+std::vector<std::string> paths_argument(const OperationCall& call) {
+    return CallArguments(call).texts("paths");
 }
 
 // {folder}: the folder's path.
 Result<BridgeValue> resolve_folder(OperationGroup& group, const OperationCall& call) {
-    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
-    const std::string name = QUIVO_TRY(text_argument(arguments, "folder"));
+    const std::string name = CallArguments(call).text("folder");
     const FolderRecipe* recipe = PathGroup::find_folder(name);
     if (recipe == nullptr) {
         return Error::message("invalid argument \"folder\": no folder is called \"" + name + "\"");
     }
-    return text_value(QUIVO_TRY(static_cast<PathGroup&>(group).folder_path(*recipe)));
+    return text_answer(QUIVO_TRY(static_cast<PathGroup&>(group).folder_path(*recipe)));
 }
 
 Result<BridgeValue> resolve(OperationGroup& group, const OperationCall& call) {
-    const std::vector<std::string> paths = QUIVO_TRY(paths_argument(call));
+    const std::vector<std::string> paths = paths_argument(call);
     if (std::optional<std::string> alone = resolve_windows_path_alone(paths)) {
-        return text_value(*alone);  // the current folder plays no part
+        return text_answer(*alone);  // the current folder plays no part
     }
     const std::string current = QUIVO_TRY(static_cast<PathGroup&>(group).host().current_folder());
-    return text_value(resolve_windows_path(paths, current));
+    return text_answer(resolve_windows_path(paths, current));
 }
 
 Result<BridgeValue> normalize(OperationGroup&, const OperationCall& call) {
-    return text_value(normalize_windows_path(QUIVO_TRY(path_argument(call))));
+    return text_answer(normalize_windows_path(path_argument(call)));
 }
 
 Result<BridgeValue> join(OperationGroup&, const OperationCall& call) {
-    return text_value(join_windows_paths(QUIVO_TRY(paths_argument(call))));
+    return text_answer(join_windows_paths(paths_argument(call)));
 }
 
 Result<BridgeValue> dirname(OperationGroup&, const OperationCall& call) {
-    return text_value(windows_path_dirname(QUIVO_TRY(path_argument(call))));
+    return text_answer(windows_path_dirname(path_argument(call)));
 }
 
 Result<BridgeValue> extname(OperationGroup&, const OperationCall& call) {
-    return text_value(windows_path_extname(QUIVO_TRY(path_argument(call))));
+    return text_answer(windows_path_extname(path_argument(call)));
 }
 
 // {path, ext?}: the last name, without `ext` when it ends with it.
 Result<BridgeValue> basename(OperationGroup&, const OperationCall& call) {
-    const rapidjson::Value* arguments = QUIVO_TRY(argument_object(call));
-    const std::string path = QUIVO_TRY(text_argument(arguments, "path"));
-    const std::optional<std::string> ext = QUIVO_TRY(optional_text_argument(arguments, "ext"));
-    return text_value(windows_path_basename(path, ext.value_or(std::string())));
+    const CallArguments arguments(call);
+    return text_answer(windows_path_basename(arguments.text("path"), arguments.text("ext")));
 }
 
 Result<BridgeValue> is_absolute(OperationGroup&, const OperationCall& call) {
-    const bool absolute = is_absolute_windows_path(QUIVO_TRY(path_argument(call)));
-    return BridgeValue{absolute ? "true" : "false", std::nullopt};
+    return flag_answer(is_absolute_windows_path(path_argument(call)));
 }
 
 }  // namespace
 
 std::span<const OperationGroup::Operation> PathGroup::operations() const {
+    static constexpr Argument kFolder[] = {required("folder", ValueKind::text)};
+    static constexpr Argument kPath[] = {required("path", ValueKind::text)};
+    static constexpr Argument kPaths[] = {required("paths", list_of(ValueKind::text))};
+    static constexpr Argument kBasename[] = {required("path", ValueKind::text),
+                                             optional("ext", ValueKind::text)};
     static constexpr std::array<Operation, 8> kOperations = {{
-        {"resolve_folder", &resolve_folder},
-        {"resolve", &resolve},
-        {"normalize", &normalize},
-        {"join", &join},
-        {"dirname", &dirname},
-        {"extname", &extname},
-        {"basename", &basename},
-        {"is_absolute", &is_absolute},
+        {"resolve_folder", &resolve_folder, kFolder, ValueKind::text},
+        {"resolve", &resolve, kPaths, ValueKind::text},
+        {"normalize", &normalize, kPath, ValueKind::text},
+        {"join", &join, kPaths, ValueKind::text},
+        {"dirname", &dirname, kPath, ValueKind::text},
+        {"extname", &extname, kPath, ValueKind::text},
+        {"basename", &basename, kBasename, ValueKind::text},
+        {"is_absolute", &is_absolute, kPath, ValueKind::flag},
     }};
     return kOperations;
 }

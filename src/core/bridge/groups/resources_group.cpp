@@ -2,20 +2,20 @@
 
 #include <array>
 
-#include "core/bridge/groups/payload_members.h"
+#include "core/bridge/operation_arguments.h"
 
 namespace quivo {
 
 std::span<const OperationGroup::Operation> ResourcesGroup::operations() const {
+    static constexpr Argument kClose[] = {required("rid", ValueKind::resource_id)};
     static constexpr std::array<Operation, 1> kOperations = {{
-        {"close", &ResourcesGroup::close},
+        {"close", &ResourcesGroup::close, kClose, ValueKind::nothing},
     }};
     return kOperations;
 }
 
 Result<BridgeValue> ResourcesGroup::close(OperationGroup& group, const OperationCall& call) {
-    QUIVO_TRY(needs_json_payload(call, "resources:close"));
-    const ResourceId id = QUIVO_TRY(resource_id_member(call.payload));
+    const ResourceId id = CallArguments(call).resource_id("rid");
     QUIVO_TRY(
         static_cast<ResourcesGroup&>(group).resources_->table(call.caller.webview_label).close(id));
     return BridgeValue{};

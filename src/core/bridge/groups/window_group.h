@@ -77,10 +77,6 @@ class WindowGroup final : public OperationGroup {
     std::string_view name() const override { return "window"; }
     std::span<const Operation> operations() const override;
 
-    // The JSON form of a monitor: {name, position: {x, y}, size: {width, height},
-    // work_area: {position, size}, scale_factor}.
-    static std::string monitor_json(const MonitorDescription& monitor);
-
     WindowHost& host() { return host_; }
 
   private:

@@ -8,12 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "../bridge_fixture.h"
-#include "core/bridge/json_text.h"
+#include "core/bridge/json_reading.h"
 
 namespace quivo {
 namespace {
 
 using testing::BridgeFixture;
+using testing::error_of;
+using testing::json_of;
 
 struct Document {
     BridgeFixture& bridge;
@@ -23,9 +25,10 @@ struct Document {
         BridgeCall call;
         call.name = std::string(name);
         call.document.Parse(payload.dump().c_str());
-        const BridgeReply reply = bridge.dispatcher->dispatch(call, PageOrigin::local, caller);
-        EXPECT_TRUE(reply.ok) << name << ": " << reply.error;
-        return reply.value.json;
+        const Result<BridgeValue> reply =
+            bridge.dispatcher->dispatch(call, PageOrigin::local, caller);
+        EXPECT_TRUE(reply.ok()) << name << ": " << error_of(reply);
+        return json_of(reply);
     }
     std::uint32_t listen(std::string_view event, std::uint32_t handler) {
         return static_cast<std::uint32_t>(
@@ -122,13 +125,13 @@ TEST(EventGroup, APayloadNestedPastTheBoundIsRefusedOnlyWhereItWouldBeWrittenBac
         return bridge.dispatcher->dispatch(call, PageOrigin::local, {"main", "main", 1});
     };
     // Nobody listens: nothing is written back, whatever the depth (parsing never recurses).
-    EXPECT_TRUE(emit(100000).ok);
+    EXPECT_TRUE(emit(100000).ok());
     page.listen("deep", 3);
-    EXPECT_TRUE(emit(kMaxJsonNesting).ok);
+    EXPECT_TRUE(emit(kMaxJsonNesting).ok());
     ASSERT_EQ(bridge.delivered.size(), 1u);
-    const BridgeReply refused = emit(kMaxJsonNesting + 1);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.error, "an event's payload may nest at most 128 deep");
+    const Result<BridgeValue> refused = emit(kMaxJsonNesting + 1);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(error_of(refused), "an event's payload may nest at most 128 deep");
     EXPECT_EQ(bridge.delivered.size(), 1u);
 }
 

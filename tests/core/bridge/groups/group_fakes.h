@@ -183,8 +183,8 @@ struct GroupsFixture {
                          .value();
     }
 
-    BridgeReply call(std::string_view name, nlohmann::json payload,
-                     BridgeCaller caller = {"main", "main", 1}) {
+    Result<BridgeValue> call(std::string_view name, nlohmann::json payload,
+                             BridgeCaller caller = {"main", "main", 1}) {
         BridgeCall call;
         call.name = std::string(name);
         call.document.Parse(payload.dump().c_str());
@@ -202,16 +202,16 @@ struct CallCase {
 
 inline void expect_answers(GroupsFixture& groups, const std::vector<CallCase>& cases) {
     for (const CallCase& c : cases) {
-        const BridgeReply reply = groups.call(c.name, c.payload);
+        const Result<BridgeValue> reply = groups.call(c.name, c.payload);
         const std::string call_text = c.name + " " + c.payload.dump();
         if (c.error.empty()) {
-            EXPECT_TRUE(reply.ok) << call_text << ": " << reply.error;
+            EXPECT_TRUE(reply.ok()) << call_text << ": " << error_of(reply);
             // Compared as parsed JSON written back, so members are in name order.
-            EXPECT_EQ(nlohmann::json::parse(reply.value.json, nullptr, false).dump(), c.answer)
-                << call_text << " answered " << reply.value.json;
+            EXPECT_EQ(nlohmann::json::parse(json_of(reply), nullptr, false).dump(), c.answer)
+                << call_text << " answered " << json_of(reply);
         } else {
-            EXPECT_FALSE(reply.ok) << call_text << " answered " << reply.value.json;
-            EXPECT_EQ(reply.error, c.error) << call_text;
+            EXPECT_FALSE(reply.ok()) << call_text << " answered " << json_of(reply);
+            EXPECT_EQ(error_of(reply), c.error) << call_text;
         }
     }
 }

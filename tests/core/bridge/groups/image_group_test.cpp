@@ -10,6 +10,8 @@
 namespace quivo {
 namespace {
 
+using testing::error_of;
+using testing::json_of;
 using testing::Page;
 using testing::ResourceGroupsFixture;
 
@@ -21,20 +23,21 @@ TEST(ImageGroup, ImagesAreMadeFromRgbaBytesAndPathsAndReadBack) {
     const auto given = page.call("image:create_empty",
                                  {{"width", 2}, {"height", 1}, {"rgba", {1, 2, 3, 4, 5, 6, 7, 8}}});
     const auto empty = page.call("image:create_empty", {{"width", 1}, {"height", 1}});
-    const BridgeReply decoded = page.reply_bytes("image:from_bytes", "fake:2x2");
-    ASSERT_TRUE(decoded.ok) << decoded.error;
+    const Result<BridgeValue> decoded = page.reply_bytes("image:from_bytes", "fake:2x2");
+    ASSERT_TRUE(decoded.ok()) << error_of(decoded);
     const auto listed =
         page.call("image:from_bytes", {{"bytes", {'f', 'a', 'k', 'e', ':', '1', 'x', '1'}}});
     const auto from_file = page.call("image:from_path", {{"path", "C:\\icon.png"}});
 
     const auto rgba = [&](const nlohmann::json& id) {
-        const BridgeReply answer = page.reply("image:rgba", {{"rid", id}});
-        EXPECT_TRUE(answer.ok) << answer.error;
-        return answer.value.bytes.value_or(std::vector<std::uint8_t>{});
+        const Result<BridgeValue> answer = page.reply("image:rgba", {{"rid", id}});
+        EXPECT_TRUE(answer.ok()) << error_of(answer);
+        return answer ? answer->bytes.value_or(std::vector<std::uint8_t>{})
+                      : std::vector<std::uint8_t>{};
     };
     EXPECT_EQ(rgba(given), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(rgba(empty), (std::vector<std::uint8_t>{0, 0, 0, 0}));
-    EXPECT_EQ(rgba(nlohmann::json::parse(decoded.value.json)).size(), 16u);
+    EXPECT_EQ(rgba(nlohmann::json::parse(json_of(decoded))).size(), 16u);
     EXPECT_EQ(rgba(listed), (std::vector<std::uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(page.call("image:size", {{"rid", given}}),
               (nlohmann::json{{"width", 2}, {"height", 1}}));
@@ -65,30 +68,32 @@ TEST(ImageGroup, BadInputGetsAClearErrorAndNoImage) {
          "an image of 2 x 2 pixels needs 16 bytes of RGBA, not 3"},
         {"image:create_empty",
          {{"width", 1}, {"height", 1}, {"rgba", {1, 2, 3, 256}}},
-         "the member \"rgba\" must be a list of numbers from 0 to 255"},
+         "invalid argument \"rgba\": expected a list of numbers from 0 to 255"},
         {"image:create_empty",
          {{"width", -1}, {"height", 1}},
-         "the member \"width\" must be a whole number from 0 to 4294967295"},
+         "invalid argument \"width\": expected a whole number from 0 to 4294967295"},
         {"image:from_bytes", {{"bytes", {1, 2}}}, "the bytes are not an image the system can read"},
         {"image:from_bytes",
          {{"bytes", nlohmann::json::array()}},
          "image:from_bytes needs the bytes of an image file"},
-        {"image:from_bytes", {{"data", {1}}}, "the member \"bytes\" must be a list of bytes"},
+        {"image:from_bytes", {{"data", {1}}}, "missing argument \"bytes\""},
         {"image:from_path", {{"path", "C:\\missing.png"}}, "there is no file C:\\missing.png"},
         {"image:from_path", {{"path", ""}}, "image:from_path needs the path of an image file"},
         {"image:rgba", {{"rid", 99}}, "there is no resource with id 99"},
-        {"image:size", {{"rid", "1"}}, "the member \"rid\" must be the id of a shell resource"},
+        {"image:size",
+         {{"rid", "1"}},
+         "invalid argument \"rid\": expected the id of a shell resource"},
         {"resources:close", {{"rid", 5}}, "there is no resource with id 5"},
     };
     for (const Case& tried : cases) {
         EXPECT_EQ(page.error(tried.operation, tried.payload), tried.error)
             << tried.operation << " " << tried.payload.dump();
     }
-    EXPECT_EQ(page.reply_bytes("image:from_bytes", "fake:100000x100000").error,
+    EXPECT_EQ(error_of(page.reply_bytes("image:from_bytes", "fake:100000x100000")),
               "an image of 100000 x 100000 pixels is larger than the 33554432 pixels the shell "
               "takes");
-    EXPECT_EQ(page.reply_bytes("image:create_empty", "1234").error,
-              "image:create_empty takes a JSON payload, not raw bytes");
+    EXPECT_EQ(error_of(page.reply_bytes("image:create_empty", "1234")),
+              "the operation takes a JSON object of arguments, not raw bytes");
     EXPECT_EQ(shell.resources->table("main").size(), 0u);
 }
 
@@ -133,10 +138,10 @@ TEST(ImageGroup, RemotePagesAreRefused) {
     Page page{shell};
     for (const char* name : {"image:create_empty", "image:rgba", "resources:close", "menu:create",
                              "menu:popup", "menu:set_as_window_menu"}) {
-        const BridgeReply answer =
+        const Result<BridgeValue> answer =
             page.reply(name, {{"width", 1}, {"height", 1}}, PageOrigin::remote);
-        EXPECT_FALSE(answer.ok);
-        EXPECT_EQ(answer.error, "Command " + std::string(name) + " not allowed by ACL");
+        EXPECT_FALSE(answer.ok());
+        EXPECT_EQ(error_of(answer), "Command " + std::string(name) + " not allowed by ACL");
     }
     EXPECT_EQ(shell.resources->table("main").size(), 0u);
 }

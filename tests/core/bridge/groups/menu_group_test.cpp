@@ -10,6 +10,8 @@
 namespace quivo {
 namespace {
 
+using testing::error_of;
+using testing::json_of;
 using testing::Page;
 using testing::ResourceGroupsFixture;
 
@@ -95,8 +97,11 @@ TEST(MenuGroup, APickedItemReachesListeningPagesWithItsIdAndACheckItemFlips) {
     page.call("menu:append", {{"rid", menu}, {"items", {wrap}}});
     page.call("menu:popup", {{"rid", menu}, {"x", 10.6}, {"y", -4}});
     page.call("menu:popup", {{"rid", menu}});
+    // A fraction is the pixel it falls in, as everywhere in the bridge.
+    page.call("menu:popup", {{"rid", menu}, {"x", -0.5}, {"y", 2.999}});
     EXPECT_EQ(shell.menus.popups,
-              (std::vector<std::string>{"main 10,-4: [ ]Wrap", "main cursor: [ ]Wrap"}));
+              (std::vector<std::string>{"main 10,-4: [ ]Wrap", "main cursor: [ ]Wrap",
+                                        "main -1,2: [ ]Wrap"}));
 
     const auto handler = 77u;
     page.call("event:listen", {{"event", "quivo://menu-picked"}, {"handler", handler}});
@@ -148,7 +153,7 @@ TEST(MenuGroup, ArgumentsAndKindsAreChecked) {
         {"menu:create",
          {{"kind", "radio"}},
          "\"radio\" is not a kind of menu or item: menu, text, check, icon, separator or submenu"},
-        {"menu:create", {{"text", "x"}}, "the member \"kind\" must be a text"},
+        {"menu:create", {{"text", "x"}}, "missing argument \"kind\""},
         {"menu:create",
          {{"kind", "text"}, {"accelerator", "Ctrl+Hyper+X"}},
          "\"Hyper\" is not a modifier an accelerator can name"},
@@ -168,7 +173,7 @@ TEST(MenuGroup, ArgumentsAndKindsAreChecked) {
         {"menu:append", {{"rid", sub}, {"items", {sub}}}, "submenu 3 cannot be put inside itself"},
         {"menu:append",
          {{"rid", menu}, {"items", "4"}},
-         "the member \"items\" must be a list of menu item ids"},
+         "invalid argument \"items\": expected a list of ids of shell resources"},
         {"menu:insert",
          {{"rid", menu}, {"items", {line}}, {"position", 2}},
          "position 2 is past the menu's 1 items"},
@@ -179,10 +184,10 @@ TEST(MenuGroup, ArgumentsAndKindsAreChecked) {
         {"menu:set_text",
          {{"rid", line}, {"text", "x"}},
          "resource 4 is a separator, which has no text or state"},
-        {"menu:set_text", {{"rid", text}}, "the member \"text\" must be a text"},
+        {"menu:set_text", {{"rid", text}}, "missing argument \"text\""},
         {"menu:set_enabled",
          {{"rid", text}, {"enabled", 1}},
-         "the member \"enabled\" must be true or false"},
+         "invalid argument \"enabled\": expected true or false"},
         {"menu:set_checked",
          {{"rid", text}, {"checked", true}},
          "menu:set_checked is for check items, not a text item"},
@@ -194,9 +199,7 @@ TEST(MenuGroup, ArgumentsAndKindsAreChecked) {
          {{"rid", sub}, {"accelerator", "F5"}},
          "menu:set_accelerator is for text, check and icon items, not a submenu"},
         {"menu:set_as_window_menu", {{"rid", sub}}, "resource 3 is a menu item, not a menu"},
-        {"menu:popup",
-         {{"rid", menu}, {"x", 1}},
-         "the member \"y\" must be a number from -2147483648 to 2147483647"},
+        {"menu:popup", {{"rid", menu}, {"x", 1}}, "missing argument \"y\""},
         {"menu:popup", {{"rid", 40}}, "there is no resource with id 40"},
     };
     for (const Case& tried : cases) {
@@ -219,12 +222,12 @@ TEST(MenuGroup, SharedItemsCannotMakeAMenuTooLargeOrTooDeepToShow) {
     nlohmann::json inner = page.item("text", "leaf", "Leaf");
     std::string refused;
     for (int level = 0; level < 12 && refused.empty(); ++level) {
-        const BridgeReply made = page.reply(
+        const Result<BridgeValue> made = page.reply(
             "menu:create", {{"kind", "submenu"}, {"text", "S"}, {"items", {inner, inner}}});
-        if (made.ok) {
-            inner = nlohmann::json::parse(made.value.json)["rid"];
+        if (made.ok()) {
+            inner = nlohmann::json::parse(json_of(made))["rid"];
         } else {
-            refused = made.error;
+            refused = error_of(made);
         }
     }
     EXPECT_EQ(refused, "a menu may show at most 4096 items");
@@ -237,9 +240,10 @@ TEST(MenuGroup, SharedItemsCannotMakeAMenuTooLargeOrTooDeepToShow) {
     std::string deepest;
     for (int level = 0; level < 15; ++level) {
         const auto next = page.create({{"kind", "submenu"}, {"text", "Next"}});
-        const BridgeReply added = page.reply("menu:append", {{"rid", bottom}, {"items", {next}}});
-        if (!added.ok) {
-            deepest = added.error;
+        const Result<BridgeValue> added =
+            page.reply("menu:append", {{"rid", bottom}, {"items", {next}}});
+        if (!added.ok()) {
+            deepest = error_of(added);
             break;
         }
         bottom = next;

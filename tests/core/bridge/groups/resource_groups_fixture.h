@@ -151,14 +151,14 @@ struct Page {
     DocumentId document = 1;
     std::string webview = "main";
 
-    BridgeReply reply(std::string_view name, nlohmann::json payload,
-                      PageOrigin origin = PageOrigin::local) {
+    Result<BridgeValue> reply(std::string_view name, nlohmann::json payload,
+                              PageOrigin origin = PageOrigin::local) {
         BridgeCall call;
         call.name = std::string(name);
         call.document.Parse(payload.dump().c_str());
         return shell.dispatcher->dispatch(call, origin, {"main", webview, document});
     }
-    BridgeReply reply_bytes(std::string_view name, const std::string& bytes) {
+    Result<BridgeValue> reply_bytes(std::string_view name, const std::string& bytes) {
         BridgeCall call;
         call.name = std::string(name);
         call.binary = true;
@@ -168,15 +168,15 @@ struct Page {
     }
     // The value of a call that must succeed.
     nlohmann::json call(std::string_view name, nlohmann::json payload) {
-        const BridgeReply answer = reply(name, std::move(payload));
-        EXPECT_TRUE(answer.ok) << name << ": " << answer.error;
-        return nlohmann::json::parse(answer.value.json, nullptr, false);
+        const Result<BridgeValue> answer = reply(name, std::move(payload));
+        EXPECT_TRUE(answer.ok()) << name << ": " << error_of(answer);
+        return nlohmann::json::parse(json_of(answer), nullptr, false);
     }
     // The error text of a call that must fail.
     std::string error(std::string_view name, nlohmann::json payload) {
-        const BridgeReply answer = reply(name, std::move(payload));
-        EXPECT_FALSE(answer.ok) << name << " succeeded";
-        return answer.error;
+        const Result<BridgeValue> answer = reply(name, std::move(payload));
+        EXPECT_FALSE(answer.ok()) << name << " succeeded";
+        return error_of(answer);
     }
 };
 

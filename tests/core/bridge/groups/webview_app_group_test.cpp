@@ -9,8 +9,10 @@ namespace quivo {
 namespace {
 
 using testing::CallCase;
+using testing::error_of;
 using testing::expect_answers;
 using testing::GroupsFixture;
+using testing::json_of;
 
 TEST(WebViewGroup, ListsWebViewsAndAnswersTheirBounds) {
     GroupsFixture groups;
@@ -59,10 +61,10 @@ TEST(AppGroup, ListenersReceiveTheirEventsAndEndWithTheirDocument) {
     const BridgeCaller first{"main", "main", 1};
     const BridgeCaller second{"main", "main", 2};
     const auto listen = [&](const BridgeCaller& caller, std::uint32_t handler) {
-        const BridgeReply reply = groups.call("app:register_listener",
-                                              {{"event", "theme"}, {"handler", handler}}, caller);
-        EXPECT_TRUE(reply.ok) << reply.error;
-        return nlohmann::json::parse(reply.value.json).get<std::uint32_t>();
+        const Result<BridgeValue> reply = groups.call(
+            "app:register_listener", {{"event", "theme"}, {"handler", handler}}, caller);
+        EXPECT_TRUE(reply.ok()) << error_of(reply);
+        return nlohmann::json::parse(json_of(reply)).get<std::uint32_t>();
     };
     const std::uint32_t a = listen(first, 10);
     const std::uint32_t b = listen(second, 20);
@@ -77,13 +79,13 @@ TEST(AppGroup, ListenersReceiveTheirEventsAndEndWithTheirDocument) {
     EXPECT_EQ(groups.delivered[1].first, 2u);
 
     // Another document cannot remove the first one's listener; its own document can.
-    EXPECT_TRUE(groups.call("app:remove_listener", {{"event", "theme"}, {"id", a}}, second).ok);
+    EXPECT_TRUE(groups.call("app:remove_listener", {{"event", "theme"}, {"id", a}}, second).ok());
     EXPECT_TRUE(groups.app->listeners().anyone_listens("theme"));
     groups.delivered.clear();
     groups.app->publish("theme", R"("light")");
     EXPECT_EQ(groups.delivered.size(), 2u);
 
-    EXPECT_TRUE(groups.call("app:remove_listener", {{"event", "theme"}, {"id", a}}, first).ok);
+    EXPECT_TRUE(groups.call("app:remove_listener", {{"event", "theme"}, {"id", a}}, first).ok());
     groups.dispatcher->document_gone(2);
     EXPECT_FALSE(groups.app->listeners().anyone_listens("theme"));
 }

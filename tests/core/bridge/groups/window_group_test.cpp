@@ -8,6 +8,7 @@ namespace quivo {
 namespace {
 
 using testing::CallCase;
+using testing::error_of;
 using testing::expect_answers;
 using testing::GroupsFixture;
 
@@ -115,9 +116,9 @@ TEST(WindowGroup, RefusesBadArgumentsWithTheirNames) {
         });
     // A caller whose own window is gone gets the same error, not another window's answer.
     groups.windows.windows.clear();
-    const BridgeReply after = groups.call("window:scale_factor", nullptr);
-    EXPECT_FALSE(after.ok);
-    EXPECT_EQ(after.error, R"(no window is labelled "main")");
+    const Result<BridgeValue> after = groups.call("window:scale_factor", nullptr);
+    EXPECT_FALSE(after.ok());
+    EXPECT_EQ(error_of(after), R"(no window is labelled "main")");
 }
 
 TEST(WindowGroup, ASystemFailureIsTheCallsError) {
@@ -131,10 +132,10 @@ TEST(WindowGroup, RawBytesAreRefused) {
     BridgeCall call;
     call.name = "window:title";
     call.binary = true;
-    const BridgeReply reply =
+    const Result<BridgeValue> reply =
         groups.dispatcher->dispatch(call, PageOrigin::local, {"main", "main", 1});
-    EXPECT_FALSE(reply.ok);
-    EXPECT_EQ(reply.error, "the operation takes a JSON object of arguments, not raw bytes");
+    EXPECT_FALSE(reply.ok());
+    EXPECT_EQ(error_of(reply), "the operation takes a JSON object of arguments, not raw bytes");
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
-#include "core/bridge/json_text.h"
+#include "core/bridge/json_reading.h"
 
 #include <utility>
 #include <vector>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 namespace quivo {
 
@@ -43,29 +40,6 @@ bool nesting_within(const rapidjson::Value& value, std::size_t limit) {
         }
     }
     return true;
-}
-
-std::string json_text(const rapidjson::Value& value) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    value.Accept(writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
-
-std::string json_number(double number) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    if (!writer.Double(number)) {
-        return "null";
-    }
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
-
-std::string json_quote(std::string_view text) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 }  // namespace quivo
