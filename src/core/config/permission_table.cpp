@@ -1,6 +1,8 @@
 #include "core/config/permission_table.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <tuple>
 
 namespace quivo {
@@ -189,6 +191,64 @@ constexpr BridgeOperation kBridgeOperations[] = {
     {kTray, "set_menu_on_left_click", kGranted},
 };
 
+// The rows above are only read while compiling: the image holds one block of names and four
+// bytes a row, instead of two string views (and their relocations) a row.
+constexpr std::size_t kOperationCount = std::size(kBridgeOperations);
+
+constexpr std::size_t names_size() {
+    std::size_t size = 0;
+    for (const auto& operation : kBridgeOperations) {
+        size += operation.name.size();
+    }
+    return size;
+}
+
+struct PackedOperation {
+    std::uint16_t name_offset;
+    std::uint8_t name_size;
+    std::uint8_t group_and_grant;  // index in kBridgeGroups, times two, plus one if granted
+};
+
+struct PackedOperations {
+    std::array<char, names_size()> names{};
+    std::array<PackedOperation, kOperationCount> rows{};
+};
+
+constexpr PackedOperations pack_operations() {
+    PackedOperations packed;
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < kOperationCount; ++i) {
+        const BridgeOperation& operation = kBridgeOperations[i];
+        std::size_t group = 0;
+        while (kBridgeGroups[group] != operation.group) {
+            ++group;
+        }
+        for (std::size_t c = 0; c < operation.name.size(); ++c) {
+            packed.names[offset + c] = operation.name[c];
+        }
+        packed.rows[i] = {static_cast<std::uint16_t>(offset),
+                          static_cast<std::uint8_t>(operation.name.size()),
+                          static_cast<std::uint8_t>(group * 2 + (operation.granted ? 1 : 0))};
+        offset += operation.name.size();
+    }
+    return packed;
+}
+
+constexpr PackedOperations kPackedOperations = pack_operations();
+static_assert(kPackedOperations.names.size() < 65536 && kBridgeGroups.size() < 128);
+
+std::string_view group_of(const PackedOperation& row) {
+    return kBridgeGroups[row.group_and_grant / 2];
+}
+
+std::string_view name_of(const PackedOperation& row) {
+    return {kPackedOperations.names.data() + row.name_offset, row.name_size};
+}
+
+bool is_granted(const PackedOperation& row) {
+    return (row.group_and_grant & 1) != 0;
+}
+
 bool key_less(const AllowedOperation& row, std::pair<std::string_view, std::string_view> key) {
     // Compared as views on both sides: clang's standard library has no mixed tuple ordering.
     const std::string_view group = row.group;
@@ -200,10 +260,10 @@ bool key_less(const AllowedOperation& row, std::pair<std::string_view, std::stri
 
 PermissionTable PermissionTable::with_default_grants(const GlobPattern& window_label) {
     PermissionTable table;
-    for (const auto& operation : kBridgeOperations) {
-        if (operation.granted) {
-            table.rows_.push_back({.group = std::string(operation.group),
-                                   .operation = std::string(operation.name),
+    for (const auto& operation : kPackedOperations.rows) {
+        if (is_granted(operation)) {
+            table.rows_.push_back({.group = std::string(group_of(operation)),
+                                   .operation = std::string(name_of(operation)),
                                    .window_labels = {window_label},
                                    .webview_labels = {},
                                    .origin = PageOrigin::local});
@@ -241,9 +301,9 @@ bool is_group_set_up_by_shell(std::string_view group) {
 }
 
 bool is_bridge_operation(std::string_view group, std::string_view operation) {
-    return std::any_of(std::begin(kBridgeOperations), std::end(kBridgeOperations),
-                       [&](const BridgeOperation& known) {
-                           return known.group == group && known.name == operation;
+    return std::any_of(kPackedOperations.rows.begin(), kPackedOperations.rows.end(),
+                       [&](const PackedOperation& known) {
+                           return group_of(known) == group && name_of(known) == operation;
                        });
 }
 

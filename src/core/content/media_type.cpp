@@ -1,6 +1,7 @@
 #include "core/content/media_type.h"
 
 #include <array>
+#include <cstdint>
 
 namespace quivo {
 namespace {
@@ -33,10 +34,27 @@ std::uint8_t ascii_upper(std::uint8_t c) noexcept {
     return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
+// Kept small: the magic bytes inline and one pointer, instead of two string views a row.
 struct Signature {
-    std::size_t offset;
-    std::string_view magic;
-    std::string_view type;
+    std::uint16_t offset;
+    std::uint8_t magic_size;
+    std::array<char, 12> magic;
+    const char* type;
+
+    constexpr Signature(std::size_t at, std::string_view bytes, const char* media_type)
+        : offset(static_cast<std::uint16_t>(at)),
+          magic_size(static_cast<std::uint8_t>(bytes.size())),
+          magic{},
+          type(media_type) {
+        if (bytes.size() > magic.size() || at > 0xFFFF) {
+            throw "a signature too long or too far in";  // stops the compilation
+        }
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            magic[i] = bytes[i];
+        }
+    }
+
+    std::string_view magic_bytes() const { return {magic.data(), magic_size}; }
 };
 
 using namespace std::string_view_literals;
@@ -282,7 +300,7 @@ std::string_view sniff_media_type(std::span<const std::uint8_t> bytes) noexcept 
         return type;
     }
     for (const Signature& signature : kSignatures) {
-        if (has_at(bytes, signature.offset, signature.magic)) {
+        if (has_at(bytes, signature.offset, signature.magic_bytes())) {
             return signature.type;
         }
     }
