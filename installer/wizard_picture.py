@@ -12,7 +12,9 @@ import struct
 import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
-import zlib
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "scripts"))
+import png_rows  # noqa: E402  (shared with scripts/render-icons.py)
 
 WIDTH, HEIGHT = 164, 314
 ICON_SIDE = 112
@@ -52,44 +54,6 @@ def picture_svg(icon_path: pathlib.Path) -> bytes:
     return ElementTree.tostring(root)
 
 
-def decode_png(png: bytes, channels: int) -> list[bytes]:
-    """The rows of an 8-bit, non-interlaced PNG, filters undone."""
-    data = b""
-    at = 8
-    while at < len(png):
-        (length,) = struct.unpack(">I", png[at : at + 4])
-        if png[at + 4 : at + 8] == b"IDAT":
-            data += png[at + 8 : at + 8 + length]
-        at += 12 + length
-    raw = zlib.decompress(data)
-    stride = WIDTH * channels
-    rows: list[bytes] = []
-    previous = bytearray(stride)
-    for y in range(HEIGHT):
-        start = y * (stride + 1)
-        kind = raw[start]
-        row = bytearray(raw[start + 1 : start + 1 + stride])
-        for x in range(stride):
-            left = row[x - channels] if x >= channels else 0
-            up = previous[x]
-            up_left = previous[x - channels] if x >= channels else 0
-            if kind == 1:
-                row[x] = (row[x] + left) & 0xFF
-            elif kind == 2:
-                row[x] = (row[x] + up) & 0xFF
-            elif kind == 3:
-                row[x] = (row[x] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - up_left
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                row[x] = (row[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 0xFF
-            elif kind != 0:
-                sys.exit(f"unknown PNG row filter {kind}")
-        rows.append(bytes(row))
-        previous = row
-    return rows
-
-
 def render(svg: bytes, rsvg_convert: str) -> list[bytes]:
     """The picture's rows, top first, as RGB bytes."""
     png = subprocess.run(
@@ -98,16 +62,15 @@ def render(svg: bytes, rsvg_convert: str) -> list[bytes]:
         check=True,
         capture_output=True,
     ).stdout
-    if png[:8] != b"\x89PNG\r\n\x1a\n" or png[12:16] != b"IHDR":
-        sys.exit("rsvg-convert wrote no PNG")
-    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", png[16:29])
-    # An opaque drawing may come as RGB (colour type 2) or RGBA (6).
-    if (width, height, depth, interlace) != (WIDTH, HEIGHT, 8, 0) or colour not in (2, 6):
-        sys.exit(f"rsvg-convert wrote a {width}x{height} PNG of depth {depth}, colour {colour}")
-    if colour == 2:
-        return decode_png(png, 3)
+    width, height, _, _, _ = png_rows.header(png)
+    if (width, height) != (WIDTH, HEIGHT):
+        sys.exit(f"rsvg-convert wrote a {width}x{height} PNG")
+    # An opaque drawing may come as RGB or RGBA.
+    channels, decoded = png_rows.decode(png)
+    if channels == 3:
+        return decoded
     rows = []
-    for y, row in enumerate(decode_png(png, 4)):
+    for y, row in enumerate(decoded):
         if any(alpha != 255 for alpha in row[3::4]):
             sys.exit(f"the picture is not opaque in row {y}")
         rows.append(bytes(b for i, b in enumerate(row) if i % 4 != 3))

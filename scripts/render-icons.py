@@ -11,6 +11,8 @@ import subprocess
 import sys
 import zlib
 
+import png_rows
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ICONS = ROOT / "icons"
 SOURCE = ICONS / "icon.svg"
@@ -51,41 +53,7 @@ def check_rgba8(png: bytes, size: int) -> None:
 
 def decode_rgba8(png: bytes) -> bytes:
     """Unpacks an 8-bit RGBA, non-interlaced PNG to its raw rows."""
-    width, height = struct.unpack(">II", png[16:24])
-    data = b""
-    at = 8
-    while at < len(png):
-        (length,) = struct.unpack(">I", png[at : at + 4])
-        if png[at + 4 : at + 8] == b"IDAT":
-            data += png[at + 8 : at + 8 + length]
-        at += 12 + length
-    raw = zlib.decompress(data)
-    stride = width * 4
-    rows: list[bytearray] = []
-    previous = bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        row = bytearray(raw[y * (stride + 1) + 1 : (y + 1) * (stride + 1)])
-        for x in range(stride):
-            left = row[x - 4] if x >= 4 else 0
-            up = previous[x]
-            up_left = previous[x - 4] if x >= 4 else 0
-            if kind == 1:
-                row[x] = (row[x] + left) & 0xFF
-            elif kind == 2:
-                row[x] = (row[x] + up) & 0xFF
-            elif kind == 3:
-                row[x] = (row[x] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - up_left
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else up_left
-                row[x] = (row[x] + predictor) & 0xFF
-            elif kind != 0:
-                sys.exit(f"unknown PNG row filter {kind}")
-        rows.append(row)
-        previous = row
-    return b"".join(rows)
+    return b"".join(png_rows.decode(png)[1])
 
 
 def pixels_source(pixels: bytes) -> str:
