@@ -1,7 +1,7 @@
 // The page bridge as pages of the shell's local origin see it, in the window "main".
-// Generated from the bridge groups' operation tables by quivo_page_declarations; do
-// not edit. Regenerate: build/native/tools/page_declarations/quivo_page_declarations
-// > sdk/quivo.d.ts
+// Generated from the bridge groups' operation tables by quivo_page_declarations; do not edit.
+// Regenerate after changing a table:
+//   build/native/tools/page_declarations/quivo_page_declarations > sdk/quivo.d.ts
 //
 // Use it from a page's script: /// <reference path="quivo.d.ts" />
 // Elements with the attribute data-quivo-drag-region drag the window. The shell's own events

@@ -81,14 +81,13 @@ std::string payload_parameter(const OperationGroup::Operation& operation) {
 std::string declarations(const quivo::BridgeDispatcher& dispatcher) {
     const std::string bridge(quivo::kBridgeObjectName);
     std::string out;
-    out +=
-        "// The page bridge as pages of the shell's local origin see it, in the window \"main\".\n";
-    out += "// Generated from the bridge groups' operation tables by quivo_page_declarations; do\n";
-    out +=
-        "// not edit. Regenerate: build/native/tools/page_declarations/quivo_page_declarations\n";
-    out += "// > sdk/quivo.d.ts\n";
-    out += "//\n";
-    out += "// Use it from a page's script: /// <reference path=\"quivo.d.ts\" />\n";
+    out += R"(// The page bridge as pages of the shell's local origin see it, in the window "main".
+// Generated from the bridge groups' operation tables by quivo_page_declarations; do not edit.
+// Regenerate after changing a table:
+//   build/native/tools/page_declarations/quivo_page_declarations > sdk/quivo.d.ts
+//
+// Use it from a page's script: /// <reference path="quivo.d.ts" />
+)";
     out += "// Elements with the attribute " + std::string(quivo::kDragRegionAttribute) +
            " drag the window. The shell's own events\n";
     out += "// are named \"" + std::string(quivo::kShellEventPrefix) +
