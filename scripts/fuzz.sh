@@ -9,13 +9,15 @@ total=${QUIVO_FUZZ_SECONDS:-90}
 build=build/fuzz
 cmake --preset fuzz >/dev/null
 
-# target, share of the time in percent, longest input in bytes. The content handler also gets
-# long addresses: its checks work in blocks of 8 and 256 bytes.
+# target, share of the time in percent, longest input in bytes. The content handler's addresses
+# need only be long enough for its checks' blocks of 8 and 256 bytes (and a few of each); longer
+# ones cost every input without reaching anything new. The bridge's inputs hold several calls
+# and lists long enough to pass the menus' and images' caps.
 targets=(
-    "content_fuzz 25 16384"
+    "content_fuzz 25 1024"
     "request_path_fuzz 25 4096"
     "url_fuzz 25 4096"
-    "bridge_call_fuzz 25 4096"
+    "bridge_call_fuzz 25 131072"
 )
 names=()
 for entry in "${targets[@]}"; do
@@ -34,7 +36,11 @@ for entry in "${targets[@]}"; do
     echo "== fuzzing $target for ${seconds} s"
     log=$build/$target.log
     status=0
-    "$build/tests/fuzz/$target" "$corpus" "$seeds" \
+    # A small quarantine: a large one makes each input's allocations land on fresh pages, which
+    # cost the allocation-heavy targets more than half their time; use after free is still found
+    # within 16 MiB of later allocations.
+    ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16} \
+        "$build/tests/fuzz/$target" "$corpus" "$seeds" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
         -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1 || status=$?
     tail -n 20 "$log"

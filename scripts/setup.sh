@@ -53,8 +53,9 @@ SRC
     echo "setup: brotli sources in .deps/brotli"
 fi
 
-# Browser tests: playwright-core drives Debian's chromium; it never downloads a browser.
-if [ ! -d tests/browser/node_modules/playwright-core ]; then
+# Browser tests: playwright-core drives Debian's chromium; it never downloads a browser. The
+# TypeScript compiler checks the page authors' declarations.
+if [ ! -d tests/browser/node_modules/playwright-core ] || [ ! -d tests/browser/node_modules/typescript ]; then
     (cd tests/browser && npm install --no-audit --no-fund --silent >/dev/null)
     echo "setup: npm packages for the browser tests installed"
 fi

@@ -169,23 +169,24 @@ test('pages of other hosts and cross-origin frames are refused', async () => {
 test('a call without the key gets nothing readable, and no bridge request leaves the machine', async () => {
     const { context, page, bridgeRequests, escaped } = await session.newPage();
     await page.goto(`${localOrigin}/`);
+    // Held, as the shell holds it: nothing comes back while the page lives.
     const forged = await page.evaluate(async (address) => {
-        try {
-            const response = await fetch(address, {
-                method: 'POST',
-                headers: { 'quivo-key': 'guessed-key-00000000', 'quivo-callback': '1', 'quivo-error': '2' },
-                body: 'null',
-            });
-            return `answered ${response.status}`;
-        } catch (error) {
-            return 'no answer';
-        }
+        const answer = fetch(address, {
+            method: 'POST',
+            headers: { 'quivo-key': 'guessed-key-00000000', 'quivo-callback': '1', 'quivo-error': '2' },
+            body: 'null',
+        }).then(
+            (response) => `answered ${response.status}`,
+            () => 'failed',
+        );
+        return Promise.race([answer, new Promise((resolve) => setTimeout(() => resolve('no answer'), 1000))]);
     }, `http://${bridgeHost}/event%3Aemit`);
     assert.equal(forged, 'no answer');
     assert.deepEqual(await invokeIn(page, 'event:emit', { event: 'a' }), { ok: true, value: null });
     assert.equal(bridgeRequests.filter((request) => request.method() === 'POST').length, 2);
     let answered = 0;
-    for (const request of bridgeRequests) {
+    // (The forged call itself stays held: it has no response to look at.)
+    for (const request of bridgeRequests.filter((request) => request.headers()['quivo-key'] !== 'guessed-key-00000000')) {
         const response = await request.response();
         if (!response) continue;
         answered += 1;

@@ -22,11 +22,18 @@ export const localOrigin = `http://${contentWord}.localhost`;
 export const bridgeHost = `${bridgeWord}.localhost`;
 export const bridgeKey = 'test-key-0123456789a';
 const messageWord = 'preview-message';
+const messageHost = `${messageWord}.localhost`;
 
 export function printedScripts(key = bridgeKey) {
     return JSON.parse(
         execFileSync(previewServerProgram(), ['--print-bridge-scripts', '--bridge-key', key], { encoding: 'utf8' }),
     );
+}
+
+// The preview's own stand-in for what the runtime gives documents: the host message channel,
+// the document's name on its calls and the stream of scripts the shell runs in it (events).
+export function printedHostStandIn() {
+    return JSON.parse(execFileSync(previewServerProgram(), ['--print-host-stand-in'], { encoding: 'utf8' }));
 }
 
 // The runtime's host message channel, as documents see it; what is posted goes to the binding.
@@ -39,9 +46,10 @@ const messageChannelStandIn = `(() => {
 export async function openBridgeSession() {
     const { server, port } = await startPreviewServer(['--bridge-key', bridgeKey]);
     const scripts = printedScripts();
+    const hostStandIn = printedHostStandIn();
     // Pages of public origins may reach the loopback call address, as a hostile page in the
     // runtime might.
-    const browser = await launchChromium(server, port, [`${contentWord}.localhost`, bridgeHost], [
+    const browser = await launchChromium(server, port, [`${contentWord}.localhost`, bridgeHost, messageHost], [
         '--disable-features=LocalNetworkAccessChecks,PrivateNetworkAccessSendPreflights,BlockInsecurePrivateNetworkRequests',
     ]);
 
@@ -70,9 +78,17 @@ export async function openBridgeSession() {
     }
 
     // A fresh context. `messageChannel`: documents have the host message channel stand-in.
+    // `previewHost`: documents have the preview's own stand-in instead (events reach them).
     // `scriptCount`: how many of the six scripts are injected (all by default).
     // `stubs`: address -> HTML for pages of other hosts.
-    async function newPage({ messageChannel = false, scriptCount = 6, stubs = {}, failBridge = false } = {}) {
+    // A stub is HTML, or { contentType, body }.
+    async function newPage({
+        messageChannel = false,
+        previewHost = false,
+        scriptCount = 6,
+        stubs = {},
+        failBridge = false,
+    } = {}) {
         const context = await browser.newContext();
         context.setDefaultTimeout(10_000);
         const posted = [];
@@ -84,6 +100,8 @@ export async function openBridgeSession() {
                 await deliverPosted(source.frame, text);
             });
             await context.addInitScript(messageChannelStandIn);
+        } else if (previewHost) {
+            await context.addInitScript(hostStandIn);
         }
         for (const script of scripts.slice(0, scriptCount)) await context.addInitScript(script);
         context.on('request', (request) => {
@@ -95,9 +113,11 @@ export async function openBridgeSession() {
             if (host === bridgeHost) {
                 return failBridge ? route.abort('connectionrefused') : route.continue();
             }
+            if (host === messageHost) return route.continue();
             if (host === `${contentWord}.localhost` && !(url in stubs)) return route.continue();
             if (url in stubs) {
-                return route.fulfill({ status: 200, contentType: 'text/html', body: stubs[url] });
+                const stub = typeof stubs[url] === 'string' ? { contentType: 'text/html', body: stubs[url] } : stubs[url];
+                return route.fulfill({ status: 200, ...stub });
             }
             escaped.push(url);
             return route.abort('blockedbyclient');

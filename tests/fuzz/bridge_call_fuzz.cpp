@@ -1,12 +1,15 @@
-// Feeds arbitrary calls to the page bridge's dispatcher on both transports and stops on any
-// answer that breaks its rules: a call without the right key that gets an answer, an HTTP
-// answer other than 200, 204, 400 or 405, one without the cross-origin header, a body that is
-// not the JSON its type says, or a settling script of another shape than
-// "window.__QUIVO_DISPATCH__(<number>,<JSON>)".
+// Feeds arbitrary calls to the page bridge's dispatcher on both transports, with every group
+// set up over fake hosts as the shell sets them up, and stops on any answer that breaks its
+// rules: a call without the right key that gets an answer, an HTTP answer other than 200, 204,
+// 400 or 405, one without the cross-origin header, a body that is not the JSON its type says, a
+// settling script of another shape than "window.__QUIVO_DISPATCH__(<number>,<JSON>)", or an
+// event script of another shape than "window.__QUIVO_EVENT__(...)".
 //
-// Input: the first byte picks the transport and whether the right key is sent; on HTTP the
-// rest is "method\naddress\nheader lines...\n\nbody", on the message transport it is the posted
-// text followed by "\n" and the document's address.
+// Input: one or more calls separated by the byte 0x1E, all made by one document against groups
+// set up afresh for the input (so a menu made by one call is there for the next, and resource
+// ids start at 1). In each call the first byte picks the transport and whether the right key is
+// sent; on HTTP the rest is "method\naddress\nheader lines...\n\nbody", on the message
+// transport it is the posted text followed by "\n" and the document's address.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/bridge/bridge_dispatcher.h"
-#include "core/bridge/groups/event_group.h"
+#include "core/bridge/groups/bridge_groups.h"
 #include "core/config/permission_table.h"
 
 namespace {
@@ -32,18 +35,116 @@ void check(bool condition) {
 
 const std::string kKey = "fuzz-key-0123456789a";
 
-BridgeDispatcher& dispatcher() {
-    static PermissionTable permissions =
+// Hosts that answer like a small Windows desktop: one window and web view "main" on one monitor,
+// every folder known, images decoded as one pixel, menus shown without a screen.
+class FuzzWindowHost final : public WindowHost {
+  public:
+    std::vector<std::string> window_labels() override { return {"main"}; }
+    bool has_window(std::string_view label) override { return label == "main"; }
+    Result<double> scale_factor(std::string_view) override { return 1.5; }
+    Result<PixelRect> inner_rect(std::string_view) override { return PixelRect{8, 31, 1928, 1261}; }
+    Result<PixelRect> outer_rect(std::string_view) override { return PixelRect{0, 0, 1936, 1269}; }
+    Result<bool> state(std::string_view, WindowState) override { return false; }
+    Result<std::string> title(std::string_view) override { return std::string("Quivo"); }
+    Result<ColourTheme> theme(std::string_view) override { return ColourTheme::dark; }
+    Result<PhysicalPoint> cursor_position() override { return PhysicalPoint{-5, 7}; }
+    Result<std::optional<MonitorDescription>> monitor_of_window(std::string_view) override {
+        return std::optional(monitor());
+    }
+    Result<std::optional<MonitorDescription>> primary_monitor() override {
+        return std::optional(monitor());
+    }
+    Result<std::optional<MonitorDescription>> monitor_at(PhysicalPoint point) override {
+        if (point.x < 0) {
+            return std::optional<MonitorDescription>();
+        }
+        return std::optional(monitor());
+    }
+    Result<std::vector<MonitorDescription>> monitors() override { return std::vector{monitor()}; }
+    Status toggle_maximize(std::string_view) override { return success(); }
+
+  private:
+    static MonitorDescription monitor() {
+        return {"\\\\.\\DISPLAY1", {0, 0, 2880, 1800}, {0, 0, 2880, 1740}, 1.5};
+    }
+};
+
+class FuzzWebViewHost final : public WebViewHost {
+  public:
+    std::vector<WebViewDescription> web_views() override { return {{"main", "main"}}; }
+    bool has_web_view(std::string_view label) override { return label == "main"; }
+    Result<PixelRect> bounds(std::string_view) override { return PixelRect{0, 0, 1920, 1230}; }
+};
+
+class FuzzAppHost final : public AppHost {
+  public:
+    Result<std::string> runtime_version() override { return std::string("120.0.2210.91"); }
+    PackageKind package_kind() override { return PackageKind::not_installed; }
+};
+
+class FuzzPathHost final : public PathHost {
+  public:
+    Result<std::string> system_folder(SystemFolder) override {
+        return std::string("C:\\Users\\fuzz\\AppData");
+    }
+    Result<std::string> current_folder() override {
+        return std::string("C:\\Program Files\\Quivo");
+    }
+};
+
+class FuzzImageDecoder final : public ImageDecoder {
+  public:
+    Result<ShellImage> decode(std::span<const std::uint8_t> bytes) override {
+        if (bytes.empty() || bytes[0] != 0x89) {
+            return Error::message("not an image");
+        }
+        ShellImage image;
+        image.width = 1;
+        image.height = 1;
+        image.rgba = {1, 2, 3, 4};
+        return image;
+    }
+    Result<ShellImage> decode_file(std::string_view path) override {
+        return decode({reinterpret_cast<const std::uint8_t*>(path.data()), path.size()});
+    }
+};
+
+class FuzzMenuHost final : public MenuHost {
+  public:
+    void set_pick_handler(PickHandler) override {}
+    Status show_window_menu(std::string_view, std::shared_ptr<const MenuNode> menu) override {
+        check(menu == nullptr || menu->kind == MenuNodeKind::menu);
+        return success();
+    }
+    Status pop_up(std::string_view, std::shared_ptr<const MenuNode> menu,
+                  std::optional<MenuPosition>) override {
+        check(menu != nullptr);
+        return success();
+    }
+};
+
+const PermissionTable& permissions() {
+    static const PermissionTable table =
         PermissionTable::with_default_grants(GlobPattern::compile("main").value());
-    static std::unique_ptr<BridgeDispatcher> made = [] {
-        std::vector<std::unique_ptr<OperationGroup>> groups;
-        groups.push_back(std::make_unique<EventGroup>([](DocumentId, const std::string& script) {
-            check(script.starts_with("window.__QUIVO_EVENT__("));
-        }));
-        return std::move(BridgeDispatcher::set_up({kKey, "quivo", &permissions}, std::move(groups)))
-            .value();
-    }();
-    return *made;
+    return table;
+}
+
+// Every group, afresh, over the fake hosts.
+std::unique_ptr<BridgeDispatcher> make_dispatcher() {
+    static FuzzWindowHost windows;
+    static FuzzWebViewHost web_views;
+    static FuzzAppHost app;
+    static FuzzPathHost paths;
+    BridgeGroups made = make_bridge_groups(
+        AppIdentity{"Quivo", "1.0.1", "io.example.fuzz"},
+        {paths, windows, web_views, app, std::make_unique<FuzzImageDecoder>(),
+         std::make_unique<FuzzMenuHost>()},
+        [](DocumentId, const std::string& script) {
+            check(script.starts_with("window.__QUIVO_EVENT__(") && script.ends_with(")"));
+        });
+    return std::move(
+               BridgeDispatcher::set_up({kKey, "quivo", &permissions()}, std::move(made.groups)))
+        .value();
 }
 
 std::string_view take_line(std::string_view& rest) {
@@ -68,7 +169,7 @@ void check_script(const std::string& script) {
     }
 }
 
-void fuzz_http(std::string_view rest, bool right_key) {
+void fuzz_http(BridgeDispatcher& dispatcher, std::string_view rest, bool right_key) {
     HttpRequest request;
     request.method = std::string(take_line(rest));
     request.address = "bridge://localhost/" + std::string(take_line(rest));
@@ -91,7 +192,7 @@ void fuzz_http(std::string_view rest, bool right_key) {
         }
         keyed |= lower == "quivo-key" && value == kKey;
     }
-    const HttpAnswer answer = dispatcher().answer_http(request, {"main", "main", 1});
+    const HttpAnswer answer = dispatcher.answer_http(request, {"main", "main", 1});
     const bool is_call = request.method == "POST";
     if (is_call && !keyed) {
         check(answer.withheld);
@@ -109,7 +210,7 @@ void fuzz_http(std::string_view rest, bool right_key) {
     }
 }
 
-void fuzz_message(std::string_view rest, bool right_key) {
+void fuzz_message(BridgeDispatcher& dispatcher, std::string_view rest, bool right_key) {
     const std::size_t end = rest.rfind('\n');
     std::string text(rest.substr(0, end));
     const std::string source(end == std::string_view::npos ? "" : rest.substr(end + 1));
@@ -121,7 +222,7 @@ void fuzz_message(std::string_view rest, bool right_key) {
             text = posted.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         }
     }
-    const auto script = dispatcher().answer_posted(text, source, {"main", "main", 1});
+    const auto script = dispatcher.answer_posted(text, source, {"main", "main", 1});
     if (!script) {
         return;
     }
@@ -133,15 +234,24 @@ void fuzz_message(std::string_view rest, bool right_key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) {
-        return 0;
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::unique_ptr<BridgeDispatcher> dispatcher = make_dispatcher();
+    while (!input.empty()) {
+        const std::size_t end = input.find('\x1e');
+        const std::string_view call = input.substr(0, end);
+        input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
+        if (call.empty()) {
+            continue;
+        }
+        const auto selector = static_cast<std::uint8_t>(call[0]);
+        const bool right_key = (selector & 2) != 0;
+        if ((selector & 1) == 0) {
+            fuzz_http(*dispatcher, call.substr(1), right_key);
+        } else {
+            fuzz_message(*dispatcher, call.substr(1), right_key);
+        }
     }
-    const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const bool right_key = (data[0] & 2) != 0;
-    if ((data[0] & 1) == 0) {
-        fuzz_http(rest, right_key);
-    } else {
-        fuzz_message(rest, right_key);
-    }
+    // The document goes, as a page does: what it holds ends with it.
+    dispatcher->document_gone(1);
     return 0;
 }

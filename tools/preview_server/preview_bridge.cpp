@@ -1,8 +1,12 @@
 #include "preview_bridge.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "core/bridge/answer_writer.h"
+#include "core/bridge/bridge_names.h"
 #include "core/bridge/groups/bridge_groups.h"
+#include "core/bridge/header_lookup.h"
 #include "core/config/product_identity.h"
 
 namespace quivo {
@@ -93,7 +97,60 @@ class PreviewMenuHost final : public MenuHost {
     }
 };
 
-constexpr BridgeCaller kPreviewCaller{kMainWindowLabel, kMainWindowLabel, 1};
+constexpr DocumentId kDocumentWithoutToken = 1;
+
+BridgeCaller caller_of(DocumentId document) {
+    return {kMainWindowLabel, kMainWindowLabel, document};
+}
+
+// What the stand-in runs in each document; WORD and BRIDGE are the preview's and the bridge's
+// host words.
+constexpr std::string_view kHostStandIn = R"js((function () {
+  'use strict';
+  if (window.chrome && window.chrome.webview) return;
+  var base = 'http://WORD.localhost' + (location.port ? ':' + location.port : '');
+  var bridgeAddress = 'http://BRIDGE.localhost';
+  var words = new Uint32Array(4);
+  crypto.getRandomValues(words);
+  var token = Array.prototype.map.call(words, function (word) { return word.toString(36); }).join('');
+  var about = '?document=' + token + '&address=' + encodeURIComponent(location.href);
+  var fetchAnything = window.fetch.bind(window);
+  var run = function (script) { (0, eval)(script); };
+  // The host message channel: the preview answers through the document's stream.
+  window.chrome = window.chrome || {};
+  window.chrome.webview = {
+    postMessage: function (text) {
+      fetchAnything(base + '/post' + about, { method: 'POST', mode: 'no-cors', body: String(text) });
+    }
+  };
+  // The bridge's calls say which document makes them, as the runtime tells the shell.
+  window.fetch = function (input, init) {
+    var address = typeof input === 'string' ? input : input && input.url;
+    if (typeof address === 'string' && address.indexOf(bridgeAddress) === 0) {
+      init = Object.assign({}, init);
+      var headers = new Headers(init.headers || {});
+      headers.set('HEADER', token);
+      init.headers = headers;
+    }
+    return fetchAnything(input, init);
+  };
+  var stream = new EventSource(base + '/events' + about);
+  stream.onmessage = function (message) { run(message.data); };
+  addEventListener('load', function () { navigator.sendBeacon(base + '/loaded' + about); });
+  addEventListener('pagehide', function () {
+    stream.close();
+    navigator.sendBeacon(base + '/gone' + about);
+  });
+})();
+)js";
+
+std::string replaced(std::string text, std::string_view name, std::string_view value) {
+    for (std::size_t at = text.find(name); at != std::string::npos;
+         at = text.find(name, at + value.size())) {
+        text.replace(at, name.size(), value);
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -109,25 +166,150 @@ Result<std::unique_ptr<PreviewBridge>> PreviewBridge::create(std::string key) {
         AppIdentity{std::string(kProductName), std::string(kVersionText), std::string(kIdentifier)},
         {*bridge->path_host_, *bridge->window_host_, *bridge->web_view_host_, *bridge->app_host_,
          std::make_unique<PreviewImageDecoder>(), std::make_unique<PreviewMenuHost>()},
-        // The preview cannot run scripts in its documents: events reach none.
-        [](DocumentId, const std::string&) {});
+        // Scripts go to the document's stream; the lock is held by whoever raised the event.
+        [self = bridge.get()](DocumentId document, const std::string& script) {
+            const auto found = self->documents_.find(document);
+            if (found != self->documents_.end() && !found->second.gone) {
+                found->second.scripts.push_back(script);
+                self->changed_.notify_all();
+            }
+        });
     bridge->dispatcher_ = QUIVO_TRY(BridgeDispatcher::set_up(
         {std::move(key), std::string(kContentScheme), &bridge->permissions_},
         std::move(made.groups)));
     return bridge;
 }
 
-HttpAnswer PreviewBridge::answer_call(const HttpRequest& request) {
-    HttpAnswer answer = dispatcher_->answer_http(request, kPreviewCaller);
-    if (answer.withheld) {
-        return HttpAnswer{204, {}, {}};  // without the cross-origin header: unreadable
+std::string host_stand_in_script(std::string_view word) {
+    std::string script = replaced(std::string(kHostStandIn), "WORD", word);
+    script = replaced(std::move(script), "BRIDGE", kBridgeScheme);
+    return replaced(std::move(script), "HEADER", kPreviewDocumentHeader);
+}
+
+DocumentId PreviewBridge::document_for(std::string_view token) {
+    if (token.empty()) {
+        return kDocumentWithoutToken;
     }
-    return answer;
+    const auto known = tokens_.find(token);
+    if (known != tokens_.end()) {
+        return known->second;
+    }
+    const DocumentId document = next_document_++;
+    tokens_.emplace(std::string(token), document);
+    documents_.emplace(document, Document{});
+    return document;
+}
+
+void PreviewBridge::publish_page_load(std::string_view address, std::string_view stage) {
+    AnswerWriter payload;
+    payload.begin_object().key("url").text(address).key("event").text(stage).end_object();
+    static_cast<EventGroup*>(dispatcher_->group("event"))
+        ->publish(std::string(kShellEventPrefix) + "page-load", payload.json());
+}
+
+DocumentId PreviewBridge::open_document(std::string_view token, std::string_view address) {
+    const std::lock_guard held(lock_);
+    const DocumentId document = document_for(token);
+    publish_page_load(address, "started");
+    return document;
+}
+
+void PreviewBridge::page_loaded(std::string_view token, std::string_view address) {
+    const std::lock_guard held(lock_);
+    document_for(token);
+    publish_page_load(address, "finished");
+}
+
+std::optional<std::string> PreviewBridge::next_script(DocumentId document,
+                                                      std::chrono::milliseconds wait) {
+    std::unique_lock held(lock_);
+    const auto found = documents_.find(document);
+    if (found == documents_.end()) {
+        return std::nullopt;
+    }
+    Document& state = found->second;
+    changed_.wait_for(held, wait,
+                      [&] { return stopping_ || state.gone || !state.scripts.empty(); });
+    if (state.scripts.empty()) {
+        return std::nullopt;
+    }
+    std::string script = std::move(state.scripts.front());
+    state.scripts.pop_front();
+    return script;
+}
+
+void PreviewBridge::run_in(std::string_view token, std::string script) {
+    const std::lock_guard held(lock_);
+    const auto found = documents_.find(document_for(token));
+    if (found != documents_.end() && !found->second.gone) {
+        found->second.scripts.push_back(std::move(script));
+        changed_.notify_all();
+    }
+}
+
+void PreviewBridge::document_gone(DocumentId document) {
+    const std::lock_guard held(lock_);
+    end_document(document);
+}
+
+void PreviewBridge::document_gone(std::string_view token) {
+    const std::lock_guard held(lock_);
+    const auto known = tokens_.find(token);
+    if (known != tokens_.end()) {
+        end_document(known->second);
+    }
+}
+
+void PreviewBridge::end_document(DocumentId document) {
+    const auto found = documents_.find(document);
+    if (found == documents_.end() || found->second.gone) {
+        return;
+    }
+    found->second.gone = true;
+    found->second.scripts.clear();
+    dispatcher_->document_gone(document);
+    changed_.notify_all();
+}
+
+void PreviewBridge::stop() {
+    const std::lock_guard held(lock_);
+    stopping_ = true;
+    changed_.notify_all();
+}
+
+HttpAnswer PreviewBridge::answer_call(const HttpRequest& request) {
+    const HeaderMatch token = find_single_header(request.headers, kPreviewDocumentHeader);
+    std::unique_lock held(lock_);
+    const DocumentId document = document_for(token.count == 1 ? *token.value : "");
+    HttpAnswer answer = dispatcher_->answer_http(request, caller_of(document));
+    if (request.method == "OPTIONS") {
+        // The stand-in's header is the preview's own addition to the calls.
+        for (auto& [name, value] : answer.headers) {
+            if (name == "access-control-allow-headers") {
+                value += ", " + std::string(kPreviewDocumentHeader);
+            }
+        }
+    }
+    if (!answer.withheld) {
+        return answer;
+    }
+    // Without the key: held until the document goes, then let go with an answer no page can
+    // read (no cross-origin header). Past the bound the call gets that answer at once.
+    if (held_ < kMaxHeldBridgeRequests) {
+        ++held_;
+        const auto found = documents_.find(document);
+        changed_.wait(
+            held, [&] { return stopping_ || (found != documents_.end() && found->second.gone); });
+        --held_;
+    }
+    return HttpAnswer{204, {}, {}};
 }
 
 std::optional<std::string> PreviewBridge::answer_posted(std::string_view text,
-                                                        std::string_view source) {
-    return dispatcher_->answer_posted(text, source, kPreviewCaller);
+                                                        std::string_view source,
+                                                        std::string_view token) {
+    const std::lock_guard held(lock_);
+    return dispatcher_->answer_posted(text, source, caller_of(document_for(token)));
 }
 
 }  // namespace quivo

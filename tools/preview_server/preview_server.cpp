@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "core/bridge/bridge_names.h"
+
 namespace quivo {
 
 std::string preview_request_address(std::string_view host, std::string_view target,
@@ -31,16 +33,56 @@ HeaderList headers_of_block(std::string_view block) {
     return headers;
 }
 
+std::string script_event(std::string_view script) {
+    std::string event;
+    while (true) {
+        const std::size_t end = script.find('\n');
+        event += "data: ";
+        event += script.substr(0, end);
+        event += '\n';
+        if (end == std::string_view::npos) {
+            break;
+        }
+        script.remove_prefix(end + 1);
+    }
+    event += '\n';
+    return event;
+}
+
 PreviewServer::PreviewServer(SchemeRouter router)
     : server_(std::make_unique<httplib::Server>()), router_(std::move(router)) {
+    // Held calls and script streams each keep a worker until their document goes.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(2 * kMaxHeldBridgeRequests); };
     const httplib::Server::Handler handler = [this](const httplib::Request& request,
                                                     httplib::Response& response) {
         HttpRequest ours;
         ours.method = request.method;
-        ours.address = preview_request_address(request.get_header_value("Host"), request.target,
-                                               router_.secure_form());
+        const std::string host = request.get_header_value("Host");
+        ours.address = preview_request_address(host, request.target, router_.secure_form());
         ours.headers.assign(request.headers.begin(), request.headers.end());
         ours.body.assign(request.body.begin(), request.body.end());
+        if (open_stream_ && request.method == "GET" && request.path == stream_path_ &&
+            host.starts_with(stream_word_ + ".")) {
+            std::optional<ScriptStream> stream = open_stream_(ours);
+            if (!stream) {
+                response.status = 404;
+                return;
+            }
+            auto shared = std::make_shared<ScriptStream>(std::move(*stream));
+            response.status = 200;
+            response.set_header("access-control-allow-origin", "*");
+            response.set_header("cache-control", "no-store");
+            response.set_chunked_content_provider(
+                "text/event-stream",
+                [shared](std::size_t, httplib::DataSink& sink) {
+                    const std::optional<std::string> script =
+                        shared->next(std::chrono::milliseconds(500));
+                    const std::string chunk = script ? script_event(*script) : ":\n\n";
+                    return sink.write(chunk.data(), chunk.size());
+                },
+                [shared](bool) { shared->end(); });
+            return;
+        }
         const WebResourceAnswer answered = answer(std::move(ours));
         response.status = answered.status;
         for (const auto& [name, value] : headers_of_block(answered.header_block)) {
@@ -66,6 +108,13 @@ int PreviewServer::bind(const std::string& address, int port) {
         return server_->bind_to_any_port(address);
     }
     return server_->bind_to_port(address, port) ? port : -1;
+}
+
+void PreviewServer::add_script_streams(std::string word, std::string path,
+                                       ScriptStreamOpener open) {
+    stream_word_ = std::move(word);
+    stream_path_ = std::move(path);
+    open_stream_ = std::move(open);
 }
 
 bool PreviewServer::serve() {

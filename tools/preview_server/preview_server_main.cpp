@@ -1,9 +1,15 @@
 // quivo_preview_server [--port N] [--bind ADDR] [--bridge-key K] [--print-bridge-scripts]
+//                      [--print-host-stand-in]
 // Serves the embedded content on http://<content word>.localhost:PORT/ (port 8080 by default, 0
 // for any free port) and the page bridge's call scheme on http://<bridge word>.localhost:PORT/,
 // and prints one line "listening on http://<content word>.localhost:PORT/" once it accepts
 // connections. The bridge's key is K, or drawn at random. With --print-bridge-scripts it prints
-// the scripts the shell injects for that key, in order, as one JSON array, and ends.
+// the scripts the shell injects for that key, in order, as one JSON array, and ends. With
+// --print-host-stand-in it prints, as one JSON string, the script that gives a document what the
+// runtime would (run it before the bridge's scripts): the host message channel, the document's
+// name on its calls and the scripts the shell runs in it (answers and events), read from
+// http://<message word>.localhost/events; then the document's events reach it and a call
+// without the key is held until it goes.
 //
 // For browser tests, texts that a document posts through the message shim can be handed in as
 // POST bodies under the host "<message word>.localhost" with the document's address in the
@@ -18,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/percent_decoding.h"
 #include "core/base/z85.h"
 #include "core/bridge/bridge_scripts.h"
 #include "core/bridge/header_lookup.h"
@@ -38,6 +45,7 @@ struct Options {
     std::string bind_address = "127.0.0.1";
     std::string bridge_key;
     bool print_bridge_scripts = false;
+    bool print_host_stand_in = false;
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -45,6 +53,10 @@ bool parse_options(int argc, char** argv, Options& options) {
         const std::string_view option = argv[i];
         if (option == "--print-bridge-scripts") {
             options.print_bridge_scripts = true;
+            continue;
+        }
+        if (option == "--print-host-stand-in") {
+            options.print_host_stand_in = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -79,6 +91,34 @@ std::string random_bridge_key() {
     return *quivo::encode_z85(bytes);
 }
 
+// The value of `name` in the query of `address`, percent-decoded; empty when absent.
+std::string query_value(std::string_view address, std::string_view name) {
+    const std::size_t question = address.find('?');
+    std::string_view query =
+        question == std::string_view::npos ? std::string_view() : address.substr(question + 1);
+    while (!query.empty()) {
+        const std::size_t end = query.find('&');
+        const std::string_view pair = query.substr(0, end);
+        const std::size_t equals = pair.find('=');
+        if (equals != std::string_view::npos && pair.substr(0, equals) == name) {
+            return quivo::percent_decode_utf8(pair.substr(equals + 1));
+        }
+        query = end == std::string_view::npos ? std::string_view() : query.substr(end + 1);
+    }
+    return {};
+}
+
+// The path of `address` ("/post" of "http://host:1/post?x"): from the first '/' after the host.
+std::string_view path_of(std::string_view address) {
+    const std::size_t host = address.find("//");
+    const std::size_t slash = address.find('/', host == std::string_view::npos ? 0 : host + 2);
+    if (slash == std::string_view::npos) {
+        return "/";
+    }
+    const std::string_view rest = address.substr(slash);
+    return rest.substr(0, rest.find('?'));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +141,11 @@ int main(int argc, char** argv) {
         std::printf("%s\n", scripts.dump(2).c_str());
         return 0;
     }
+    if (options.print_host_stand_in) {
+        const nlohmann::json script = quivo::host_stand_in_script(kPostedMessageWord);
+        std::printf("%s\n", script.dump().c_str());
+        return 0;
+    }
 
     auto bridge = quivo::PreviewBridge::create(options.bridge_key);
     if (!bridge) {
@@ -118,11 +163,31 @@ int main(int argc, char** argv) {
             return bridge.value()->answer_call(request);
         });
     router.add(std::string(kPostedMessageWord), [&bridge](const quivo::HttpRequest& request) {
+        quivo::PreviewBridge& preview = *bridge.value();
+        const std::string_view path = path_of(request.address);
+        const std::string token = query_value(request.address, "document");
+        const std::string address = query_value(request.address, "address");
+        const quivo::HttpAnswer done{204, {{"access-control-allow-origin", "*"}}, {}};
+        const std::string text(request.body.begin(), request.body.end());
+        if (path == "/post") {
+            // The host stand-in's posts: the answer runs through the document's stream.
+            if (auto script = preview.answer_posted(text, address, token)) {
+                preview.run_in(token, std::move(*script));
+            }
+            return done;
+        }
+        if (path == "/loaded") {
+            preview.page_loaded(token, address);
+            return done;
+        }
+        if (path == "/gone") {
+            preview.document_gone(token);
+            return done;
+        }
+        // A test's own stand-in: the answer's body is the script to run.
         const quivo::HeaderMatch source =
             quivo::find_single_header(request.headers, "quivo-document");
-        const std::string text(request.body.begin(), request.body.end());
-        const auto script =
-            bridge.value()->answer_posted(text, source.count == 1 ? *source.value : "");
+        const auto script = preview.answer_posted(text, source.count == 1 ? *source.value : "");
         if (!script) {
             return quivo::HttpAnswer{204, {}, {}};
         }
@@ -130,6 +195,21 @@ int main(int argc, char** argv) {
             200, {{"content-type", "text/javascript"}}, {script->begin(), script->end()}};
     });
     quivo::PreviewServer server(std::move(router));
+    server.add_script_streams(
+        std::string(kPostedMessageWord), "/events",
+        [&bridge](const quivo::HttpRequest& request) -> std::optional<quivo::ScriptStream> {
+            const std::string token = query_value(request.address, "document");
+            if (token.empty()) {
+                return std::nullopt;
+            }
+            quivo::PreviewBridge* preview = bridge.value().get();
+            const quivo::DocumentId document =
+                preview->open_document(token, query_value(request.address, "address"));
+            return quivo::ScriptStream{[preview, document](std::chrono::milliseconds wait) {
+                                           return preview->next_script(document, wait);
+                                       },
+                                       [preview, document] { preview->document_gone(document); }};
+        });
 
     const int port = server.bind(options.bind_address, options.port);
     if (port <= 0) {

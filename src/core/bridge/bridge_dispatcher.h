@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,9 @@ class BridgeDispatcher {
 
     // The set-up group called `name`, or null.
     OperationGroup* group(std::string_view name) const;
+
+    // Every set-up group, in set-up order.
+    std::span<const std::unique_ptr<OperationGroup>> groups() const { return groups_; }
 
   private:
     BridgeDispatcher(Settings settings, std::vector<std::unique_ptr<OperationGroup>> groups);

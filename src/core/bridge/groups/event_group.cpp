@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/bridge/answer_writer.h"
+#include "core/bridge/bridge_names.h"
 #include "core/bridge/json_reading.h"
 #include "core/bridge/operation_arguments.h"
 
@@ -22,6 +23,18 @@ Result<std::string> payload_argument(const CallArguments& arguments) {
                               std::to_string(kMaxJsonNesting) + " deep");
     }
     return std::string(AnswerWriter().value(*payload).json());
+}
+
+// The name of an event a page raises: never one of the shell's own, which pages must be able to
+// trust as coming from the shell.
+Result<std::string> emitted_event_argument(const CallArguments& arguments) {
+    std::string event = QUIVO_TRY(event_name_argument(arguments));
+    if (event.starts_with(kShellEventPrefix)) {
+        return Error::message("event \"" + event +
+                              "\" is the shell's own: names beginning with \"" +
+                              std::string(kShellEventPrefix) + "\" cannot be emitted by pages");
+    }
+    return event;
 }
 
 }  // namespace
@@ -71,7 +84,7 @@ Result<BridgeValue> EventGroup::unlisten(OperationGroup& group, const OperationC
 
 Result<BridgeValue> EventGroup::emit(OperationGroup& group, const OperationCall& call) {
     const CallArguments arguments(call);
-    const std::string event = QUIVO_TRY(event_name_argument(arguments));
+    const std::string event = QUIVO_TRY(emitted_event_argument(arguments));
     auto& self = static_cast<EventGroup&>(group);
     // Nobody listens: the payload is not even written back.
     if (self.listeners_.anyone_listens(event)) {
@@ -82,7 +95,7 @@ Result<BridgeValue> EventGroup::emit(OperationGroup& group, const OperationCall&
 
 Result<BridgeValue> EventGroup::emit_to(OperationGroup& group, const OperationCall& call) {
     const CallArguments arguments(call);
-    const std::string event = QUIVO_TRY(event_name_argument(arguments));
+    const std::string event = QUIVO_TRY(emitted_event_argument(arguments));
     const std::string target = arguments.text("target");
     auto& self = static_cast<EventGroup&>(group);
     if (self.listeners_.anyone_listens(event, target)) {

@@ -97,6 +97,36 @@ TEST(EventGroup, SubscriptionsEndWithTheirDocument) {
     EXPECT_TRUE(bridge.delivered.empty());
 }
 
+TEST(EventGroup, PagesCannotRaiseTheShellsOwnEvents) {
+    BridgeFixture bridge;
+    Document page{bridge, {"main", "main", 1}};
+    page.listen("quivo://menu-picked", 4);
+    const auto call = [&bridge](std::string_view name, const nlohmann::json& payload) {
+        BridgeCall bridge_call;
+        bridge_call.name = std::string(name);
+        bridge_call.document.Parse(payload.dump().c_str());
+        return bridge.dispatcher->dispatch(bridge_call, PageOrigin::local, {"main", "main", 1});
+    };
+    const nlohmann::json shell_event = {{"event", "quivo://menu-picked"}, {"payload", "save"}};
+    nlohmann::json targeted = shell_event;
+    targeted["target"] = "main";
+    for (const auto& [name, payload] :
+         {std::pair{"event:emit", shell_event}, std::pair{"event:emit_to", targeted}}) {
+        const Result<BridgeValue> refused = call(name, payload);
+        ASSERT_FALSE(refused.ok()) << name;
+        EXPECT_EQ(error_of(refused),
+                  "event \"quivo://menu-picked\" is the shell's own: names beginning with "
+                  "\"quivo://\" cannot be emitted by pages");
+    }
+    EXPECT_TRUE(bridge.delivered.empty());
+    // Only the prefix is the shell's: look-alike names stay the pages' own.
+    for (const char* name : {"quivo:/menu-picked", "my-quivo://x", "QUIVO://menu-picked"}) {
+        page.listen(name, 5);
+        EXPECT_TRUE(call("event:emit", {{"event", name}}).ok()) << name;
+    }
+    EXPECT_EQ(bridge.delivered.size(), 3u);
+}
+
 TEST(EventGroup, EventNamesAreCheckedAndPayloadsTravelAsJson) {
     for (const char* name : {"a", "quivo://resize", "A-b_c/d:e", "123"}) {
         EXPECT_TRUE(EventGroup::is_valid_event_name(name)) << name;

@@ -1,0 +1,102 @@
+// The page authors' declarations (sdk/quivo.d.ts) checked by the TypeScript compiler: the
+// example page type-checks against them, and wrong calls do not.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { before, test } from 'node:test';
+import ts from 'typescript';
+import { repoRoot } from './preview_server.mjs';
+
+const declarations = path.join(repoRoot, 'sdk/quivo.d.ts');
+const examplePage = path.join(repoRoot, 'sdk/example/example.js');
+
+// The compiler's errors for `files`, as "file:line: message".
+function typeErrors(files) {
+    const program = ts.createProgram(files, {
+        noEmit: true,
+        allowJs: true,
+        checkJs: true,
+        strict: true,
+        target: ts.ScriptTarget.ES2022,
+        lib: ['lib.es2022.d.ts', 'lib.dom.d.ts'],
+        types: [],
+    });
+    return ts.getPreEmitDiagnostics(program).map((diagnostic) => {
+        const text = ts.flattenDiagnosticMessageText(diagnostic.messageText, '\n');
+        if (!diagnostic.file) return text;
+        const { line } = diagnostic.file.getLineAndCharacterOfPosition(diagnostic.start ?? 0);
+        return `${path.basename(diagnostic.file.fileName)}:${line + 1}: ${text}`;
+    });
+}
+
+// Page scripts that use the declarations, each its own file, and the compiler's errors for all
+// of them and the example page, checked once (the compiler takes seconds to start).
+const rightCalls = `{
+const bridge = window.__QUIVO__;
+async function page() {
+    /** @type {string} */ const joined = await bridge.invoke('path:join', { paths: ['a', 'b'] });
+    /** @type {number} */ const width = (await bridge.invoke('window:inner_size', {})).width;
+    /** @type {ArrayBuffer} */ const bytes = await bridge.invoke('image:rgba', { rid: 1 });
+    await bridge.invoke('image:from_bytes', new Uint8Array([1, 2]));
+    await bridge.invoke('menu:set_as_window_menu', { rid: null });
+    await bridge.invoke('app:name');
+    await bridge.invoke('event:emit', { event: 'x', payload: { any: ['thing'] } }, { signal: AbortSignal.timeout(10) });
+    const stop = await bridge.listen('x', (event) => console.log(event.event, event.id, event.payload));
+    await stop();
+    /** @type {string} */ const label = bridge.labels.window;
+    /** @type {string} */ const separator = bridge.extensions.path.sep;
+    /** @type {true} */ const inShell = window.__QUIVO_SHELL__;
+    return [joined, width, bytes, label, separator, inShell];
+}
+page();
+}`;
+
+const wrongCalls = [
+    ['an argument of the wrong type', `window.__QUIVO__.invoke('path:join', { paths: 'a' });`],
+    ['a missing argument', `window.__QUIVO__.invoke('menu:create', { text: 'Save' });`],
+    ['an argument the operation does not take', `window.__QUIVO__.invoke('app:name', { name: 1 });`],
+    ['an unknown operation', `window.__QUIVO__.invoke('path:joined', { paths: [] });`],
+    ['raw bytes where none are taken', `window.__QUIVO__.invoke('path:join', new Uint8Array(1));`],
+    ['an answer used as another type', `window.__QUIVO__.invoke('app:name').then((/** @type {number} */ name) => name);`],
+    ['a member the bridge lacks', `window.__QUIVO__.call('app:name');`],
+];
+
+let errors;
+before(() => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quivo-declarations-'));
+    try {
+        const files = [examplePage];
+        const write = (name, body) => {
+            const file = path.join(folder, name);
+            fs.writeFileSync(file, `// @ts-check\n/// <reference path="${declarations}" />\n${body}\n`);
+            files.push(file);
+        };
+        write('right.js', rightCalls);
+        wrongCalls.forEach(([, body], index) => write(`wrong${index}.js`, body));
+        errors = typeErrors(files);
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+});
+
+const errorsOf = (file) => errors.filter((error) => error.startsWith(`${file}:`));
+
+test('the example page type-checks against the declarations', () => {
+    assert.deepEqual(errorsOf('example.js'), []);
+});
+
+test('right calls type-check, answers included', () => {
+    assert.deepEqual(errorsOf('right.js'), []);
+});
+
+test('wrong calls do not type-check', () => {
+    wrongCalls.forEach(([what, body], index) => {
+        const found = errorsOf(`wrong${index}.js`);
+        assert.ok(found.length > 0, `${what} type-checks: ${body}`);
+        // The error is the call's own, not one the script's head or the declarations cause.
+        assert.ok(found.every((error) => error.startsWith(`wrong${index}.js:3: `)), `${what}: ${found.join('\n')}`);
+    });
+    // Nothing else is wrong: no error outside the page scripts.
+    assert.deepEqual(errors.filter((error) => !/^(example|right|wrong\d+)\.js:/.test(error)), []);
+});
