@@ -1,5 +1,6 @@
 #include "preview_bridge.h"
 
+#include <string>
 #include <vector>
 
 #include "core/bridge/groups/bridge_groups.h"
@@ -93,7 +94,12 @@ class PreviewMenuHost final : public MenuHost {
     }
 };
 
-constexpr BridgeCaller kPreviewCaller{kMainWindowLabel, kMainWindowLabel, 1};
+// The preview serves the local origin only, so the top-level documents of its browser are local;
+// it cannot tell a framing page, which is checked where the shell knows its web view.
+BridgeCaller preview_caller() {
+    static const std::string top_level = "http://" + std::string(kContentScheme) + ".localhost/";
+    return {kMainWindowLabel, kMainWindowLabel, 1, top_level};
+}
 
 }  // namespace
 
@@ -118,7 +124,7 @@ Result<std::unique_ptr<PreviewBridge>> PreviewBridge::create(std::string key) {
 }
 
 HttpAnswer PreviewBridge::answer_call(const HttpRequest& request) {
-    HttpAnswer answer = dispatcher_->answer_http(request, kPreviewCaller);
+    HttpAnswer answer = dispatcher_->answer_http(request, preview_caller());
     if (answer.withheld) {
         return HttpAnswer{204, {}, {}};  // without the cross-origin header: unreadable
     }
@@ -127,7 +133,7 @@ HttpAnswer PreviewBridge::answer_call(const HttpRequest& request) {
 
 std::optional<std::string> PreviewBridge::answer_posted(std::string_view text,
                                                         std::string_view source) {
-    return dispatcher_->answer_posted(text, source, kPreviewCaller);
+    return dispatcher_->answer_posted(text, source, preview_caller());
 }
 
 }  // namespace quivo
