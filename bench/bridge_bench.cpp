@@ -22,6 +22,9 @@ using namespace quivo;
 using bench::FigureReporter;
 
 const std::string kKey = "bench-key-0123456789";
+// A document of the window "main" whose web view shows the local root: its calls run.
+const std::string kLocalRoot = "http://" + std::string(kContentScheme) + ".localhost/";
+const BridgeCaller kLocalCaller{"main", "main", 1, kLocalRoot};
 
 struct Bridge {
     PermissionTable permissions =
@@ -68,7 +71,7 @@ void BM_SmallCall(benchmark::State& state) {
     Bridge bridge;
     const HttpRequest request = emit_request("{\"event\":\"ping\",\"payload\":{\"n\":1}}");
     for (auto _ : state) {
-        HttpAnswer answer = bridge.dispatcher->answer_http(request, {"main", "main", 1});
+        HttpAnswer answer = bridge.dispatcher->answer_http(request, kLocalCaller);
         benchmark::DoNotOptimize(answer);
     }
 }
@@ -78,7 +81,7 @@ void BM_MegabyteCall(benchmark::State& state) {
     Bridge bridge;
     const HttpRequest request = emit_request(megabyte_body());
     for (auto _ : state) {
-        HttpAnswer answer = bridge.dispatcher->answer_http(request, {"main", "main", 1});
+        HttpAnswer answer = bridge.dispatcher->answer_http(request, kLocalCaller);
         benchmark::DoNotOptimize(answer);
     }
 }

@@ -34,6 +34,9 @@ void check(bool condition) {
 }
 
 const std::string kKey = "fuzz-key-0123456789a";
+// Calls come from a document of a web view showing the local root ("quivo" is the content word
+// the dispatcher is set up with), so that local callers reach the groups.
+const BridgeCaller kCaller{"main", "main", 1, "http://quivo.localhost/"};
 
 // Hosts that answer like a small Windows desktop: one window and web view "main" on one monitor,
 // every folder known, images decoded as one pixel, menus shown without a screen.
@@ -192,7 +195,7 @@ void fuzz_http(BridgeDispatcher& dispatcher, std::string_view rest, bool right_k
         }
         keyed |= lower == "quivo-key" && value == kKey;
     }
-    const HttpAnswer answer = dispatcher.answer_http(request, {"main", "main", 1});
+    const HttpAnswer answer = dispatcher.answer_http(request, kCaller);
     const bool is_call = request.method == "POST";
     if (is_call && !keyed) {
         check(answer.withheld);
@@ -222,7 +225,7 @@ void fuzz_message(BridgeDispatcher& dispatcher, std::string_view rest, bool righ
             text = posted.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         }
     }
-    const auto script = dispatcher.answer_posted(text, source, {"main", "main", 1});
+    const auto script = dispatcher.answer_posted(text, source, kCaller);
     if (!script) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "preview_bridge.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/bridge/answer_writer.h"
@@ -99,8 +100,11 @@ class PreviewMenuHost final : public MenuHost {
 
 constexpr DocumentId kDocumentWithoutToken = 1;
 
+// The preview serves the local origin only, so the top-level documents of its browser are local;
+// it cannot tell a framing page, which is checked where the shell knows its web view.
 BridgeCaller caller_of(DocumentId document) {
-    return {kMainWindowLabel, kMainWindowLabel, document};
+    static const std::string top_level = "http://" + std::string(kContentScheme) + ".localhost/";
+    return {kMainWindowLabel, kMainWindowLabel, document, top_level};
 }
 
 // What the stand-in runs in each document; WORD and BRIDGE are the preview's and the bridge's

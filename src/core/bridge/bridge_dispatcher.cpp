@@ -88,7 +88,9 @@ HttpAnswer BridgeDispatcher::answer_http(const HttpRequest& request, const Bridg
     if (!call) {
         return http_reply_answer(std::move(call).error());
     }
-    const PageOrigin origin = request_origin_kind(request.headers, settings_.content_word);
+    const PageOrigin origin =
+        framed_origin_kind(request_origin_kind(request.headers, settings_.content_word),
+                           caller.top_level_address, settings_.content_word);
     return http_reply_answer(dispatch(*call, origin, caller));
 }
 
@@ -122,7 +124,9 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
         }
         return settle_script(*error_callback, std::move(call).error());
     }
-    const PageOrigin origin = document_address_kind(source, settings_.content_word);
+    const PageOrigin origin =
+        framed_origin_kind(document_address_kind(source, settings_.content_word),
+                           caller.top_level_address, settings_.content_word);
     const Result<BridgeValue> reply = dispatch(*call, origin, caller);
     return settle_script(reply.ok() ? call->callback : call->error_callback, reply);
 }

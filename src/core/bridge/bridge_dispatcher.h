@@ -37,6 +37,9 @@ class BridgeDispatcher {
     Result<BridgeValue> dispatch(const BridgeCall& call, PageOrigin origin,
                                  const BridgeCaller& caller);
 
+    // On both transports a call is local only when its own document (the request's Origin, the
+    // posting document's address) and the caller's top-level document are local.
+
     // A request of the call scheme, its address in the shell's form. Without the key the answer
     // is withheld: the request is held until its document goes away, and never reaches the
     // network either.

@@ -31,8 +31,8 @@ inline constexpr std::string_view kShellEventPrefix = "quivo://";
 // The largest call payload the shell reads, on either transport, is kMaxBridgePayloadBytes
 // (core/hookup/request_body_limit.h); larger calls get an error.
 
-// How many calls without the right key are held unanswered at once per web view; past that the
-// oldest is let go with an empty answer that no page can read.
+// How many calls without the right key are held unanswered at once per web view; once that many
+// are held, further ones are dropped at once with an empty answer that no page can read.
 inline constexpr std::size_t kMaxHeldBridgeRequests = 64;
 
 }  // namespace quivo

@@ -1,7 +1,8 @@
 // Calls that carry no key or the wrong one get no answer, yet must not be let go either: a
 // request the web view's handler leaves unanswered goes on to the network, to whatever listens
 // on the machine's port 80. They are held, per document, until the document goes away; how many
-// are held at once is bounded, and past the bound the oldest is let go.
+// are held at once is bounded, and once the bound is reached further ones are not held (the
+// caller drops them at once), so that no held call is let go while its document lives.
 #pragma once
 
 #include <cstddef>
@@ -18,16 +19,16 @@ class HeldRequests {
   public:
     explicit HeldRequests(std::size_t bound) : bound_(bound) {}
 
-    // Holds `request` for `document`; returns the oldest held request when the bound is passed.
+    // Holds `request` for `document`; gives it back, not held, when the bound is reached.
     std::optional<Request> hold(DocumentId document, Request request) {
-        held_.emplace_back(document, std::move(request));
-        if (held_.size() <= bound_) {
-            return std::nullopt;
+        if (full()) {
+            return request;
         }
-        Request oldest = std::move(held_.front().second);
-        held_.erase(held_.begin());  // a short list: moving it is cheap
-        return oldest;
+        held_.emplace_back(document, std::move(request));
+        return std::nullopt;
     }
+
+    bool full() const { return held_.size() >= bound_; }
 
     // Every request held for documents other than `current`, taken out.
     std::vector<Request> release_all_but(DocumentId current) {

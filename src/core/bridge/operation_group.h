@@ -21,13 +21,16 @@ namespace quivo {
 
 // One document that calls the bridge: its window's and web view's labels, and a number the
 // transport gives the document, unique for the run (events and held calls are kept per
-// document and end with it).
+// document and end with it). The number is the web view's top-level document's: a frame's calls
+// count to the document that frames it. `top_level_address` is that document's address as the
+// web view knows it; a call is local only when it and its own document are.
 using DocumentId = std::uint64_t;
 
 struct BridgeCaller {
     std::string_view window_label;
     std::string_view webview_label;
     DocumentId document = 0;
+    std::string_view top_level_address = {};
 };
 
 // What an operation answers: a JSON value as text (written with the AnswerWriter), or raw bytes.

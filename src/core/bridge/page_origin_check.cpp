@@ -43,4 +43,12 @@ PageOrigin request_origin_kind(const HeaderList& headers, std::string_view conte
     return origin_header_kind(*origin.value, content_word);
 }
 
+PageOrigin framed_origin_kind(PageOrigin own, std::string_view top_level_address,
+                              std::string_view content_word) {
+    if (own != PageOrigin::local) {
+        return PageOrigin::remote;
+    }
+    return document_address_kind(top_level_address, content_word);
+}
+
 }  // namespace quivo

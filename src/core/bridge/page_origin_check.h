@@ -22,4 +22,11 @@ PageOrigin document_address_kind(std::string_view address, std::string_view cont
 // The kind of page an HTTP call comes from: local only with exactly one local Origin header.
 PageOrigin request_origin_kind(const HeaderList& headers, std::string_view content_word);
 
+// The kind of a call whose own document is `own`, made inside the web view whose top-level
+// document is at `top_level_address`: local only when both are. A local page framed by a remote
+// one is remote, since what the shell sends to a document of the web view outside an HTTP answer
+// runs in its top-level document. An empty address (not known) is remote.
+PageOrigin framed_origin_kind(PageOrigin own, std::string_view top_level_address,
+                              std::string_view content_word);
+
 }  // namespace quivo

@@ -15,13 +15,16 @@ HeldWebResourceRequests::~HeldWebResourceRequests() {
 
 HRESULT HeldWebResourceRequests::hold(ICoreWebView2WebResourceRequestedEventArgs& args,
                                       DocumentId document) {
+    // At the bound the new call is the one dropped: the caller answers it at once, while the
+    // older ones stay held as long as their documents live.
+    if (held_.full()) {
+        return HRESULT_FROM_WIN32(ERROR_BUSY);
+    }
     Held held{&args, nullptr};
     if (const HRESULT deferred = args.GetDeferral(&held.deferral); FAILED(deferred)) {
         return deferred;
     }
-    if (auto pushed_out = held_.hold(document, std::move(held))) {
-        close(*pushed_out);
-    }
+    held_.hold(document, std::move(held));
     return S_OK;
 }
 

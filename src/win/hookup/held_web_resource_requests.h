@@ -1,7 +1,7 @@
 // Requests of the call scheme that carry no key or the wrong one: neither answered nor let go to
-// the network. Each is kept open with the runtime's deferral until its document goes away (or
-// the bound pushes it out), and then closed with the bodiless 400 answer, which no page reads
-// any more.
+// the network. Each is kept open with the runtime's deferral until its document goes away, and
+// then closed with the bodiless 400 answer, which no page reads any more. Once the bound is
+// reached no more are held: a further one is refused, and its caller answers it at once.
 #pragma once
 
 #include <wrl/client.h>
@@ -23,7 +23,7 @@ class HeldWebResourceRequests {
         environment_ = std::move(environment);
     }
 
-    // Keeps `args` open for `document`.
+    // Keeps `args` open for `document`; fails, holding nothing, at the bound.
     HRESULT hold(ICoreWebView2WebResourceRequestedEventArgs& args, DocumentId document);
 
     // Closes every request held for another document than `current`.

@@ -6,6 +6,7 @@
 #include "core/bridge/groups/bridge_groups.h"
 #include "core/config/product_identity.h"
 #include "win/base/com_handler.h"
+#include "win/base/runtime_text.h"
 #include "win/base/wide_text.h"
 #include "win/bridge_hosts/page_events.h"
 #include "win/bridge_hosts/system_image_decoder.h"
@@ -56,20 +57,53 @@ Status ShellPageBridge::attach(ICoreWebView2& web_view,
                                std::string window_label, EventRevokers& registrations) {
     web_view_ = &web_view;
     window_label_ = std::move(window_label);
+    // No document is known until the first one loads: until then no call is local.
+    navigating_ = false;
+    top_level_address_.clear();
     held_.set_environment(std::move(environment));
+    const std::weak_ptr<ShellPageBridge> weak = weak_from_this();
+    auto starting = ComHandler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
+                               ICoreWebView2NavigationStartingEventArgs*>::
+        create([weak](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+            auto self = weak.lock();
+            if (!self || args == nullptr) {
+                return S_OK;
+            }
+            // A navigation cancelled before us leaves the document as it is; when that cannot be
+            // told, the document ends, which loses nothing but its subscriptions.
+            BOOL cancelled = FALSE;
+            if (SUCCEEDED(args->get_Cancel(&cancelled)) && cancelled) {
+                return S_OK;
+            }
+            auto address = read_runtime_text([&](LPWSTR* text) { return args->get_Uri(text); });
+            self->navigation_started(address ? address.value() : std::string());
+            return S_OK;
+        });
     auto loading = ComHandler<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
                               ICoreWebView2ContentLoadingEventArgs*>::
-        create([weak = weak_from_this()](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+        create([weak](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
             if (auto self = weak.lock()) {
-                self->document_started();
+                self->document_committed();
             }
             return S_OK;
         });
-    if (!loading) {
+    auto completed = ComHandler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*,
+                                ICoreWebView2NavigationCompletedEventArgs*>::
+        create([weak](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+            if (auto self = weak.lock()) {
+                self->navigation_completed();
+            }
+            return S_OK;
+        });
+    if (!starting || !loading || !completed) {
         return hresult_error(E_OUTOFMEMORY);
     }
-    return registrations.add(web_view, &ICoreWebView2::add_ContentLoading,
-                             &ICoreWebView2::remove_ContentLoading, loading.Get());
+    QUIVO_TRY(registrations.add(web_view, &ICoreWebView2::add_NavigationStarting,
+                                &ICoreWebView2::remove_NavigationStarting, starting.Get()));
+    QUIVO_TRY(registrations.add(web_view, &ICoreWebView2::add_ContentLoading,
+                                &ICoreWebView2::remove_ContentLoading, loading.Get()));
+    return registrations.add(web_view, &ICoreWebView2::add_NavigationCompleted,
+                             &ICoreWebView2::remove_NavigationCompleted, completed.Get());
 }
 
 void ShellPageBridge::detach() {
@@ -78,16 +112,44 @@ void ShellPageBridge::detach() {
     }
     // A number no document has yet: whatever was issued for the web view's documents is
     // dropped, and its held calls are answered while its environment still serves.
-    const DocumentId gone = document_++;
-    held_.release_all_but(document_);
-    dispatcher_->document_gone(gone);
+    next_document();
+    navigating_ = false;
     web_view_.Reset();
 }
 
-void ShellPageBridge::document_started() {
+void ShellPageBridge::next_document() {
     const DocumentId previous = document_++;
     held_.release_all_but(document_);
     dispatcher_->document_gone(previous);
+}
+
+void ShellPageBridge::navigation_started(const std::string& address) {
+    next_document();
+    navigating_ = true;
+    pending_address_ = address;
+}
+
+void ShellPageBridge::document_committed() {
+    // What the leaving document did while the navigation ran ends with it too.
+    next_document();
+    navigating_ = false;
+    top_level_address_ = web_view_source(pending_address_);
+}
+
+void ShellPageBridge::navigation_completed() {
+    // Without a new document (a download, an answer with no content) the old one stays, under
+    // the number it got when the navigation started. A page restored from the history may come
+    // back without ContentLoading: the address is read again either way.
+    navigating_ = false;
+    top_level_address_ = web_view_source(top_level_address_);
+}
+
+std::string ShellPageBridge::web_view_source(const std::string& fallback) const {
+    if (!web_view_) {
+        return fallback;
+    }
+    auto source = read_runtime_text([&](LPWSTR* text) { return web_view_->get_Source(text); });
+    return source ? std::move(source).value() : fallback;
 }
 
 HttpAnswer ShellPageBridge::answer_call(const HttpRequest& request) {
@@ -99,14 +161,20 @@ HRESULT ShellPageBridge::hold(ICoreWebView2WebResourceRequestedEventArgs& args) 
 }
 
 void ShellPageBridge::answer_posted(const PostedMessage& message) {
+    // Posted while the web view navigates, the text comes from the leaving document: its answer
+    // would run in the next one, so the call is not run at all.
+    if (navigating_) {
+        return;
+    }
     if (auto script = dispatcher_->answer_posted(message.text, message.source, caller())) {
         run_in_document(document_, *script);
     }
 }
 
 void ShellPageBridge::run_in_document(DocumentId document, const std::string& script) {
-    // The document went away meanwhile: what was meant for it is dropped.
-    if (!web_view_ || document != document_) {
+    // The document went away meanwhile, or is going: what was meant for it is dropped rather
+    // than run in the next one.
+    if (!web_view_ || navigating_ || document != document_) {
         return;
     }
     auto done = ComHandler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>::create(

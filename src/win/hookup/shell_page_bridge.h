@@ -2,8 +2,11 @@
 // start in their fixed order, the scripts every document receives, both transports (the call
 // scheme's requests and the messages documents post), calls without the key held open, and the
 // shell's events delivered to the documents that listen. It serves the one web view it is
-// attached to; its documents are counted from each ContentLoading of that web view, and what a
-// document kept (subscriptions, held requests) ends when the next one starts.
+// attached to. A document ends when the web view's next top-level navigation starts: what it
+// kept (subscriptions, held requests) ends then, and nothing issued for it afterwards is sent,
+// because the runtime runs scripts issued after that point in the next document. Between the
+// start and the next document's first content, whatever is issued belongs to no document and is
+// dropped. Calls are local only when the web view's top-level document is local too.
 #pragma once
 
 #include <wrl/client.h>
@@ -12,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/bridge/groups/app_group.h"
 #include "core/bridge/bridge_dispatcher.h"
+#include "core/bridge/groups/app_group.h"
 #include "core/bridge/groups/event_group.h"
 #include "core/bridge/groups/path_group.h"
 #include "core/bridge/groups/webview_group.h"
@@ -22,8 +25,8 @@
 #include "core/hookup/navigation_decision.h"
 #include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
-#include "win/hookup/held_web_resource_requests.h"
 #include "win/bridge_hosts/native_menus.h"
+#include "win/hookup/held_web_resource_requests.h"
 #include "win/hookup/web_message_reception.h"
 #include "win/web_view/web_view_settings.h"
 #include "win/webview2/webview2_interfaces.h"
@@ -57,8 +60,10 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     std::vector<NavigationDecision::GroupHook> navigation_hooks() const;
 
     // Serves `web_view` of window `window_label`: runs the answers of the message transport and
-    // the events in it, and counts its documents from its ContentLoading events (registered in
-    // `registrations`, which the web view ends).
+    // the events in it, and follows its documents through NavigationStarting, ContentLoading and
+    // NavigationCompleted (registered in `registrations`, which the web view ends). Attach
+    // before anything else listens to those events, so that the bridge's view of the document
+    // has changed before their handlers publish.
     Status attach(ICoreWebView2& web_view,
                   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
                   std::string window_label, EventRevokers& registrations);
@@ -78,12 +83,22 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     void page_load(PageLoadStage stage, const std::string& address);
     void file_drag(const FileDragEvent& event);
 
-    // A new document of the web view: whatever the previous one kept ends.
-    void document_started();
+    // A top-level navigation of the web view to `address` starts: the current document ends.
+    void navigation_started(const std::string& address);
+    // The navigating web view's next document has begun to load.
+    void document_committed();
+    // A navigation ended, with or without a new document.
+    void navigation_completed();
 
   private:
     ShellPageBridge() = default;
-    BridgeCaller caller() const { return {window_label_, window_label_, document_}; }
+    BridgeCaller caller() const {
+        return {window_label_, window_label_, document_, top_level_address_};
+    }
+    // Whatever the current document kept ends; a new number counts from here.
+    void next_document();
+    // The web view's address, or `fallback` when it cannot be read.
+    std::string web_view_source(const std::string& fallback) const;
     void run_in_document(DocumentId document, const std::string& script);
 
     std::string key_;
@@ -92,6 +107,10 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     Microsoft::WRL::ComPtr<ICoreWebView2> web_view_;
     std::string window_label_;
     DocumentId document_ = 1;
+    // Between a navigation's start and its new document (or its end without one).
+    bool navigating_ = false;
+    std::string pending_address_;
+    std::string top_level_address_;
     HeldWebResourceRequests held_;
 };
 

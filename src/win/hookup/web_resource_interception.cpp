@@ -224,7 +224,8 @@ HRESULT answer_web_resource_request(const SchemeRouter& schemes,
         const WebResourceAnswer answer =
             scheme_answer(schemes, *scheme, *request.Get(), std::move(address).value());
         if (answer.withheld) {
-            // Unanswered, the request would go on to the network: it is kept open instead.
+            // Unanswered, the request would go on to the network: it is kept open instead, or
+            // answered at once when no more can be kept.
             if (keep && SUCCEEDED(keep(args))) {
                 return S_OK;
             }
@@ -241,8 +242,7 @@ HRESULT answer_web_resource_request(const SchemeRouter& schemes,
 Status intercept_web_resource_requests(ICoreWebView2& web_view,
                                        ComPtr<ICoreWebView2Environment> environment,
                                        std::shared_ptr<const SchemeRouter> schemes,
-                                       EventRevokers& registrations,
-                                       WithheldRequestKeeper keep) {
+                                       EventRevokers& registrations, WithheldRequestKeeper keep) {
     // Older runtimes lack the variant with request sources; their filters see documents only.
     ComPtr<ICoreWebView2_22> with_source_kinds;
     if (FAILED(ComPtr<ICoreWebView2>(&web_view).As(&with_source_kinds))) {

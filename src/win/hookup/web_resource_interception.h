@@ -52,6 +52,7 @@ HRESULT answer_web_resource_request(const SchemeRouter& schemes,
 Status intercept_web_resource_requests(ICoreWebView2& web_view,
                                        Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
                                        std::shared_ptr<const SchemeRouter> schemes,
-                                       EventRevokers& registrations, WithheldRequestKeeper keep = {});
+                                       EventRevokers& registrations,
+                                       WithheldRequestKeeper keep = {});
 
 }  // namespace quivo::win

@@ -173,6 +173,12 @@ Status WebView::build_steps(const WebViewSettings& settings,
     QUIVO_TRY(follow_window_theme());
     QUIVO_TRY(apply_background(settings, surroundings.version));
     QUIVO_TRY(apply_settings(settings));
+    // Request interception, the navigation and new-window decisions and the page bridge, before
+    // the first navigation and before the page-load handlers: the bridge must have moved on to
+    // the next document before a page-load event is published.
+    if (settings.install_hookup) {
+        QUIVO_TRY(settings.install_hookup(*web_view_.Get(), environment_, events_));
+    }
     QUIVO_TRY(add_event_handlers(settings));
     return start(settings);
 }
@@ -195,11 +201,6 @@ Status WebView::follow_window_theme() {
 }
 
 Status WebView::start(const WebViewSettings& settings) {
-    // Request interception and the navigation and new-window decisions, before the first
-    // navigation.
-    if (settings.install_hookup) {
-        QUIVO_TRY(settings.install_hookup(*web_view_.Get(), environment_, events_));
-    }
     hook_ = QUIVO_TRY(WebViewWindowHook::install(window_.handle(), host_, controller_));
     QUIVO_TRY(check_hresult(controller_->put_IsVisible(settings.visible ? TRUE : FALSE)));
     if (settings.focused) {

@@ -87,8 +87,7 @@ class WebView final : public HostedWebView {
     Status apply_background(const WebViewSettings& settings, const SystemVersion& version);
     Status apply_settings(const WebViewSettings& settings);
     Status add_event_handlers(const WebViewSettings& settings);
-    // Connects the shell (before the first navigation), keeps the web view in step with the
-    // main window, shows it and goes to the start address.
+    // Keeps the web view in step with the main window, shows it and goes to the start address.
     Status start(const WebViewSettings& settings);
 
     MainWindow& window_;

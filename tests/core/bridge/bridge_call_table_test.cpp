@@ -42,7 +42,8 @@ const std::string kContent = scheme(kContentScheme);
 
 Outcome call_http(BridgeFixture& bridge, const std::string& method,
                   const std::vector<std::string>& origins, const std::string& name,
-                  const std::optional<std::string>& key) {
+                  const std::optional<std::string>& key,
+                  const BridgeCaller& caller = testing::main_caller()) {
     HttpRequest request;
     request.method = method;
     request.address = testing::call_address(name);
@@ -57,7 +58,7 @@ Outcome call_http(BridgeFixture& bridge, const std::string& method,
     request.headers.emplace_back("content-type", "application/json");
     const std::string body = "{\"event\":\"x\"}";
     request.body.assign(body.begin(), body.end());
-    const HttpAnswer answer = bridge.dispatcher->answer_http(request, {"main", "main", 1});
+    const HttpAnswer answer = bridge.dispatcher->answer_http(request, caller);
     if (answer.withheld) {
         return {Outcome::no_answer, {}};
     }
@@ -78,14 +79,14 @@ Outcome call_http(BridgeFixture& bridge, const std::string& method,
 }
 
 Outcome call_message(BridgeFixture& bridge, const std::string& source, const std::string& name,
-                     const std::optional<std::string>& key) {
+                     const std::optional<std::string>& key,
+                     const BridgeCaller& caller = testing::main_caller()) {
     nlohmann::json posted = {
         {"cmd", name}, {"callback", 11}, {"error", 12}, {"payload", {{"event", "x"}}}};
     if (key) {
         posted["key"] = *key;
     }
-    const auto script =
-        bridge.dispatcher->answer_posted(posted.dump(), source, {"main", "main", 1});
+    const auto script = bridge.dispatcher->answer_posted(posted.dump(), source, caller);
     if (!script) {
         return {Outcome::no_answer, {}};
     }
@@ -270,7 +271,7 @@ TEST(BridgeCallTable, OnlyPostAndThePreflightAreAcceptedAndEveryAnswerIsReadable
         testing::call_address("window:title"),
         {{"Origin", "https://quivo.korvanex.io"}, {"Access-Control-Request-Headers", "quivo-key"}},
         {}};
-    const HttpAnswer answer = bridge.dispatcher->answer_http(preflight, {"main", "main", 1});
+    const HttpAnswer answer = bridge.dispatcher->answer_http(preflight, testing::main_caller());
     EXPECT_FALSE(answer.withheld);
     EXPECT_EQ(answer.status, 204);
     const HeaderList& headers = answer.headers;
@@ -295,12 +296,59 @@ TEST(BridgeCallTable, OnlyPostAndThePreflightAreAcceptedAndEveryAnswerIsReadable
                         {"quivo-error", "2"},
                         {"quivo-key", kTestKey}},
                        {}};
-    const HttpAnswer refused = bridge.dispatcher->answer_http(remote, {"main", "main", 1});
+    const HttpAnswer refused = bridge.dispatcher->answer_http(remote, testing::main_caller());
     const HeaderList expected_start = {{"access-control-allow-origin", "*"},
                                        {"access-control-expose-headers", "quivo-status"},
                                        {"quivo-status", "error"}};
     ASSERT_GE(refused.headers.size(), expected_start.size());
     EXPECT_TRUE(std::equal(expected_start.begin(), expected_start.end(), refused.headers.begin()));
+}
+
+// A call's own document and the web view's top-level document both decide: a local page framed
+// by a remote one is refused like the remote page, on either transport.
+TEST(BridgeCallTable, ALocalCallNeedsTheTopLevelDocumentLocalToo) {
+    struct Framing {
+        const char* what;
+        std::string own;        // the call's Origin, or the posting document without its "/"
+        std::string top_level;  // the web view's top-level document
+        std::string name;
+        Outcome expected;
+    };
+    const Outcome title{Outcome::value, "\"Quivo\""};
+    const Outcome acl{Outcome::refused, "Command window:title not allowed by ACL"};
+    const std::vector<Framing> cases = {
+        {"local page as the top-level document", kLocal, kLocal + "/", "window:title", title},
+        {"local frame in a local page", kLocal, kLocal + "/outer.html?a=1#b", "window:title",
+         title},
+        {"local frame in the remote application", kLocal, "https://quivo.korvanex.io/quivo",
+         "window:title", acl},
+        {"local frame in a plain-http page", kLocal, "http://example.test/", "window:title", acl},
+        {"local frame in the https form of the local origin", kLocal,
+         "https://" + kContent + ".localhost/", "window:title", acl},
+        {"local frame in a look-alike host", kLocal, "http://" + kContent + ".localhost.evil/",
+         "window:title", acl},
+        {"local frame in a blank page", kLocal, "about:blank", "window:title", acl},
+        {"top-level document not known", kLocal, "", "window:title", acl},
+        {"remote frame in a local page", "https://quivo.korvanex.io", kLocal + "/", "window:title",
+         acl},
+        {"framed call of no operation",
+         kLocal,
+         "https://quivo.korvanex.io/",
+         "greet",
+         {Outcome::refused, "Command greet not found"}},
+    };
+    for (const Framing& c : cases) {
+        const BridgeCaller caller{"main", "main", 1, c.top_level};
+        for (const Transport transport : {Transport::http, Transport::message}) {
+            BridgeFixture bridge;
+            const Outcome got = transport == Transport::http
+                                    ? call_http(bridge, "POST", {c.own}, c.name, kTestKey, caller)
+                                    : call_message(bridge, c.own + "/", c.name, kTestKey, caller);
+            const char* over = transport == Transport::http ? "http" : "message";
+            EXPECT_EQ(got.kind, c.expected.kind) << c.what << " over " << over;
+            EXPECT_EQ(got.text, c.expected.text) << c.what << " over " << over;
+        }
+    }
 }
 
 TEST(BridgeCallTable, OtherWindowsAreRefusedLikeRemotePages) {

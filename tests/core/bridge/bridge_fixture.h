@@ -30,6 +30,11 @@ inline std::string error_of(const Result<BridgeValue>& reply) {
 inline std::string local_origin() {
     return "http://" + std::string(kContentScheme) + ".localhost";
 }
+// A document of the window "main" whose web view's top-level document is the local root.
+inline BridgeCaller main_caller(DocumentId document = 1) {
+    static const std::string top_level = local_origin() + "/";
+    return {"main", "main", document, top_level};
+}
 inline std::string call_address(std::string_view name) {
     return std::string(kBridgeScheme) + "://localhost/" + std::string(name);
 }

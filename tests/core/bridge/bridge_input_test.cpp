@@ -80,7 +80,8 @@ TEST(BridgeInput, BadHttpCallsGetOneErrorAnswerAndNothingElse) {
     for (const Case& c : cases) {
         BridgeFixture bridge;
         bridge.events->publish("a", "null");  // nobody listens yet
-        EXPECT_EQ(error_of(bridge.dispatcher->answer_http(c.request, {"main", "main", 1})), c.error)
+        EXPECT_EQ(error_of(bridge.dispatcher->answer_http(c.request, testing::main_caller())),
+                  c.error)
             << c.what;
         EXPECT_TRUE(bridge.delivered.empty()) << c.what;
     }
@@ -90,12 +91,12 @@ TEST(BridgeInput, PayloadOverTheCapIsRefusedBeforeParsing) {
     BridgeFixture bridge;
     HttpRequest request = local_call("event:emit", "");
     request.body.assign(kMaxBridgePayloadBytes + 1, ' ');
-    EXPECT_EQ(error_of(bridge.dispatcher->answer_http(request, {"main", "main", 1})),
+    EXPECT_EQ(error_of(bridge.dispatcher->answer_http(request, testing::main_caller())),
               "the call's payload is larger than the shell accepts");
     request.body.resize(kMaxBridgePayloadBytes);
     const std::string emit = "{\"event\":\"a\"}";
     std::copy(emit.begin(), emit.end(), request.body.begin());
-    EXPECT_EQ(bridge.dispatcher->answer_http(request, {"main", "main", 1}).status, 200);
+    EXPECT_EQ(bridge.dispatcher->answer_http(request, testing::main_caller()).status, 200);
 }
 
 TEST(BridgeInput, PercentEncodedNamesAreDecodedAndRawBytesKeptAsSent) {
@@ -115,9 +116,9 @@ TEST(BridgeInput, PercentEncodedNamesAreDecodedAndRawBytesKeptAsSent) {
     const std::string deep =
         "{\"event\":\"a\",\"payload\":" + std::string(kMaxJsonNesting - 1, '[') +
         std::string(kMaxJsonNesting - 1, ']') + "}";
-    EXPECT_EQ(
-        bridge.dispatcher->answer_http(local_call("event:emit", deep), {"main", "main", 1}).status,
-        200);
+    EXPECT_EQ(bridge.dispatcher->answer_http(local_call("event:emit", deep), testing::main_caller())
+                  .status,
+              200);
 
     auto empty = read_http_call(local_call("event:emit", ""));
     ASSERT_TRUE(empty);
@@ -160,7 +161,7 @@ TEST(BridgeInput, BadPostedCallsAnswerThroughTheErrorCallbackOrNotAtAll) {
     for (const Case& c : cases) {
         BridgeFixture bridge;
         EXPECT_EQ(
-            bridge.dispatcher->answer_posted(c.text, local_origin() + "/", {"main", "main", 1}),
+            bridge.dispatcher->answer_posted(c.text, local_origin() + "/", testing::main_caller()),
             c.script)
             << c.what;
     }

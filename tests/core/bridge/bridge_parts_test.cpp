@@ -54,16 +54,18 @@ TEST(PageOrigin, DocumentAddressesAreLocalOnlyOnTheContentHostOverHttp) {
     }
 }
 
-TEST(HeldRequests, AreReleasedWithTheirDocumentAndBoundedOldestFirst) {
+TEST(HeldRequests, AreReleasedWithTheirDocumentAndPastTheBoundTheNewOneIsRefused) {
     HeldRequests<int> held(3);
     EXPECT_EQ(held.hold(1, 10), std::nullopt);
     EXPECT_EQ(held.hold(2, 20), std::nullopt);
     EXPECT_EQ(held.hold(1, 11), std::nullopt);
-    EXPECT_EQ(held.hold(2, 21), 10);  // past the bound: the oldest goes
+    EXPECT_TRUE(held.full());
+    EXPECT_EQ(held.hold(2, 21), 21);  // at the bound: the new one comes back, the older stay
     EXPECT_EQ(held.size(), 3u);
-    EXPECT_EQ(held.release_all_but(2), std::vector<int>{11});
-    EXPECT_EQ(held.size(), 2u);
-    EXPECT_EQ(held.release_all_but(3), (std::vector<int>{20, 21}));
+    EXPECT_EQ(held.release_all_but(2), (std::vector<int>{10, 11}));
+    EXPECT_FALSE(held.full());
+    EXPECT_EQ(held.hold(2, 22), std::nullopt);  // room again once a document went
+    EXPECT_EQ(held.release_all_but(3), (std::vector<int>{20, 22}));
     EXPECT_EQ(held.size(), 0u);
 }
 

@@ -7,18 +7,21 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/bridge/bridge_names.h"
 #include "core/config/permission_table.h"
 #include "core/config/product_identity.h"
 #include "core/content/embedded_content.h"
 #include "core/hookup/request_body_limit.h"
 #include "runtime_test_support.h"
 #include "win/app/shell_bridge_hosts.h"
+#include "win/base/com_handler.h"
 #include "win/base/com_object.h"
 #include "win/base/wide_text.h"
 #include "win/hookup/shell_page_bridge.h"
@@ -98,11 +101,16 @@ class WebViewHookupTest : public StandInRuntimeFixture {
 
     // Installs `hookup`, navigates to the local origin's root and waits for the line that
     // starts with `last`.
-    void run(std::shared_ptr<const win::WebViewHookup> hookup, const std::string& last) {
+    // `after_hookup` runs once the hookup is installed, before the navigation.
+    void run(std::shared_ptr<const win::WebViewHookup> hookup, const std::string& last,
+             const std::function<void()>& after_hookup = {}) {
         ASSERT_NO_FATAL_FAILURE(create_web_view());
         const win::Status installed = win::install_web_view_hookup(
             *web_view_.Get(), environment_, std::move(hookup), registrations_);
         ASSERT_TRUE(installed.ok()) << installed.error().describe();
+        if (after_hookup) {
+            ASSERT_NO_FATAL_FAILURE(after_hookup());
+        }
         ASSERT_EQ(web_view_->Navigate(kLocalRoot.c_str()), S_OK);
         const std::string awaited = with_scheme_words(last);
         ASSERT_TRUE(pump_until([&] { return find_line(log(), awaited) >= 0; })) << awaited;
@@ -300,8 +308,8 @@ INSTANTIATE_TEST_SUITE_P(CreationFailures, FailingResponseTest,
 TEST_F(WebViewHookupTest, EveryRegistrationIsRemovedWithItsOwnTokenWhenRevoked) {
     ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer resource"));
     const std::size_t registered = registrations_.size();
-    EXPECT_EQ(registered, 5u)
-        << "requests, navigations, new windows, messages, and the bridge's content loading";
+    EXPECT_EQ(registered, 7u) << "requests, navigations, new windows, messages, and the bridge's "
+                                 "navigation start, content loading and navigation end";
     const int revoked_from = static_cast<int>(log().size());
     registrations_.revoke_all();
     EXPECT_EQ(registrations_.size(), 0u);
@@ -676,6 +684,151 @@ TEST_F(WebViewHookupTest, PostedCallsAreSettledByAScriptInTheDocument) {
                   "event:emit not allowed by ACL\\\")\", object)",
                   "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(7,null)\", object)",
               }));
+}
+
+// Every line of the log that starts with `prefix`, in order.
+std::vector<std::string> lines_starting(const std::vector<std::string>& lines,
+                                        const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        if (line.starts_with(prefix)) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+// Each script the shell had run, with the document the stand-in ran it in.
+std::vector<std::string> scripts_with_documents(const std::vector<std::string>& lines) {
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].starts_with("ICoreWebView2.ExecuteScript(")) {
+            found.push_back(lines[i] + " " + lines[i + 1]);
+        }
+    }
+    return found;
+}
+
+const std::string kRemoteDocument = "https://quivo.korvanex.io/quivo";
+const std::string kEmitAnswer = "answer resource \"http://{bridge}.localhost/event%3Aemit\" ";
+
+TEST_F(WebViewHookupTest, ALocalPageFramedByARemoteOneIsRefusedLikeTheRemotePage) {
+    const std::string emit =
+        call_line("event%3Aemit", "http://{content}.localhost", kKey, "{\"event\":\"a\"}");
+    // The same call from a local page: on top, framed by the remote application (its posts go to
+    // a frame object the shell does not use), and on top again.
+    script(emit + "navigate " + kRemoteDocument + "\n" + emit + "frame-" +
+           posted_call(kLocalDocument, "event:emit", 1, "{\"event\":\"a\"}") +
+           "navigate http://{content}.localhost/again\n" + emit);
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "event document 3 "));
+    const std::string answers = with_scheme_words(kEmitAnswer);
+    ASSERT_TRUE(pump_until([&] { return lines_starting(log(), answers).size() == 3; }));
+    const std::vector<std::string> lines = log();
+    const std::vector<std::string> emitted = lines_starting(lines, answers);
+    const std::string headers =
+        "headers=\"access-control-allow-origin: *\\naccess-control-expose-headers: "
+        "quivo-status\\nquivo-status: ";
+    EXPECT_EQ(emitted[0], answers + "status=200 reason=\"OK\" " + headers +
+                              "ok\\ncontent-type: application/json\\n\" body=\"null\"");
+    EXPECT_EQ(emitted[1], answers + "status=400 reason=\"Bad Request\" " + headers +
+                              "error\\ncontent-type: application/json\\n\" body=\"\\\"Command "
+                              "event:emit not allowed by ACL\\\"\"");
+    EXPECT_EQ(emitted[2], emitted[0]);
+    EXPECT_GE(find_line(lines, "event frame-web-message "), 0);
+    EXPECT_EQ(find_line(lines, "ICoreWebView2.ExecuteScript("), -1)
+        << "nothing is run in the remote document";
+}
+
+TEST_F(WebViewHookupTest, NothingIssuedForADocumentReachesTheNextOne) {
+    auto bridge = shell_bridge();
+    const std::string emit_a = "{\"event\":\"a\"}";
+    script(posted_call(kLocalDocument, "event:listen", 1, "{\"event\":\"a\",\"handler\":41}") +
+           posted_call(kLocalDocument, "event:listen", 3,
+                       "{\"event\":\"quivo://page-load\",\"handler\":42}") +
+           "navigate-start " + kRemoteDocument + "\n" +
+           // The leaving document still calls, over HTTP and by posting: the event it emits has
+           // no document left to reach, and the posted call's answer would run in the next one.
+           call_line("event%3Aemit", "http://{content}.localhost", kKey, emit_a) +
+           posted_call(kLocalDocument, "event:emit", 5, emit_a) + "navigate-commit\n" +
+           // In the next document (remote): its call is refused in it.
+           posted_call(kRemoteDocument, "event:emit", 7, emit_a));
+    // The page-load events as the web view publishes them, from handlers added after the
+    // bridge's.
+    const auto install = [&] {
+        auto loading = win::ComHandler<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
+                                       ICoreWebView2ContentLoadingEventArgs*>::
+            create([bridge](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+                bridge->page_load(win::PageLoadStage::started, "https://quivo.korvanex.io/quivo");
+                return S_OK;
+            });
+        auto completed =
+            win::ComHandler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*,
+                            ICoreWebView2NavigationCompletedEventArgs*>::
+                create([bridge](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+                    bridge->page_load(win::PageLoadStage::finished,
+                                      "https://quivo.korvanex.io/quivo");
+                    return S_OK;
+                });
+        ASSERT_TRUE(registrations_
+                        .add(*web_view_.Get(), &ICoreWebView2::add_ContentLoading,
+                             &ICoreWebView2::remove_ContentLoading, loading.Get())
+                        .ok());
+        ASSERT_TRUE(registrations_
+                        .add(*web_view_.Get(), &ICoreWebView2::add_NavigationCompleted,
+                             &ICoreWebView2::remove_NavigationCompleted, completed.Get())
+                        .ok());
+    };
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(bridge), "event document 1 ", install));
+    ASSERT_TRUE(pump_until([&] {
+        return find_line(log(), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(8,") >= 0;
+    }));
+    const std::vector<std::string> lines = log();
+    EXPECT_EQ(scripts_with_documents(lines),
+              (std::vector<std::string>{
+                  // The listeners' numbers, in the first document.
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(1,1)\", object) "
+                  "event script document=1",
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(3,2)\", object) "
+                  "event script document=1",
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(8,\\\"Command "
+                  "event:emit not allowed by ACL\\\")\", object) event script document=2",
+              }));
+    // The leaving document's HTTP call was still answered, on its own request.
+    EXPECT_GE(find_line(lines, with_scheme_words(kEmitAnswer) + "status=200"), 0);
+}
+
+TEST_F(WebViewHookupTest, PastTheBoundNewKeylessCallsAreDroppedAndTheOlderStayHeld) {
+    std::string lines_to_play;
+    for (std::size_t n = 1; n <= kMaxHeldBridgeRequests + 2; ++n) {
+        lines_to_play += call_line("held-" + std::to_string(n), "http://{content}.localhost",
+                                   "guessed-key-00000000", "null");
+    }
+    script(lines_to_play + "navigate " + kRemoteDocument + "\n");
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer navigation-starting \"" + kRemoteDocument));
+    const std::vector<std::string> lines = log();
+    const int leaving = find_line(lines, "event navigation-starting \"" + kRemoteDocument);
+    ASSERT_GE(leaving, 0);
+    const auto answered_at = [&](std::size_t n) {
+        return find_line(lines,
+                         with_scheme_words("answer resource \"http://{bridge}.localhost/held-" +
+                                           std::to_string(n) + "\" status=400"));
+    };
+    for (std::size_t n = 1; n <= kMaxHeldBridgeRequests + 2; ++n) {
+        const int answered = answered_at(n);
+        ASSERT_GE(answered, 0) << "call " << n << " is answered in the end";
+        if (n <= kMaxHeldBridgeRequests) {
+            EXPECT_GT(answered, leaving) << "call " << n << " stays held while its document lives";
+        } else {
+            EXPECT_LT(answered, leaving) << "call " << n << " is dropped at once";
+        }
+    }
+    EXPECT_EQ(
+        lines_starting(lines, "ICoreWebView2WebResourceRequestedEventArgs.GetDeferral(").size(),
+        kMaxHeldBridgeRequests)
+        << "the dropped calls are answered without being deferred";
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("sent-to-network"), std::string::npos) << line;
+    }
 }
 
 class BridgeWindowTest : public WebViewHookupTest {

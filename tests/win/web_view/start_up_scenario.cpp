@@ -77,12 +77,14 @@ void check_creation(const RuntimeLog& log, HWND window) {
         "ICoreWebView2Settings5.put_IsPinchZoomEnabled(0)",
         "ICoreWebView2Settings6.put_IsSwipeNavigationEnabled(0)",
         "ICoreWebView2Settings9.put_IsNonClientRegionSupportEnabled(1)",
+        // The page bridge's own, before the page-load handlers: it follows the web view's
+        // documents and must have moved on before a page-load event is published.
+        "ICoreWebView2.add_ContentLoading(object)",
+        "ICoreWebView2.add_NavigationCompleted(object)",
         "ICoreWebView2.add_WindowCloseRequested(object)",
         "ICoreWebView2.add_ProcessFailed(object)",
         "ICoreWebView2.add_ContentLoading(object)",
         "ICoreWebView2.add_NavigationCompleted(object)",
-        // The page bridge's own: it counts the web view's documents.
-        "ICoreWebView2.add_ContentLoading(object)",
         "ICoreWebView2Controller.put_IsVisible(1)",
         "ICoreWebView2Controller.MoveFocus(0)",
         bounds_line(client),

@@ -128,6 +128,12 @@ std::vector<InterfaceEntry> FakeWebView::interfaces() const {
 }
 
 void FakeWebView::navigation(const std::wstring& uri, BOOL user_initiated) {
+    if (start_navigation(uri, user_initiated)) {
+        commit_navigation();
+    }
+}
+
+bool FakeWebView::start_navigation(const std::wstring& uri, BOOL user_initiated) {
     auto& runtime = Runtime::get();
     UINT64 id = ++last_navigation_id_;
     runtime.log("event navigation-starting " + quoted(utf8(uri)));
@@ -139,15 +145,32 @@ void FakeWebView::navigation(const std::wstring& uri, BOOL user_initiated) {
     if (starting->Cancel_) {
         Ref<FakeNavigationCompletedArgs> completed(new FakeNavigationCompletedArgs(id, FALSE));
         NavigationCompleted_handlers_.invoke(this, completed.get());
-        return;
+        return false;
     }
-    source_ = uri;
+    // Like the real runtime, from here on scripts run in the next document, and the old one
+    // stays until the next one commits.
+    navigating_ = true;
+    pending_uri_ = uri;
     resource_request(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT,
                      COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT, L"GET", {}, {});
+    return true;
+}
+
+void FakeWebView::commit_navigation() {
+    auto& runtime = Runtime::get();
+    if (!navigating_) {
+        runtime.log("event ignored navigation-commit");
+        return;
+    }
+    navigating_ = false;
+    source_ = pending_uri_;
+    ++document_;
     runtime.log("event document-created scripts=" + std::to_string(document_scripts_.size()));
-    Ref<FakeContentLoadingArgs> loading(new FakeContentLoadingArgs(id));
+    runtime.log("event document " + std::to_string(document_) + " " + quoted(utf8(source_)));
+    Ref<FakeContentLoadingArgs> loading(new FakeContentLoadingArgs(last_navigation_id_));
     ContentLoading_handlers_.invoke(this, loading.get());
-    Ref<FakeNavigationCompletedArgs> completed(new FakeNavigationCompletedArgs(id, TRUE));
+    Ref<FakeNavigationCompletedArgs> completed(
+        new FakeNavigationCompletedArgs(last_navigation_id_, TRUE));
     NavigationCompleted_handlers_.invoke(this, completed.get());
 }
 
@@ -201,6 +224,13 @@ void FakeWebView::web_message(const std::wstring& source, const std::wstring& js
     Runtime::get().log("event web-message " + quoted(utf8(source)) + " " + quoted(utf8(json)));
     Ref<FakeWebMessageArgs> args(new FakeWebMessageArgs(source, json));
     WebMessageReceived_handlers_.invoke(this, args.get());
+}
+
+void FakeWebView::frame_web_message(const std::wstring& source, const std::wstring& json) {
+    // Like the real runtime: a frame posts through its own frame object, whose events the shell
+    // does not listen to; the web view's WebMessageReceived is not raised.
+    Runtime::get().log("event frame-web-message " + quoted(utf8(source)) + " " +
+                       quoted(utf8(json)) + " not-delivered");
 }
 
 void FakeWebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
@@ -277,6 +307,10 @@ HRESULT STDMETHODCALLTYPE FakeWebView::RemoveScriptToExecuteOnDocumentCreated(LP
 HRESULT STDMETHODCALLTYPE FakeWebView::ExecuteScript(
     LPCWSTR javaScript, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
     QUIVO_RECORD(ICoreWebView2, ExecuteScript, javaScript, handler);
+    // Like the real runtime: the script runs in the top-level document, and in the next one
+    // when a navigation has started.
+    Runtime::get().log("event script document=" +
+                       std::to_string(navigating_ ? document_ + 1 : document_));
     if (handler) {
         Runtime::get().post([handler = Ref<ICoreWebView2ExecuteScriptCompletedHandler>::share(
                                  handler)] { handler->Invoke(S_OK, L"null"); });

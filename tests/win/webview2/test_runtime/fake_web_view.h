@@ -84,8 +84,15 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     FakeWebView(FakeEnvironment* environment, std::wstring profile_path);
     ~FakeWebView() override;
 
-    // Scripted page events.
+    // Scripted page events. A navigation starts (NavigationStarting, then the document's request)
+    // and commits (the next document: ContentLoading, then NavigationCompleted); `navigation`
+    // plays both at once.
     void navigation(const std::wstring& uri, BOOL user_initiated);
+    // False when the host cancelled it.
+    bool start_navigation(const std::wstring& uri, BOOL user_initiated);
+    void commit_navigation();
+    // A frame of the page posts a web message.
+    void frame_web_message(const std::wstring& source, const std::wstring& json);
     void resource_request(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
                           COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source,
                           const std::wstring& method, HeaderList headers, std::string body,
@@ -263,6 +270,11 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     std::vector<Filter> filters_;
     std::vector<std::pair<std::wstring, std::wstring>> document_scripts_;  // id, script
     UINT64 last_navigation_id_ = 0;
+    // Documents are numbered from 1 as they commit; between a navigation's start and its commit
+    // the old one stays.
+    UINT64 document_ = 0;
+    bool navigating_ = false;
+    std::wstring pending_uri_;
     bool closed_ = false;
     bool browser_gone_ = false;
     HWND view_window_ = nullptr;

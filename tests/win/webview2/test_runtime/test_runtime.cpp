@@ -439,6 +439,14 @@ void Runtime::play(const std::string& line) {
                                std::move(request.headers), std::move(request.body), request.stream);
     } else if (kind == "navigate") {
         view->navigation(wide(address), TRUE);
+    } else if (kind == "navigate-start") {
+        view->start_navigation(wide(address), TRUE);
+    } else if (kind == "navigate-commit") {
+        view->commit_navigation();
+    } else if (kind == "frame-message") {
+        std::string json;
+        std::getline(words >> std::ws, json);
+        view->frame_web_message(wide(address), wide(json));
     } else if (kind == "new-window") {
         view->new_window_request(wide(address));
     } else if (kind == "message") {

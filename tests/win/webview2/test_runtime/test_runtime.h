@@ -25,6 +25,9 @@
 //   answer navigation-starting <uri> cancel=N
 //   answer new-window <uri> handled=N new-window=object|null
 //   answer drag enter=.. over=.. drop=.. effect=..
+//   event document N <uri>              the Nth document of the web view committed
+//   event script document=N             after each ExecuteScript: the document it runs in (the
+//                                       next one once a navigation has started)
 // Strings are quoted with C escapes; objects show as "object" or "null", windows as "window".
 //
 // Script lines (from the script file, or one per WM_COPYDATA sent to the message-only window of
@@ -32,6 +35,11 @@
 //   resource <uri> [context=N] [source=N] [method=M] [header=Name:Value]... [body=rest of line]
 //   navigate <uri>                 a navigation the page starts (the host's Navigate plays the
 //                                  same: starting, the document request, loading, completed)
+//   navigate-start <uri>           only its start: NavigationStarting and the document request;
+//                                  the old document stays until
+//   navigate-commit                the next document: ContentLoading, NavigationCompleted
+//   frame-message <source> <json>  a frame posts a web message: like the real runtime, raised on
+//                                  the frame's own object, not on the web view's event
 //   new-window <uri>               a page asks for a new window
 //   message <source uri> <json>    a page posts a web message
 //   close                          a page calls window.close()
@@ -44,6 +52,9 @@
 //                                  COREWEBVIEW2_PROCESS_FAILED_KIND number); with kind 0, the
 //                                  browser process, the web view is dead afterwards: Navigate
 //                                  and Reload fail
+//   busy <reports> <ms>            a page that stays busy: like the real runtime, the renderer
+//                                  is reported unresponsive again every <ms> milliseconds,
+//                                  <reports> times
 // Request bodies (resource lines): "body=rest of line" as it is; "body-size=N" a stream of N
 // bytes that announces its size; "body-unsized=N" the same without announcing it (Stat fails);
 // "body-fail=0x..." after the first read, Read fails with that code. Such a body stream logs
