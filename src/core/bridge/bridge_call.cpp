@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
 #include "core/base/percent_decoding.h"
 #include "core/base/utf8_text.h"
 #include "core/bridge/bridge_names.h"
@@ -33,12 +36,12 @@ Result<std::string> name_from_address(std::string_view address) {
     return name;
 }
 
-Result<std::uint32_t> header_callback(const HttpRequest& request, std::string_view header) {
+Result<const std::string*> single_header(const HttpRequest& request, std::string_view header) {
     const HeaderMatch match = find_single_header(request.headers, header);
     if (match.count != 1) {
         return Error::message("the call needs exactly one " + std::string(header) + " header");
     }
-    return parse_callback_number(*match.value);
+    return match.value;
 }
 
 bool is_binary_type(const HttpRequest& request) {
@@ -46,13 +49,142 @@ bool is_binary_type(const HttpRequest& request) {
     return type.count == 1 && std::string_view(*type.value).starts_with(kBinaryType);
 }
 
-Result<std::uint32_t> member_callback(const rapidjson::Value& posted, const char* member) {
-    const auto found = posted.FindMember(member);
-    if (found == posted.MemberEnd() || !found->value.IsUint()) {
-        return Error::message("the call's " + std::string(member) + " is not a callback number");
-    }
-    return static_cast<std::uint32_t>(found->value.GetUint());
+Error too_large() {
+    return Error::message("the call's payload is larger than the shell accepts");
 }
+
+Error not_bytes() {
+    return Error::message("the call's raw payload is not a list of bytes");
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// "[1, 2, 255]" into `bytes`, without a JSON value per byte.
+Status read_byte_list(std::string_view text, std::vector<std::uint8_t>& bytes) {
+    std::size_t at = 0;
+    const auto skip_space = [&] {
+        while (at < text.size() && is_space(text[at])) {
+            ++at;
+        }
+    };
+    skip_space();
+    if (at == text.size() || text[at++] != '[') {
+        return not_bytes();
+    }
+    skip_space();
+    if (at < text.size() && text[at] == ']') {
+        ++at;
+    } else {
+        for (;;) {
+            unsigned value = 0;
+            const auto [end, error] =
+                std::from_chars(text.data() + at, text.data() + text.size(), value);
+            const std::size_t digits = static_cast<std::size_t>(end - (text.data() + at));
+            if (error != std::errc() || value > 255 || digits > 3 ||
+                (digits > 1 && text[at] == '0')) {
+                return not_bytes();
+            }
+            if (bytes.size() == kMaxBridgePayloadBytes) {
+                return too_large();
+            }
+            bytes.push_back(static_cast<std::uint8_t>(value));
+            at += digits;
+            skip_space();
+            if (at == text.size()) {
+                return not_bytes();
+            }
+            const char next = text[at++];
+            if (next == ']') {
+                break;
+            }
+            if (next != ',') {
+                return not_bytes();
+            }
+            skip_space();
+        }
+    }
+    skip_space();
+    return at == text.size() ? success() : not_bytes();
+}
+
+// Reads the members of a posted call up to its payload and stops there. Anything nested, or a
+// member given twice, ends the reading: the client writes neither.
+class HeadReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, HeadReader> {
+  public:
+    explicit HeadReader(PostedHead& head) : head_(head) {}
+
+    bool reached_payload() const { return reached_payload_; }
+
+    bool Default() { return false; }
+    bool StartObject() { return depth_++ == 0; }
+    bool EndObject(rapidjson::SizeType) { return --depth_ == 0; }
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        const std::string_view name(text, length);
+        if (name == kPostedPayload) {
+            reached_payload_ = true;
+            return false;
+        }
+        member_ = Member::other;
+        constexpr std::string_view kKnown[] = {kPostedKey,   kPostedName,   kPostedCallback,
+                                               kPostedError, kPostedCallId, kPostedBinary};
+        for (std::size_t i = 0; i < std::size(kKnown); ++i) {
+            if (name == kKnown[i]) {
+                member_ = static_cast<Member>(i);
+                const unsigned bit = 1u << i;
+                if ((seen_ & bit) != 0) {
+                    return false;
+                }
+                seen_ |= bit;
+            }
+        }
+        return true;
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        const std::string_view value(text, length);
+        if (member_ == Member::key) {
+            head_.key.assign(value);
+        } else if (member_ == Member::name) {
+            head_.call.name.assign(value);
+        } else if (member_ == Member::id) {
+            const auto id = parse_call_id(value);
+            head_.has_id = id.ok();
+            head_.call.id = id.ok() ? *id : 0;
+        }
+        return true;
+    }
+    bool Uint(unsigned value) {
+        if (member_ == Member::callback) {
+            head_.call.callback = value;
+            head_.has_callback = true;
+        } else if (member_ == Member::error) {
+            head_.call.error_callback = value;
+            head_.has_error_callback = true;
+        }
+        return true;
+    }
+    bool Bool(bool value) {
+        if (member_ == Member::binary) {
+            head_.call.binary = value;
+        }
+        return true;
+    }
+    // Numbers that are no callback number, and nulls: kept as "not given".
+    bool Null() { return true; }
+    bool Int(int) { return true; }
+    bool Int64(std::int64_t) { return true; }
+    bool Uint64(std::uint64_t) { return true; }
+    bool Double(double) { return true; }
+
+  private:
+    enum class Member { key, name, callback, error, id, binary, other };
+    PostedHead& head_;
+    int depth_ = 0;
+    Member member_ = Member::other;
+    unsigned seen_ = 0;
+    bool reached_payload_ = false;
+};
 
 }  // namespace
 
@@ -65,74 +197,121 @@ Result<std::uint32_t> parse_callback_number(std::string_view text) {
     return number;
 }
 
-Result<BridgeCall> read_http_call(const HttpRequest& request) {
+Result<std::uint64_t> parse_call_id(std::string_view text) {
+    std::uint64_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id, 16);
+    if (text.empty() || text.size() > 16 || error != std::errc() ||
+        end != text.data() + text.size()) {
+        return Error::message("the call's id must be 1 to 16 hexadecimal digits");
+    }
+    return id;
+}
+
+Result<BridgeCall> read_http_call_head(const HttpRequest& request, std::uint64_t& length) {
     BridgeCall call;
     call.name = QUIVO_TRY(name_from_address(request.address));
-    call.callback = QUIVO_TRY(header_callback(request, kCallbackHeader));
-    call.error_callback = QUIVO_TRY(header_callback(request, kErrorCallbackHeader));
+    const std::string* callback = QUIVO_TRY(single_header(request, kCallbackHeader));
+    call.callback = QUIVO_TRY(parse_callback_number(*callback));
+    const std::string* error_callback = QUIVO_TRY(single_header(request, kErrorCallbackHeader));
+    call.error_callback = QUIVO_TRY(parse_callback_number(*error_callback));
+    const std::string* id = QUIVO_TRY(single_header(request, kCallIdHeader));
+    call.id = QUIVO_TRY(parse_call_id(*id));
+    const std::string* announced = QUIVO_TRY(single_header(request, kLengthHeader));
+    const auto [end, error] =
+        std::from_chars(announced->data(), announced->data() + announced->size(), length);
+    if (announced->empty() || error != std::errc() ||
+        end != announced->data() + announced->size()) {
+        return Error::message("the call's body length must be a number");
+    }
+    if (length > kMaxBridgePayloadBytes) {
+        return too_large();
+    }
+    return call;
+}
+
+Status read_http_payload(const HttpRequest& request, BridgeCall& call) {
     if (request.body.size() > kMaxBridgePayloadBytes) {
-        return Error::message("the call's payload is larger than the shell accepts");
+        return too_large();
     }
     if (is_binary_type(request)) {
         call.binary = true;
         call.bytes = request.body;
-        return call;
+        return success();
     }
     if (request.body.empty()) {
-        return call;  // no payload: null
+        return success();  // no payload: null
     }
     const std::string_view text(reinterpret_cast<const char*>(request.body.data()),
                                 request.body.size());
     if (!parse_json(text, call.document)) {
         return Error::message("the call's payload is not valid JSON");
     }
+    return success();
+}
+
+Result<BridgeCall> read_http_call(const HttpRequest& request) {
+    std::uint64_t length = 0;
+    BridgeCall call = QUIVO_TRY(read_http_call_head(request, length));
+    QUIVO_TRY(read_http_payload(request, call));
     return call;
 }
 
-Result<BridgeCall> read_posted_call(rapidjson::Document posted) {
-    // Looked up through a constant view: one iterator type on both sides of each comparison.
-    const rapidjson::Value& fields = posted;
-    BridgeCall call;
-    call.error_callback = QUIVO_TRY(member_callback(fields, kPostedError.data()));
-    call.callback = QUIVO_TRY(member_callback(fields, kPostedCallback.data()));
-    const auto name = fields.FindMember(kPostedName.data());
-    if (name == fields.MemberEnd() || !name->value.IsString() ||
-        name->value.GetStringLength() == 0) {
-        return Error::message("the call names no operation");
+Result<PostedHead> read_posted_head(std::string_view text) {
+    const std::string_view bounded = text.substr(0, kMaxPostedHeadBytes);
+    PostedHead head;
+    HeadReader reader(head);
+    rapidjson::Reader parser;
+    rapidjson::MemoryStream stream(bounded.data(), bounded.size());
+    constexpr unsigned kFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    const rapidjson::ParseResult parsed = parser.Parse<kFlags>(stream, reader);
+    if (reader.reached_payload()) {
+        // Stopped right after the member's name: its value follows the colon.
+        std::size_t at = parsed.Offset();
+        while (at < text.size() && is_space(text[at])) {
+            ++at;
+        }
+        if (at >= text.size() || text[at] != ':') {
+            return Error::message("the posted call is not an object of its members");
+        }
+        head.payload_start = at + 1;
+        return head;
     }
-    call.name.assign(name->value.GetString(), name->value.GetStringLength());
-    const auto binary = fields.FindMember(kPostedBinary.data());
-    call.binary = binary != fields.MemberEnd() && binary->value.IsBool() && binary->value.GetBool();
-    const auto payload = fields.FindMember(kPostedPayload.data());
-    if (payload != fields.MemberEnd() && call.binary) {
-        const rapidjson::Value& list = payload->value;
-        if (!list.IsArray() || list.Size() > kMaxBridgePayloadBytes) {
-            return Error::message("the call's raw payload is not a list of bytes");
+    if (parsed.IsError() || bounded.size() != text.size()) {
+        return Error::message("the posted call's head cannot be read");
+    }
+    return head;
+}
+
+Status read_posted_payload(std::string_view text, PostedHead& head) {
+    if (head.payload_start == 0) {
+        return success();  // no payload: null
+    }
+    std::string_view value = text.substr(head.payload_start);
+    while (!value.empty() && is_space(value.back())) {
+        value.remove_suffix(1);
+    }
+    if (value.empty() || value.back() != '}') {
+        return Error::message("the call's payload is not valid JSON");
+    }
+    value.remove_suffix(1);
+    BridgeCall& call = head.call;
+    if (call.binary) {
+        // Up to "255," a byte.
+        if (value.size() > kMaxBridgePayloadBytes * 4 + 64) {
+            return too_large();
         }
-        call.owned_bytes.reserve(list.Size());
-        for (const auto& byte : list.GetArray()) {
-            if (!byte.IsUint() || byte.GetUint() > 255) {
-                return Error::message("the call's raw payload is not a list of bytes");
-            }
-            call.owned_bytes.push_back(static_cast<std::uint8_t>(byte.GetUint()));
-        }
+        QUIVO_TRY(read_byte_list(value, call.owned_bytes));
         call.bytes = call.owned_bytes;
+        return success();
     }
-    // The members live in the document's own memory, which moves with it.
-    const rapidjson::Value* member = payload != fields.MemberEnd() ? &payload->value : nullptr;
-    call.document = std::move(posted);
-    call.posted_payload = call.binary ? nullptr : member;
-    if (call.posted_payload == nullptr) {
-        call.document.SetNull();
+    if (value.size() > kMaxBridgePayloadBytes) {
+        return too_large();
     }
-    return call;
-}
-
-const rapidjson::Value& BridgeCall::payload() const {
-    if (posted_payload != nullptr) {
-        return *posted_payload;
+    if (!parse_json(value, call.document)) {
+        return Error::message("the call's payload is not valid JSON");
     }
-    return document;
+    return success();
 }
 
 }  // namespace quivo
