@@ -137,12 +137,14 @@ test('without the host message channel, or in a frame, a call whose body was los
 });
 
 test('a page that replaces built-ins after the scripts ran sees no answer pass through them', async () => {
-    const { context, page } = await session.newPage({ messageChannel: true, failBridge: true });
+    const { context, page } = await session.newPage();
     await page.goto(`${localOrigin}/`);
     const outcome = await page.evaluate(async () => {
         const seen = [];
+        const restore = [];
         const spy = (owner, name) => {
             const original = owner[name];
+            restore.push(() => (owner[name] = original));
             owner[name] = function (...args) {
                 seen.push(name);
                 return original.apply(this, args);
@@ -158,7 +160,6 @@ test('a page that replaces built-ins after the scripts ran sees no answer pass t
         spy(window, 'fetch');
         spy(window, 'encodeURIComponent');
         const originalCall = Function.prototype.call;
-        const originalApply = Function.prototype.apply;
         Function.prototype.call = function (...args) { seen.push('call'); return originalCall.apply(this, args); };
         let value;
         try {
@@ -166,7 +167,8 @@ test('a page that replaces built-ins after the scripts ran sees no answer pass t
             value += '|' + String(await window.__QUIVO__.invoke('path:extname', { path: 'x.txt' }));
         } finally {
             Function.prototype.call = originalCall;
-            Function.prototype.apply = originalApply;
+            // Put back before the result is handed to the test, which uses them.
+            for (const undo of restore) undo();
         }
         return { value, seen };
     });

@@ -73,7 +73,7 @@ export async function openBridgeSession() {
     // body. Sent to the preview server from here; its answer goes back to the page.
     async function forwardWithoutBody(route) {
         const request = route.request();
-        const headers = await request.allHeaders();
+        const headers = { ...(await request.allHeaders()), host: bridgeHost };
         delete headers['content-length'];
         const { status, answerHeaders, body } = await new Promise((resolve, reject) => {
             const forwarded = http.request(

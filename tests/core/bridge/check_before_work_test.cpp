@@ -222,10 +222,6 @@ TEST(CheckBeforeWork, PostedTextsAreReadOnlyAsFarAsTheirHeadUnlessTheCallMayRun)
         {"no id",
          "{\"key\":\"" + kTestKey + "\",\"cmd\":\"event:emit\",\"callback\":1,\"error\":2}", local,
          "window.__QUIVO_DISPATCH__(2,\"the call's id must be 1 to 16 hexadecimal digits\")"},
-        {"JSON payload over the cap",
-         posted("\"" + std::string(kMaxBridgePayloadBytes, 'a') + "\""), local,
-         "window.__QUIVO_DISPATCH__(2,\"the call's payload is larger than the shell accepts\")",
-         true},
         {"something after the payload", posted("1,\"x\":2"), local,
          "window.__QUIVO_DISPATCH__(2,\"the call's payload is not valid JSON\")", true},
     };
@@ -236,8 +232,15 @@ TEST(CheckBeforeWork, PostedTextsAreReadOnlyAsFarAsTheirHeadUnlessTheCallMayRun)
         EXPECT_EQ(bridge.dispatcher->payloads_read(), c.payload_read ? 1u : 0u) << c.what;
     }
 
-    // What the shell looks at before it converts a text whole: the head, cut at the bound.
+    // A JSON payload over the cap is refused by its length, unparsed.
     BridgeFixture bridge;
+    std::string oversized = posted("\"\"");
+    oversized.insert(oversized.size() - 2, kMaxBridgePayloadBytes, 'a');
+    EXPECT_EQ(
+        bridge.dispatcher->answer_posted(oversized, local, kMain),
+        "window.__QUIVO_DISPATCH__(2,\"the call's payload is larger than the shell accepts\")");
+
+    // What the shell looks at before it converts a text whole: the head, cut at the bound.
     const std::string large = posted(junk + std::string(1 << 20, ' '));
     EXPECT_TRUE(bridge.dispatcher->accepts_posted_head(large.substr(0, kMaxPostedHeadBytes)));
     EXPECT_FALSE(

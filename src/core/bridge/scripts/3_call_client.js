@@ -78,8 +78,8 @@
     var ok = header(headers, 'quivo-status') === 'ok';
     var type = header(headers, 'content-type') || '';
     var body = indexOf(type, 'application/json') === 0 ? readJson(response) : readBytes(response);
-    return then(body, function (value) { settle(ok ? ids[0] : ids[1], value); },
-                function (failure) { settle(ids[1], toText(failure)); });
+    then(body, function (value) { settle(ok ? ids[0] : ids[1], value); },
+         function (failure) { settle(ids[1], toText(failure)); });
   }
 
   function resend(call, settle) {
@@ -113,8 +113,12 @@
         'quivo-call': call.id
       }
     }), function (response) {
-      if (header(headersOf(response), 'quivo-status') === 'transport') return resend(call, settle);
-      return readAnswer(response, call.ids, settle);
+      // Nothing is returned: a promise returned here would be resolved through its own "then".
+      if (header(headersOf(response), 'quivo-status') === 'transport') {
+        resend(call, settle);
+      } else {
+        readAnswer(response, call.ids, settle);
+      }
     }, function () { resend(call, settle); });
   }
 
