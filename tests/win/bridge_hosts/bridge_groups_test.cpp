@@ -148,8 +148,8 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
         const std::string& answer = answers.back();
         Answer read;
         read.status = std::stoi(answer.substr(answer.find(" status=") + 8));
-        const std::size_t body = answer.find(" body=");
-        read.body = nlohmann::json::parse(unquoted(answer.substr(body + 6)), nullptr, false);
+        const std::size_t value_at = answer.find(" body=");
+        read.body = nlohmann::json::parse(unquoted(answer.substr(value_at + 6)), nullptr, false);
         return read;
     }
 
