@@ -1,9 +1,8 @@
 #include "core/bridge/bridge_call.h"
 
+#include <algorithm>
 #include <charconv>
-
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
+#include <utility>
 
 #include "core/base/percent_decoding.h"
 #include "core/base/utf8_text.h"
@@ -109,82 +108,40 @@ Status read_byte_list(std::string_view text, std::vector<std::uint8_t>& bytes) {
     return at == text.size() ? success() : not_bytes();
 }
 
-// Reads the members of a posted call up to its payload and stops there. Anything nested, or a
-// member given twice, ends the reading: the client writes neither.
-class HeadReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, HeadReader> {
-  public:
-    explicit HeadReader(PostedHead& head) : head_(head) {}
-
-    bool reached_payload() const { return reached_payload_; }
-
-    bool Default() { return false; }
-    bool StartObject() { return depth_++ == 0; }
-    bool EndObject(rapidjson::SizeType) { return --depth_ == 0; }
-    bool Key(const char* text, rapidjson::SizeType length, bool) {
-        const std::string_view name(text, length);
-        if (name == kPostedPayload) {
-            reached_payload_ = true;
-            return false;
-        }
-        member_ = Member::other;
-        constexpr std::string_view kKnown[] = {kPostedKey,   kPostedName,   kPostedCallback,
-                                               kPostedError, kPostedCallId, kPostedBinary};
-        for (std::size_t i = 0; i < std::size(kKnown); ++i) {
-            if (name == kKnown[i]) {
-                member_ = static_cast<Member>(i);
-                const unsigned bit = 1u << i;
-                if ((seen_ & bit) != 0) {
-                    return false;
+// Where the member name "payload" of the top-level object begins, within the first `bound`
+// bytes of `text`, and where its value begins after the colon; npos when it is not there.
+// Strings are skipped whole, escapes included, so a value cannot pose as the member.
+std::pair<std::size_t, std::size_t> find_payload_member(std::string_view text, std::size_t bound) {
+    constexpr std::string_view kQuoted = "\"payload\"";
+    const std::size_t end = std::min(text.size(), bound);
+    int depth = 0;
+    for (std::size_t at = 0; at < end; ++at) {
+        const char c = text[at];
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == '"') {
+            const std::size_t start = at;
+            for (++at; at < end && text[at] != '"'; ++at) {
+                at += text[at] == '\\' ? 1 : 0;
+            }
+            if (at >= end) {
+                break;
+            }
+            if (depth == 1 && text.substr(start, at + 1 - start) == kQuoted) {
+                std::size_t colon = at + 1;
+                while (colon < text.size() && is_space(text[colon])) {
+                    ++colon;
                 }
-                seen_ |= bit;
+                if (colon < text.size() && text[colon] == ':') {
+                    return {start, colon + 1};
+                }
             }
         }
-        return true;
     }
-    bool String(const char* text, rapidjson::SizeType length, bool) {
-        const std::string_view value(text, length);
-        if (member_ == Member::key) {
-            head_.key.assign(value);
-        } else if (member_ == Member::name) {
-            head_.call.name.assign(value);
-        } else if (member_ == Member::id) {
-            const auto id = parse_call_id(value);
-            head_.has_id = id.ok();
-            head_.call.id = id.ok() ? *id : 0;
-        }
-        return true;
-    }
-    bool Uint(unsigned value) {
-        if (member_ == Member::callback) {
-            head_.call.callback = value;
-            head_.has_callback = true;
-        } else if (member_ == Member::error) {
-            head_.call.error_callback = value;
-            head_.has_error_callback = true;
-        }
-        return true;
-    }
-    bool Bool(bool value) {
-        if (member_ == Member::binary) {
-            head_.call.binary = value;
-        }
-        return true;
-    }
-    // Numbers that are no callback number, and nulls: kept as "not given".
-    bool Null() { return true; }
-    bool Int(int) { return true; }
-    bool Int64(std::int64_t) { return true; }
-    bool Uint64(std::uint64_t) { return true; }
-    bool Double(double) { return true; }
-
-  private:
-    enum class Member { key, name, callback, error, id, binary, other };
-    PostedHead& head_;
-    int depth_ = 0;
-    Member member_ = Member::other;
-    unsigned seen_ = 0;
-    bool reached_payload_ = false;
-};
+    return {std::string_view::npos, std::string_view::npos};
+}
 
 }  // namespace
 
@@ -257,30 +214,74 @@ Result<BridgeCall> read_http_call(const HttpRequest& request) {
 }
 
 Result<PostedHead> read_posted_head(std::string_view text) {
-    const std::string_view bounded = text.substr(0, kMaxPostedHeadBytes);
-    PostedHead head;
-    HeadReader reader(head);
-    rapidjson::Reader parser;
-    rapidjson::MemoryStream stream(bounded.data(), bounded.size());
-    constexpr unsigned kFlags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
-    const rapidjson::ParseResult parsed = parser.Parse<kFlags>(stream, reader);
-    if (reader.reached_payload()) {
-        // Stopped right after the member's name: its value follows the colon.
-        std::size_t at = parsed.Offset();
-        while (at < text.size() && is_space(text[at])) {
-            ++at;
+    const auto [member, value] = find_payload_member(text, kMaxPostedHeadBytes);
+    // The members before the payload, closed into an object of their own.
+    std::string head;
+    if (member != std::string_view::npos) {
+        std::string_view before = text.substr(0, member);
+        while (!before.empty() && is_space(before.back())) {
+            before.remove_suffix(1);
         }
-        if (at >= text.size() || text[at] != ':') {
+        if (before.empty() || (before.back() != ',' && before.back() != '{')) {
             return Error::message("the posted call is not an object of its members");
         }
-        head.payload_start = at + 1;
-        return head;
-    }
-    if (parsed.IsError() || bounded.size() != text.size()) {
+        head.assign(before);
+        if (head.back() == ',') {
+            head.back() = '}';
+        } else {
+            head.push_back('}');
+        }
+    } else if (text.size() <= kMaxPostedHeadBytes) {
+        head.assign(text);  // no payload at all
+    } else {
         return Error::message("the posted call's head cannot be read");
     }
-    return head;
+    rapidjson::Document fields;
+    if (!parse_json(head, fields) || !fields.IsObject()) {
+        return Error::message("the posted call's head cannot be read");
+    }
+    PostedHead read;
+    read.payload_start = member != std::string_view::npos ? value : 0;
+    constexpr std::string_view kKnown[] = {kPostedKey,   kPostedName,   kPostedCallback,
+                                           kPostedError, kPostedCallId, kPostedBinary};
+    unsigned seen = 0;
+    for (const auto& field : fields.GetObject()) {
+        const std::string_view name(field.name.GetString(), field.name.GetStringLength());
+        const rapidjson::Value& given = field.value;
+        // The client writes no nested value, and each member once.
+        if (given.IsObject() || given.IsArray()) {
+            return Error::message("the posted call's head cannot be read");
+        }
+        for (std::size_t known = 0; known < std::size(kKnown); ++known) {
+            if (name == kKnown[known]) {
+                if ((seen & (1u << known)) != 0) {
+                    return Error::message("the posted call's head cannot be read");
+                }
+                seen |= 1u << known;
+            }
+        }
+        const std::string_view text_value =
+            given.IsString() ? std::string_view(given.GetString(), given.GetStringLength())
+                             : std::string_view();
+        if (name == kPostedKey) {
+            read.key.assign(text_value);
+        } else if (name == kPostedName) {
+            read.call.name.assign(text_value);
+        } else if (name == kPostedCallback && given.IsUint()) {
+            read.call.callback = given.GetUint();
+            read.has_callback = true;
+        } else if (name == kPostedError && given.IsUint()) {
+            read.call.error_callback = given.GetUint();
+            read.has_error_callback = true;
+        } else if (name == kPostedCallId && given.IsString()) {
+            const auto id = parse_call_id(text_value);
+            read.has_id = id.ok();
+            read.call.id = id.ok() ? *id : 0;
+        } else if (name == kPostedBinary) {
+            read.call.binary = given.IsBool() && given.GetBool();
+        }
+    }
+    return read;
 }
 
 Status read_posted_payload(std::string_view text, PostedHead& head) {
