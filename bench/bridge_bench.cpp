@@ -48,10 +48,19 @@ HttpRequest emit_request(const std::string& body) {
                          {"content-type", "application/json"},
                          {"quivo-callback", "1234567"},
                          {"quivo-error", "7654321"},
-                         {"quivo-key", kKey}},
+                         {"quivo-key", kKey},
+                         {"quivo-length", std::to_string(body.size())},
+                         {"quivo-call", "1"}},
                         {}};
     request.body.assign(body.begin(), body.end());
     return request;
+}
+
+// Every call has an id of its own, as the client's are: the shell runs an id once.
+void next_id(HttpRequest& request, std::uint64_t& id) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(++id));
+    request.headers.back().second = hex;
 }
 
 // About 1 MiB of JSON: an event whose payload is a list of records.
@@ -69,8 +78,10 @@ std::string megabyte_body() {
 
 void BM_SmallCall(benchmark::State& state) {
     Bridge bridge;
-    const HttpRequest request = emit_request("{\"event\":\"ping\",\"payload\":{\"n\":1}}");
+    HttpRequest request = emit_request("{\"event\":\"ping\",\"payload\":{\"n\":1}}");
+    std::uint64_t id = 0;
     for (auto _ : state) {
+        next_id(request, id);
         HttpAnswer answer = bridge.dispatcher->answer_http(request, kLocalCaller);
         benchmark::DoNotOptimize(answer);
     }
@@ -79,8 +90,10 @@ BENCHMARK(BM_SmallCall);
 
 void BM_MegabyteCall(benchmark::State& state) {
     Bridge bridge;
-    const HttpRequest request = emit_request(megabyte_body());
+    HttpRequest request = emit_request(megabyte_body());
+    std::uint64_t id = 0;
     for (auto _ : state) {
+        next_id(request, id);
         HttpAnswer answer = bridge.dispatcher->answer_http(request, kLocalCaller);
         benchmark::DoNotOptimize(answer);
     }

@@ -58,6 +58,9 @@ test('a local page calls over HTTP and gets values and refusals', async () => {
     assert.match(headers['quivo-error'], /^\d+$/);
     assert.notEqual(headers['quivo-callback'], headers['quivo-error']);
     assert.equal(calls[0].postData(), '{"event":"hello","payload":1}');
+    assert.equal(headers['quivo-length'], '29');
+    assert.match(headers['quivo-call'], /^[0-9a-f]{16}$/);
+    assert.equal(new Set(calls.map((call) => call.headers()['quivo-call'])).size, calls.length, 'ids repeat');
     assert.deepEqual(posted, [], 'nothing goes over the message channel while HTTP works');
     // Every settled call's callbacks are gone from the registry.
     assert.equal(await page.evaluate(() => window.__QUIVO__.pendingCallbacks()), 0);
@@ -75,6 +78,8 @@ test('once an HTTP call fails the document posts its calls through the shim', as
     assert.equal(bridgeRequests.filter((request) => request.method() === 'POST').length, 1);
     assert.equal(posted.length, 3);
     const first = JSON.parse(posted[0].text);
+    // What the shell checks comes before the payload, which it reads only for a call it runs.
+    assert.deepEqual(Object.keys(first), ['key', 'cmd', 'callback', 'error', 'call', 'raw', 'payload']);
     assert.equal(first.cmd, 'event:emit');
     assert.equal(first.key, bridgeKey);
     assert.deepEqual(first.payload, { event: 'a' });
@@ -84,6 +89,90 @@ test('once an HTTP call fails the document posts its calls through the shim', as
     await page.reload();
     await invokeIn(page, 'greet');
     assert.equal(bridgeRequests.filter((request) => request.method() === 'POST').length, 2);
+    await context.close();
+});
+
+test('a call whose body the runtime lost is sent again by message and settles once with its value', async () => {
+    const { context, page, bridgeRequests, posted, errors } = await session.newPage({ messageChannel: true, loseBodies: true });
+    await page.goto(`${localOrigin}/`);
+    // Read without its body, the call would be answered "missing argument".
+    assert.deepEqual(await invokeIn(page, 'path:join', { paths: ['a', 'b'] }), { ok: true, value: 'a\\b' });
+    const posts = bridgeRequests.filter((request) => request.method() === 'POST');
+    assert.equal(posts.length, 1);
+    assert.equal(posted.length, 1);
+    const resent = JSON.parse(posted[0].text);
+    assert.equal(resent.call, posts[0].headers()['quivo-call'], 'the same call, the same id');
+    // The rest of the document calls by message.
+    assert.deepEqual(await invokeIn(page, 'path:basename', { path: 'C:\\x\\y.txt' }), { ok: true, value: 'y.txt' });
+    assert.equal(bridgeRequests.filter((request) => request.method() === 'POST').length, 1);
+    assert.equal(posted.length, 2);
+    assert.equal(await page.evaluate(() => window.__QUIVO__.pendingCallbacks()), 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test('without the host message channel, or in a frame, a call whose body was lost rejects', async () => {
+    const { context, page, posted } = await session.newPage({
+        loseBodies: true,
+        messageChannel: true,
+        stubs: { [`${localOrigin}/framed.html`]: `<!doctype html><iframe src="${localOrigin}/"></iframe>` },
+    });
+    await page.goto(`${localOrigin}/framed.html`);
+    const frame = page.frames().find((candidate) => candidate !== page.mainFrame());
+    await frame.waitForLoadState();
+    assert.deepEqual(await invokeIn(frame, 'path:join', { paths: ['a', 'b'] }), {
+        ok: false,
+        error: 'the call did not reach the shell, and a frame cannot call by message',
+    });
+    assert.deepEqual(posted, [], 'a frame posted');
+    await context.close();
+
+    const bare = await session.newPage({ loseBodies: true });
+    await bare.page.goto(`${localOrigin}/`);
+    assert.deepEqual(await invokeIn(bare.page, 'path:join', { paths: ['a', 'b'] }), {
+        ok: false,
+        error: 'the call did not reach the shell (Error: no host message channel)',
+    });
+    await bare.context.close();
+});
+
+test('a page that replaces built-ins after the scripts ran sees no answer pass through them', async () => {
+    const { context, page } = await session.newPage();
+    await page.goto(`${localOrigin}/`);
+    const outcome = await page.evaluate(async () => {
+        const seen = [];
+        const restore = [];
+        const spy = (owner, name) => {
+            const original = owner[name];
+            restore.push(() => (owner[name] = original));
+            owner[name] = function (...args) {
+                seen.push(name);
+                return original.apply(this, args);
+            };
+        };
+        spy(Map.prototype, 'get');
+        spy(Map.prototype, 'set');
+        spy(Map.prototype, 'delete');
+        spy(Array.prototype, 'slice');
+        spy(Promise.prototype, 'then');
+        spy(JSON, 'stringify');
+        spy(JSON, 'parse');
+        spy(window, 'fetch');
+        spy(window, 'encodeURIComponent');
+        const originalCall = Function.prototype.call;
+        Function.prototype.call = function (...args) { seen.push('call'); return originalCall.apply(this, args); };
+        let value;
+        try {
+            value = await window.__QUIVO__.invoke('path:join', { paths: ['a', 'b'] });
+            value += '|' + String(await window.__QUIVO__.invoke('path:extname', { path: 'x.txt' }));
+        } finally {
+            Function.prototype.call = originalCall;
+            // Put back before the result is handed to the test, which uses them.
+            for (const undo of restore) undo();
+        }
+        return { value, seen };
+    });
+    assert.deepEqual(outcome, { value: 'a\\b|.txt', seen: [] });
     await context.close();
 });
 

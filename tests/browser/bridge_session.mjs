@@ -77,17 +77,42 @@ export async function openBridgeSession() {
         if (status === 200) await frame.evaluate(body);
     }
 
+    // A call's POST as the runtime sometimes delivers it after its pre-flight: every header, no
+    // body. Sent to the preview server from here; its answer goes back to the page.
+    async function forwardWithoutBody(route) {
+        const request = route.request();
+        const headers = { ...(await request.allHeaders()), host: bridgeHost };
+        delete headers['content-length'];
+        const { status, answerHeaders, body } = await new Promise((resolve, reject) => {
+            const forwarded = http.request(
+                { host: '127.0.0.1', port, method: 'POST', path: new URL(request.url()).pathname, headers },
+                (response) => {
+                    const chunks = [];
+                    response.on('data', (chunk) => chunks.push(chunk));
+                    response.on('end', () =>
+                        resolve({ status: response.statusCode, answerHeaders: response.headers, body: Buffer.concat(chunks) }),
+                    );
+                },
+            );
+            forwarded.on('error', reject);
+            forwarded.end();
+        });
+        await route.fulfill({ status, headers: answerHeaders, body });
+    }
+
     // A fresh context. `messageChannel`: documents have the host message channel stand-in.
     // `previewHost`: documents have the preview's own stand-in instead (events reach them).
     // `scriptCount`: how many of the six scripts are injected (all by default).
-    // `stubs`: address -> HTML for pages of other hosts.
-    // A stub is HTML, or { contentType, body }.
+    // `stubs`: address -> HTML for pages of other hosts; a stub is HTML, or { contentType, body }.
+    // `failBridge`: bridge requests fail; `loseBodies`: the bridge's POSTs reach the shell without
+    // their bodies.
     async function newPage({
         messageChannel = false,
         previewHost = false,
         scriptCount = 6,
         stubs = {},
         failBridge = false,
+        loseBodies = false,
     } = {}) {
         const context = await browser.newContext();
         context.setDefaultTimeout(10_000);
@@ -111,7 +136,9 @@ export async function openBridgeSession() {
             const url = route.request().url();
             const host = new URL(url).hostname;
             if (host === bridgeHost) {
-                return failBridge ? route.abort('connectionrefused') : route.continue();
+                if (failBridge) return route.abort('connectionrefused');
+                if (loseBodies && route.request().method() === 'POST') return forwardWithoutBody(route);
+                return route.continue();
             }
             if (host === messageHost) return route.continue();
             if (host === `${contentWord}.localhost` && !(url in stubs)) return route.continue();
@@ -136,14 +163,23 @@ export async function openBridgeSession() {
     return { newPage, close, port };
 }
 
-// Calls the bridge in `frame` and reports how the promise settled.
+// How long a call may take before it counts as unanswered: every answer here is local work.
+export const callDeadline = 5_000;
+
+// Calls the bridge in `frame` and reports how the promise settled, or that it did not settle
+// within the deadline.
 export function invokeIn(frame, name, payload) {
     return frame.evaluate(
-        ([name, payload]) =>
-            window.__QUIVO__.invoke(name, payload).then(
-                (value) => ({ ok: true, value: value instanceof ArrayBuffer ? [...new Uint8Array(value)] : value }),
-                (error) => ({ ok: false, error: String(error) }),
-            ),
-        [name, payload],
+        ([name, payload, deadline]) =>
+            Promise.race([
+                window.__QUIVO__.invoke(name, payload).then(
+                    (value) => ({ ok: true, value: value instanceof ArrayBuffer ? [...new Uint8Array(value)] : value }),
+                    (error) => ({ ok: false, error: String(error) }),
+                ),
+                new Promise((settle) =>
+                    setTimeout(() => settle({ ok: false, error: `no answer within ${deadline} ms` }), deadline),
+                ),
+            ]),
+        [name, payload, callDeadline],
     );
 }

@@ -45,13 +45,26 @@ HttpAnswer http_reply_answer(const Result<BridgeValue>& reply) {
     return answer;
 }
 
+std::string already_made_text() {
+    return "the call was made before in this document";
+}
+
+HttpAnswer http_transport_failure_answer() {
+    HttpAnswer answer = cross_origin_answer(400);
+    answer.headers.emplace_back(std::string(kStatusHeader), "transport");
+    put_text(answer, "application/json",
+             json_string("the call did not reach the shell whole; it was not run"));
+    return answer;
+}
+
 HttpAnswer http_preflight_answer() {
     HttpAnswer answer = cross_origin_answer(204);
     answer.headers.emplace_back("access-control-allow-methods", "POST, OPTIONS");
     answer.headers.emplace_back("access-control-allow-headers",
                                 "content-type, " + std::string(kCallbackHeader) + ", " +
                                     std::string(kErrorCallbackHeader) + ", " +
-                                    std::string(kKeyHeader));
+                                    std::string(kKeyHeader) + ", " + std::string(kLengthHeader) +
+                                    ", " + std::string(kCallIdHeader));
     // Pages of public origins reach the loopback call address only with this consent.
     answer.headers.emplace_back("access-control-allow-private-network", "true");
     answer.headers.emplace_back("access-control-max-age", "600");

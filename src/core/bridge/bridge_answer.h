@@ -15,9 +15,14 @@ namespace quivo {
 // The refusal texts; `name` is the operation name as sent.
 std::string not_allowed_text(std::string_view name);
 std::string not_found_text(std::string_view name);
+// The error of a call whose id the document used before: it was run, or refused, already.
+std::string already_made_text();
 
 // 200 with the value (JSON, or raw bytes) and "ok"; 400 with the error's text as a JSON string.
 HttpAnswer http_reply_answer(const Result<BridgeValue>& reply);
+// 400 with "transport" as the success header: the call arrived incomplete and was not run; the
+// client sends it again by message.
+HttpAnswer http_transport_failure_answer();
 // The answer to the OPTIONS pre-flight: a cross-origin POST with the bridge's headers may follow.
 HttpAnswer http_preflight_answer();
 // 405 "only POST and OPTIONS are allowed".

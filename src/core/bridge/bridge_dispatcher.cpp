@@ -1,5 +1,6 @@
 #include "core/bridge/bridge_dispatcher.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/bridge/bridge_key_check.h"
@@ -39,13 +40,24 @@ OperationGroup* BridgeDispatcher::group(std::string_view name) const {
     return nullptr;
 }
 
-Result<BridgeValue> BridgeDispatcher::dispatch(const BridgeCall& call, PageOrigin origin,
-                                               const BridgeCaller& caller) {
-    const std::size_t colon = call.name.find(':');
-    if (colon == std::string::npos) {
-        return Error::message(not_found_text(call.name));
+PageOrigin BridgeDispatcher::http_origin(const HttpRequest& request,
+                                         const BridgeCaller& caller) const {
+    return framed_origin_kind(request_origin_kind(request.headers, settings_.content_word),
+                              caller.top_level_address, settings_.content_word);
+}
+
+PageOrigin BridgeDispatcher::posted_origin(std::string_view source,
+                                           const BridgeCaller& caller) const {
+    return framed_origin_kind(document_address_kind(source, settings_.content_word),
+                              caller.top_level_address, settings_.content_word);
+}
+
+std::optional<Error> BridgeDispatcher::refusal(std::string_view name, PageOrigin origin,
+                                               const BridgeCaller& caller) const {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos) {
+        return Error::message(not_found_text(name));
     }
-    const std::string_view name = call.name;
     const std::string_view group_name = name.substr(0, colon);
     const std::string_view operation_name = name.substr(colon + 1);
     if (!is_bridge_operation(group_name, operation_name)) {
@@ -54,12 +66,41 @@ Result<BridgeValue> BridgeDispatcher::dispatch(const BridgeCall& call, PageOrigi
     if (!settings_.permissions->allowed(group_name, operation_name, caller.window_label, origin)) {
         return Error::message(not_allowed_text(name));
     }
-    OperationGroup* group = this->group(group_name);
-    const OperationGroup::Operation* operation =
-        group == nullptr ? nullptr : group->find(operation_name);
-    if (operation == nullptr) {
+    const OperationGroup* group = this->group(group_name);
+    if (group == nullptr || group->find(operation_name) == nullptr) {
         return Error::message(not_found_text(name));
     }
+    return std::nullopt;
+}
+
+bool BridgeDispatcher::first_time(std::uint64_t id, const BridgeCaller& caller) {
+    auto seen = std::find_if(seen_.begin(), seen_.end(), [&](const SeenCalls& calls) {
+        return calls.document == caller.document;
+    });
+    if (seen == seen_.end()) {
+        seen = seen_.insert(seen_.end(), SeenCalls{caller.document, {}, 0});
+    }
+    if (std::find(seen->ids.begin(), seen->ids.end(), id) != seen->ids.end()) {
+        return false;
+    }
+    if (seen->ids.size() < kRememberedCallIds) {
+        seen->ids.push_back(id);
+    } else {
+        seen->ids[seen->next] = id;
+        seen->next = (seen->next + 1) % kRememberedCallIds;
+    }
+    return true;
+}
+
+Result<BridgeValue> BridgeDispatcher::dispatch(const BridgeCall& call, PageOrigin origin,
+                                               const BridgeCaller& caller) {
+    if (auto refused = refusal(call.name, origin, caller)) {
+        return *refused;
+    }
+    const std::string_view name = call.name;
+    const std::size_t colon = name.find(':');
+    OperationGroup* group = this->group(name.substr(0, colon));
+    const OperationGroup::Operation* operation = group->find(name.substr(colon + 1));
     const OperationCall input{call.payload(), call.binary, call.bytes, caller};
     try {
         QUIVO_TRY(check_arguments(*operation, input));
@@ -71,64 +112,112 @@ Result<BridgeValue> BridgeDispatcher::dispatch(const BridgeCall& call, PageOrigi
     }
 }
 
-HttpAnswer BridgeDispatcher::answer_http(const HttpRequest& request, const BridgeCaller& caller) {
-    if (request.method == "OPTIONS") {
+std::optional<HttpAnswer> BridgeDispatcher::answer_http_head(const HttpRequest& head,
+                                                             const BridgeCaller& caller) {
+    if (head.method == "OPTIONS") {
         return http_preflight_answer();
     }
-    if (request.method != "POST") {
+    if (head.method != "POST") {
         return http_method_not_allowed_answer();
     }
-    const HeaderMatch key = find_single_header(request.headers, kKeyHeader);
+    const HeaderMatch key = find_single_header(head.headers, kKeyHeader);
     if (key.count != 1 || !bridge_key_matches(settings_.key, *key.value)) {
         HttpAnswer none;
         none.withheld = true;
         return none;
     }
-    auto call = read_http_call(request);
+    // Every call of a document goes to another host, so the runtime adds the header; a call
+    // without it did not arrive as it was sent.
+    if (find_single_header(head.headers, "origin").count == 0) {
+        return http_transport_failure_answer();
+    }
+    std::uint64_t length = 0;
+    auto call = read_http_call_head(head, length);
     if (!call) {
         return http_reply_answer(std::move(call).error());
     }
-    const PageOrigin origin =
-        framed_origin_kind(request_origin_kind(request.headers, settings_.content_word),
-                           caller.top_level_address, settings_.content_word);
+    const PageOrigin origin = http_origin(head, caller);
+    if (auto refused = refusal(call->name, origin, caller)) {
+        return http_reply_answer(std::move(*refused));
+    }
+    return std::nullopt;
+}
+
+HttpAnswer BridgeDispatcher::answer_http(const HttpRequest& request, const BridgeCaller& caller) {
+    if (auto answered = answer_http_head(request, caller)) {
+        return std::move(*answered);
+    }
+    std::uint64_t length = 0;
+    auto call = read_http_call_head(request, length);
+    if (request.body.size() != length) {
+        return http_transport_failure_answer();  // the body was lost on the way, or cut
+    }
+    if (!first_time(call->id, caller)) {
+        return http_reply_answer(Error::message(already_made_text()));
+    }
+    ++payloads_read_;
+    if (Status read = read_http_payload(request, *call); !read) {
+        return http_reply_answer(std::move(read).error());
+    }
+    const PageOrigin origin = http_origin(request, caller);
     return http_reply_answer(dispatch(*call, origin, caller));
+}
+
+bool BridgeDispatcher::accepts_posts_from(std::string_view source,
+                                          const BridgeCaller& caller) const {
+    const PageOrigin origin = posted_origin(source, caller);
+    for (const AllowedOperation& row : settings_.permissions->rows()) {
+        if (row.origin == origin && std::any_of(row.window_labels.begin(), row.window_labels.end(),
+                                                [&](const GlobPattern& label) {
+                                                    return label.matches(caller.window_label);
+                                                })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BridgeDispatcher::accepts_posted_head(std::string_view head) const {
+    const auto read = read_posted_head(head);
+    return read && bridge_key_matches(settings_.key, read->key);
 }
 
 std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text,
                                                            std::string_view source,
                                                            const BridgeCaller& caller) {
-    if (text.size() > kMaxBridgePayloadBytes * 4) {
-        return std::nullopt;  // its key cannot be read without reading it whole
-    }
-    rapidjson::Document posted;
-    if (!parse_json(text, posted) || !posted.IsObject()) {
+    if (!accepts_posts_from(source, caller)) {
         return std::nullopt;
     }
-    // Looked up through a constant view: one iterator type on both sides of each comparison.
-    const rapidjson::Value& fields = posted;
-    const auto key = fields.FindMember(kPostedKey.data());
-    if (key == fields.MemberEnd() || !key->value.IsString() ||
-        !bridge_key_matches(settings_.key, std::string_view(key->value.GetString(),
-                                                            key->value.GetStringLength()))) {
-        return std::nullopt;
+    auto head = read_posted_head(text);
+    if (!head || !bridge_key_matches(settings_.key, head->key) || !head->has_error_callback) {
+        return std::nullopt;  // no key, or no callback to give an error to
     }
-    const auto error = fields.FindMember(kPostedError.data());
-    const std::optional<std::uint32_t> error_callback =
-        error != fields.MemberEnd() && error->value.IsUint()
-            ? std::optional<std::uint32_t>(error->value.GetUint())
-            : std::nullopt;
-    auto call = read_posted_call(std::move(posted));
-    if (!call) {
-        if (!error_callback) {
-            return std::nullopt;  // no callback to give the error to
-        }
-        return settle_script(*error_callback, std::move(call).error());
+    const std::uint32_t error_callback = head->call.error_callback;
+    const auto fail = [&](Error error) {
+        return settle_script(error_callback, Result<BridgeValue>(std::move(error)));
+    };
+    if (!head->has_callback) {
+        return fail(Error::message("the call's callback is not a callback number"));
     }
-    const PageOrigin origin =
-        framed_origin_kind(document_address_kind(source, settings_.content_word),
-                           caller.top_level_address, settings_.content_word);
-    const Result<BridgeValue> reply = dispatch(*call, origin, caller);
-    return settle_script(reply.ok() ? call->callback : call->error_callback, reply);
+    if (head->call.name.empty()) {
+        return fail(Error::message("the call names no operation"));
+    }
+    const PageOrigin origin = posted_origin(source, caller);
+    if (auto refused = refusal(head->call.name, origin, caller)) {
+        return fail(std::move(*refused));
+    }
+    if (!head->has_id) {
+        return fail(Error::message("the call's id must be 1 to 16 hexadecimal digits"));
+    }
+    if (!first_time(head->call.id, caller)) {
+        return fail(Error::message(already_made_text()));
+    }
+    ++payloads_read_;
+    if (Status read = read_posted_payload(text, *head); !read) {
+        return fail(std::move(read).error());
+    }
+    const Result<BridgeValue> reply = dispatch(head->call, origin, caller);
+    return settle_script(reply.ok() ? head->call.callback : error_callback, reply);
 }
 
 std::vector<NavigationDecision::GroupHook> BridgeDispatcher::navigation_hooks() {
@@ -144,6 +233,7 @@ std::vector<NavigationDecision::GroupHook> BridgeDispatcher::navigation_hooks() 
 }
 
 void BridgeDispatcher::document_gone(DocumentId document) {
+    std::erase_if(seen_, [&](const SeenCalls& calls) { return calls.document == document; });
     for (const auto& group : groups_) {
         group->document_gone(document);
     }

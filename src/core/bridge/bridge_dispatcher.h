@@ -1,9 +1,11 @@
 // The page bridge's dispatcher: reads a call from either transport, drops it silently without
 // the run's key, refuses it unless the permission table allows it to the caller, and otherwise
-// runs the operation of the group the call names. The groups are set up in a fixed order when
-// the dispatcher is made; the first that fails stops it.
+// runs the operation of the group the call names, at most once per call id and document. Who
+// calls, and whether the call may run, is decided before its payload is read. The groups are set
+// up in a fixed order when the dispatcher is made; the first that fails stops it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -37,18 +39,33 @@ class BridgeDispatcher {
     Result<BridgeValue> dispatch(const BridgeCall& call, PageOrigin origin,
                                  const BridgeCaller& caller);
 
-    // On both transports a call is local only when its own document (the request's Origin, the
-    // posting document's address) and the caller's top-level document are local.
+    // What the call scheme answers to a request from its method, address and headers alone;
+    // none when the call may run and its body is needed (then answer_http with the body). The
+    // body is not looked at. Without the key the answer is withheld: the request is held until
+    // its document goes away, and never reaches the network either. Without an Origin header
+    // the answer is the transport failure: the runtime lost part of the request.
+    std::optional<HttpAnswer> answer_http_head(const HttpRequest& head, const BridgeCaller& caller);
 
-    // A request of the call scheme, its address in the shell's form. Without the key the answer
-    // is withheld: the request is held until its document goes away, and never reaches the
-    // network either.
+    // A request of the call scheme, its address in the shell's form: answer_http_head, then the
+    // body, which must be as long as announced (else the transport failure) and is read only
+    // then.
     HttpAnswer answer_http(const HttpRequest& request, const BridgeCaller& caller);
 
+    // Whether a document at `source` may post calls at all: posts of other documents are
+    // dropped unread.
+    bool accepts_posts_from(std::string_view source, const BridgeCaller& caller) const;
+    // Whether the head of a posted text (at least its first kMaxPostedHeadBytes bytes, or all
+    // of it) holds the run's key before its payload; without, the text is dropped unread.
+    bool accepts_posted_head(std::string_view head) const;
+
     // A text posted by the document at `source`: the script that settles the call in that
-    // document, or none (no key, the wrong key, no error callback to answer through).
+    // document, or none (a refused source, no key, the wrong key, no error callback to answer
+    // through).
     std::optional<std::string> answer_posted(std::string_view text, std::string_view source,
                                              const BridgeCaller& caller);
+
+    // How many payloads were read so far, on either transport.
+    std::size_t payloads_read() const { return payloads_read_; }
 
     // Each group's navigation rule, in set-up order.
     std::vector<NavigationDecision::GroupHook> navigation_hooks();
@@ -62,10 +79,29 @@ class BridgeDispatcher {
     std::span<const std::unique_ptr<OperationGroup>> groups() const { return groups_; }
 
   private:
+    // The ids of calls a document made, the oldest forgotten first past kRememberedCallIds.
+    struct SeenCalls {
+        DocumentId document = 0;
+        std::vector<std::uint64_t> ids;
+        std::size_t next = 0;
+    };
+
     BridgeDispatcher(Settings settings, std::vector<std::unique_ptr<OperationGroup>> groups);
+
+    // A call is local only when its own document (the request's Origin, the posting document's
+    // address) and the caller's top-level document are local.
+    PageOrigin http_origin(const HttpRequest& request, const BridgeCaller& caller) const;
+    PageOrigin posted_origin(std::string_view source, const BridgeCaller& caller) const;
+    // The refusal of a call named `name` from `origin`, if refused.
+    std::optional<Error> refusal(std::string_view name, PageOrigin origin,
+                                 const BridgeCaller& caller) const;
+    // Records call `id` of the caller's document; false when it was recorded before.
+    bool first_time(std::uint64_t id, const BridgeCaller& caller);
 
     Settings settings_;
     std::vector<std::unique_ptr<OperationGroup>> groups_;
+    std::vector<SeenCalls> seen_;
+    std::size_t payloads_read_ = 0;
 };
 
 }  // namespace quivo

@@ -20,7 +20,18 @@ inline constexpr std::string_view kEventDispatcherName = "__QUIVO_EVENT__";  // 
 inline constexpr std::string_view kCallbackHeader = "quivo-callback";
 inline constexpr std::string_view kErrorCallbackHeader = "quivo-error";
 inline constexpr std::string_view kKeyHeader = "quivo-key";
-inline constexpr std::string_view kStatusHeader = "quivo-status";  // "ok" or "error"
+inline constexpr std::string_view kLengthHeader = "quivo-length";  // the body's bytes, decimal
+inline constexpr std::string_view kCallIdHeader = "quivo-call";    // the call's id, 1-16 hex digits
+// "ok", "error", or "transport": the call did not arrive whole (its body was lost, or its Origin
+// header); it was not run, and the client sends it again by message.
+inline constexpr std::string_view kStatusHeader = "quivo-status";
+
+// A posted call's key, name, callbacks and id come before its payload, within this many bytes of
+// the text's start; a text whose head does not hold them is dropped unread.
+inline constexpr std::size_t kMaxPostedHeadBytes = 4096;
+
+// How many call ids the shell remembers per document, to run each at most once.
+inline constexpr std::size_t kRememberedCallIds = 1024;
 
 // Elements carrying this attribute drag the window (double click: toggle maximised).
 inline constexpr std::string_view kDragRegionAttribute = "data-quivo-drag-region";

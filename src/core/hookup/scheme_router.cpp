@@ -102,7 +102,8 @@ Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_vi
     return intercepted;
 }
 
-void SchemeRouter::add(std::string word, SchemeHandler handler, RequestBodyUse body) {
+void SchemeRouter::add(std::string word, SchemeHandler handler, RequestBodyUse body,
+                       SchemeHeadHandler head) {
     if (!is_scheme_word(word)) {
         throw ProgramFault("not a scheme word: " + word);
     }
@@ -112,7 +113,8 @@ void SchemeRouter::add(std::string word, SchemeHandler handler, RequestBodyUse b
         }
     }
     std::string prefix = scheme_address_prefix(word, secure_form_);
-    schemes_.push_back(Scheme{std::move(word), std::move(prefix), std::move(handler), body});
+    schemes_.push_back(
+        Scheme{std::move(word), std::move(prefix), std::move(handler), body, std::move(head)});
 }
 
 std::vector<std::string> SchemeRouter::filter_patterns() const {
@@ -138,6 +140,25 @@ WebResourceAnswer SchemeRouter::answer(const Scheme& scheme, HttpRequest interce
         return bad_request_answer();
     }
     Result<WebResourceAnswer> converted = to_web_resource_answer(scheme.handler(intercepted));
+    if (!converted) {
+        return bad_request_answer();
+    }
+    return std::move(converted).value();
+}
+
+std::optional<WebResourceAnswer> SchemeRouter::answer_head(const Scheme& scheme,
+                                                           HttpRequest head) const {
+    if (!scheme.head) {
+        return std::nullopt;
+    }
+    if (!rewrite_request(head, scheme.prefix, scheme.word)) {
+        return bad_request_answer();
+    }
+    std::optional<HttpAnswer> answered = scheme.head(head);
+    if (!answered) {
+        return std::nullopt;
+    }
+    Result<WebResourceAnswer> converted = to_web_resource_answer(std::move(*answered));
     if (!converted) {
         return bad_request_answer();
     }

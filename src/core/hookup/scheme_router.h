@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ namespace quivo {
 
 // Answers one request of a scheme, synchronously.
 using SchemeHandler = std::function<HttpAnswer(const HttpRequest&)>;
+// Answers a request of a scheme from its method, address and headers, before its body is read;
+// none when the body is needed and the SchemeHandler is to answer.
+using SchemeHeadHandler = std::function<std::optional<HttpAnswer>(const HttpRequest&)>;
 
 // "http://N." (or "https://N."): every address of scheme N begins with it.
 std::string scheme_address_prefix(std::string_view word, bool secure_form);
@@ -44,6 +48,8 @@ class SchemeRouter {
         // Whether the handler gets the request's body, which is then read up to
         // kMaxBridgePayloadBytes.
         RequestBodyUse body = RequestBodyUse::read;
+        // None: every request's body is read.
+        SchemeHeadHandler head;
     };
 
     explicit SchemeRouter(bool secure_form = false) : secure_form_(secure_form) {}
@@ -51,7 +57,8 @@ class SchemeRouter {
     // Registers scheme `word` (lower case, no dot) with its handler, which gets the request's
     // body or not as `body` says. Throws ProgramFault for a malformed or already
     // registered word.
-    void add(std::string word, SchemeHandler handler, RequestBodyUse body = RequestBodyUse::read);
+    void add(std::string word, SchemeHandler handler, RequestBodyUse body = RequestBodyUse::read,
+             SchemeHeadHandler head = {});
 
     bool secure_form() const noexcept { return secure_form_; }
     const std::vector<Scheme>& schemes() const noexcept { return schemes_; }
@@ -67,6 +74,11 @@ class SchemeRouter {
     // the handler's answer converted for the runtime, or the 400 answer when the request cannot
     // be built (build_scheme_request) or the handler's answer cannot be handed over.
     WebResourceAnswer answer(const Scheme& scheme, HttpRequest intercepted) const;
+
+    // The answer to `head`, a request of `scheme` whose body is not read yet: the head
+    // handler's answer converted, or the 400 answer as answer() gives it; none when the body is
+    // to be read and answer() asked.
+    std::optional<WebResourceAnswer> answer_head(const Scheme& scheme, HttpRequest head) const;
 
   private:
     bool secure_form_;

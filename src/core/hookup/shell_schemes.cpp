@@ -19,7 +19,7 @@ ContentSettings shell_content_settings(const ShellConfig& config, const WindowEn
 }
 
 SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form,
-                                 SchemeHandler bridge_calls) {
+                                 SchemeHandler bridge_calls, SchemeHeadHandler bridge_heads) {
     SchemeRouter router(secure_form);
     auto handler = std::make_shared<const ContentHandler>(std::move(content));
     // The content handler never looks at a body: it is not read.
@@ -27,7 +27,8 @@ SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form,
         std::string(kContentScheme),
         [handler](const HttpRequest& request) { return handler->answer(request); },
         RequestBodyUse::ignored);
-    router.add(std::string(kBridgeScheme), std::move(bridge_calls));
+    router.add(std::string(kBridgeScheme), std::move(bridge_calls), RequestBodyUse::read,
+               std::move(bridge_heads));
     return router;
 }
 

@@ -12,8 +12,8 @@ namespace quivo {
 ContentSettings shell_content_settings(const ShellConfig& config, const WindowEntry& entry);
 
 // The content scheme answered by `content` (the router owns it) and the call scheme answered by
-// the page bridge's `bridge_calls`.
+// the page bridge's `bridge_calls`, which `bridge_heads` answers first from the head alone.
 SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form,
-                                 SchemeHandler bridge_calls);
+                                 SchemeHandler bridge_calls, SchemeHeadHandler bridge_heads = {});
 
 }  // namespace quivo

@@ -156,6 +156,18 @@ HttpAnswer ShellPageBridge::answer_call(const HttpRequest& request) {
     return dispatcher_->answer_http(request, caller());
 }
 
+std::optional<HttpAnswer> ShellPageBridge::answer_call_head(const HttpRequest& head) {
+    return dispatcher_->answer_http_head(head, caller());
+}
+
+bool ShellPageBridge::accepts_posts_from(std::string_view source) const {
+    return dispatcher_->accepts_posts_from(source, caller());
+}
+
+bool ShellPageBridge::accepts_posted_head(std::string_view head) const {
+    return dispatcher_->accepts_posted_head(head);
+}
+
 HRESULT ShellPageBridge::hold(ICoreWebView2WebResourceRequestedEventArgs& args) {
     return held_.hold(args, document_);
 }

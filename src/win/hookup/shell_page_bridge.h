@@ -12,6 +12,7 @@
 #include <wrl/client.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,12 +71,16 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     // Lets go of the web view: held requests are closed, subscriptions end.
     void detach();
 
-    // The call scheme's handler.
+    // The call scheme's handler, and its answer from a request's head alone.
     HttpAnswer answer_call(const HttpRequest& request);
+    std::optional<HttpAnswer> answer_call_head(const HttpRequest& head);
     // Keeps open a request whose answer was withheld.
     HRESULT hold(ICoreWebView2WebResourceRequestedEventArgs& args);
-    // The message transport: settles the call in the web view's document.
+    // The message transport: settles the call in the web view's document. What is looked at
+    // before the text is read whole: its source, then its head.
     void answer_posted(const PostedMessage& message);
+    bool accepts_posts_from(std::string_view source) const;
+    bool accepts_posted_head(std::string_view head) const;
 
     // The shell's events, to the documents listening. A close request is vetoed while a
     // document of the window listens to it.

@@ -7,28 +7,51 @@
 
 namespace quivo::win {
 
-Result<PostedMessage> read_posted_message(ICoreWebView2WebMessageReceivedEventArgs& args) {
+Result<std::optional<PostedMessage>> read_posted_message(
+    ICoreWebView2WebMessageReceivedEventArgs& args, const PostedMessageHandler& handler) {
     auto source = read_runtime_text([&](LPWSTR* text) { return args.get_Source(text); });
     if (!source) {
         return source.error();
     }
-    auto text =
-        read_runtime_text([&](LPWSTR* value) { return args.TryGetWebMessageAsString(value); });
+    if (handler.accepts_source && !handler.accepts_source(source.value())) {
+        return std::optional<PostedMessage>();
+    }
+    LPWSTR text = nullptr;
+    HRESULT got = args.TryGetWebMessageAsString(&text);
     // The runtime refuses the string form with E_INVALIDARG when the document posted something
     // other than a string; its JSON form is then the message.
-    if (!text && text.error().code() == E_INVALIDARG) {
-        text = read_runtime_text([&](LPWSTR* value) { return args.get_WebMessageAsJson(value); });
+    if (got == E_INVALIDARG) {
+        CoTaskMemFree(text);
+        text = nullptr;
+        got = args.get_WebMessageAsJson(&text);
     }
-    if (!text) {
-        return text.error();
+    const RuntimeText owned(text);
+    if (FAILED(got)) {
+        return hresult_error(got);
     }
-    return PostedMessage{std::move(source).value(), std::move(text).value()};
+    const std::wstring_view wide = owned ? std::wstring_view(owned.get()) : std::wstring_view();
+    if (handler.accepts_head) {
+        // Only the head is converted; a pair cut in two at its end is left out of it.
+        std::wstring_view head = wide.substr(0, kPostedHeadUnits);
+        if (head.size() == kPostedHeadUnits && head.back() >= 0xD800 && head.back() <= 0xDBFF) {
+            head.remove_suffix(1);
+        }
+        auto head_text = to_utf8(head);
+        if (!head_text || !handler.accepts_head(head_text.value())) {
+            return std::optional<PostedMessage>();
+        }
+    }
+    auto whole = to_utf8(wide);
+    if (!whole) {
+        return whole.error();
+    }
+    return std::optional(PostedMessage{std::move(source).value(), std::move(whole).value()});
 }
 
 Status install_web_message_reception(ICoreWebView2& web_view,
                                      std::shared_ptr<const PostedMessageHandler> handler,
                                      EventRevokers& registrations) {
-    if (!handler || !*handler) {
+    if (!handler || !handler->handle) {
         return hresult_error(E_POINTER);
     }
     auto received = ComHandler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
@@ -38,8 +61,8 @@ Status install_web_message_reception(ICoreWebView2& web_view,
                 return E_INVALIDARG;
             }
             // A message that cannot be read is dropped; the document learns nothing either way.
-            if (auto message = read_posted_message(*args)) {
-                (*handler)(message.value());
+            if (auto message = read_posted_message(*args, *handler); message && *message) {
+                handler->handle(**message);
             }
             return S_OK;
         });

@@ -131,18 +131,30 @@ HRESULT put_answer(ICoreWebView2Environment& environment,
     return put_bad_request(environment, args);
 }
 
-// The answer to a request of `scheme`: the scheme handler's, 413 for a body larger than the
-// scheme reads, 400 for a request that cannot be read.
+// The answer to a request of `scheme`: the scheme's answer from the head alone when it has one
+// (the body is then never read: the runtime's stream is left untouched), else the scheme
+// handler's, 413 for a body larger than the scheme reads, 400 for a request that cannot be read.
 WebResourceAnswer scheme_answer(const SchemeRouter& schemes, const SchemeRouter::Scheme& scheme,
                                 ICoreWebView2WebResourceRequest& request, std::string address) {
-    auto read = read_web_resource_request(request, std::move(address), scheme.body);
-    if (!read) {
+    auto read = read_web_resource_request(request, std::move(address), RequestBodyUse::ignored);
+    if (!read || !read.value()) {
         return bad_request_answer();
     }
-    if (!read.value()) {
-        return payload_too_large_answer();
+    HttpRequest& head = *read.value();
+    if (auto answered = schemes.answer_head(scheme, head)) {
+        return std::move(*answered);
     }
-    return schemes.answer(scheme, std::move(*read.value()));
+    if (scheme.body == RequestBodyUse::read) {
+        auto body = read_body(request, kMaxBridgePayloadBytes);
+        if (!body) {
+            return bad_request_answer();
+        }
+        if (!body.value()) {
+            return payload_too_large_answer();
+        }
+        head.body = std::move(*body.value());
+    }
+    return schemes.answer(scheme, std::move(head));
 }
 
 }  // namespace

@@ -63,10 +63,14 @@ std::shared_ptr<const WebViewHookup> shell_web_view_hookup(
     SchemeRouter schemes = shell_scheme_router(
         ContentHandler(*context.files, shell_content_settings(context.config, entry)),
         entry.use_https_scheme,
-        [bridge](const HttpRequest& request) { return bridge->answer_call(request); });
+        [bridge](const HttpRequest& request) { return bridge->answer_call(request); },
+        [bridge](const HttpRequest& head) { return bridge->answer_call_head(head); });
     return std::make_shared<const WebViewHookup>(WebViewHookup{
         std::move(schemes), NavigationDecision(std::nullopt, bridge->navigation_hooks()),
-        [bridge](const PostedMessage& message) { bridge->answer_posted(message); },
+        PostedMessageHandler{
+            [bridge](std::string_view source) { return bridge->accepts_posts_from(source); },
+            [bridge](std::string_view head) { return bridge->accepts_posted_head(head); },
+            [bridge](const PostedMessage& message) { bridge->answer_posted(message); }},
         bridge->scripts(entry),
         [bridge](ICoreWebView2WebResourceRequestedEventArgs& args) { return bridge->hold(args); },
         bridge, entry.label});

@@ -1,12 +1,11 @@
 // Every call a page can make, on both transports, against what the shell answers: the value,
-// "not allowed by ACL", "not found", no answer at all, or 405.
+// "not allowed by ACL", "not found", no answer at all, the transport failure, or 405. Refused
+// calls are refused before their payload is read.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -23,7 +22,7 @@ using testing::local_origin;
 enum class Transport { http, message };
 
 struct Outcome {
-    enum Kind { value, refused, no_answer, method } kind;
+    enum Kind { value, refused, no_answer, method, transport } kind;
     std::string text;  // the value as JSON, or the refusal text
 };
 
@@ -58,6 +57,7 @@ Outcome call_http(BridgeFixture& bridge, const std::string& method,
     request.headers.emplace_back("content-type", "application/json");
     const std::string body = "{\"event\":\"x\"}";
     request.body.assign(body.begin(), body.end());
+    testing::as_sent(request);
     const HttpAnswer answer = bridge.dispatcher->answer_http(request, caller);
     if (answer.withheld) {
         return {Outcome::no_answer, {}};
@@ -75,18 +75,25 @@ Outcome call_http(BridgeFixture& bridge, const std::string& method,
     if (status == "ok") {
         return {Outcome::value, text};
     }
+    if (status == "transport") {
+        return {Outcome::transport, {}};
+    }
     return {Outcome::refused, nlohmann::json::parse(text).get<std::string>()};
 }
 
 Outcome call_message(BridgeFixture& bridge, const std::string& source, const std::string& name,
-                     const std::optional<std::string>& key,
-                     const BridgeCaller& caller = testing::main_caller()) {
-    nlohmann::json posted = {
-        {"cmd", name}, {"callback", 11}, {"error", 12}, {"payload", {{"event", "x"}}}};
+                     const std::optional<std::string>& key) {
+    nlohmann::ordered_json posted;
     if (key) {
         posted["key"] = *key;
     }
-    const auto script = bridge.dispatcher->answer_posted(posted.dump(), source, caller);
+    posted["cmd"] = name;
+    posted["callback"] = 11;
+    posted["error"] = 12;
+    posted["call"] = "1";
+    posted["payload"] = {{"event", "x"}};
+    const auto script =
+        bridge.dispatcher->answer_posted(posted.dump(), source, caller);
     if (!script) {
         return {Outcome::no_answer, {}};
     }
@@ -108,6 +115,9 @@ struct Case {
     std::optional<std::string> key;
     Outcome expected;
     bool http_only = false;
+    // What the message transport gives instead, if not `expected`: posts from documents that may
+    // make no call are dropped unread.
+    std::optional<Outcome> posted = std::nullopt;
 };
 
 TEST(BridgeCallTable, OriginNameAndKeyDecideTheAnswerOnBothTransports) {
@@ -117,6 +127,7 @@ TEST(BridgeCallTable, OriginNameAndKeyDecideTheAnswerOnBothTransports) {
     };
     const Outcome title{Outcome::value, "\"Quivo\""};
     const Outcome none{Outcome::no_answer, {}};
+    const Outcome lost{Outcome::transport, {}};
     const std::vector<Case> cases = {
         {"local page, granted query", {kLocal}, "window:title", kTestKey, title},
         {"local page with a port", {kLocal + ":8080"}, "window:title", kTestKey, title},
@@ -156,69 +167,94 @@ TEST(BridgeCallTable, OriginNameAndKeyDecideTheAnswerOnBothTransports) {
          {"https://quivo.korvanex.io"},
          "window:title",
          kTestKey,
-         refused("Command window:title" + acl)},
+         refused("Command window:title" + acl),
+         false,
+         none},
         {"remote application, refused change",
          {"https://quivo.korvanex.io"},
          "window:set_title",
          kTestKey,
-         refused("Command window:set_title" + acl)},
+         refused("Command window:set_title" + acl),
+         false,
+         none},
         {"remote application, not an operation",
          {"https://quivo.korvanex.io"},
          "greet",
          kTestKey,
-         refused("Command greet not found")},
+         refused("Command greet not found"),
+         false,
+         none},
         {"https form of the local origin",
          {"https://" + kContent + ".localhost"},
          "window:title",
          kTestKey,
-         refused("Command window:title" + acl)},
+         refused("Command window:title" + acl),
+         false,
+         none},
         {"content word under another domain",
          {"http://" + kContent + ".evil.test"},
          "window:title",
          kTestKey,
-         refused("Command window:title" + acl)},
+         refused("Command window:title" + acl),
+         false,
+         none},
         {"look-alike host",
          {"http://" + kContent + "x.localhost"},
          "window:title",
          kTestKey,
-         refused("Command window:title" + acl)},
+         refused("Command window:title" + acl),
+         false,
+         none},
         {"bridge word as host",
          {"http://" + std::string(kBridgeScheme) + ".localhost"},
          "window:title",
          kTestKey,
-         refused("Command window:title" + acl)},
+         refused("Command window:title" + acl),
+         false,
+         none},
         {"userinfo before the local host",
          {"http://evil@" + kContent + ".localhost"},
          "window:title",
          kTestKey,
-         refused("Command window:title" + acl)},
+         refused("Command window:title" + acl),
+         false,
+         none},
         {"local host as userinfo",
          {"http://" + kContent + ".localhost@evil.test"},
          "window:title",
          kTestKey,
-         refused("Command window:title" + acl)},
+         refused("Command window:title" + acl),
+         false,
+         none},
         {"trailing dot",
          {"http://" + kContent + ".localhost."},
          "window:title",
          kTestKey,
-         refused("Command window:title" + acl)},
+         refused("Command window:title" + acl),
+         false,
+         none},
         {"percent-encoded host",
          {"http://" + kContent + "%2Elocalhost"},
          "window:title",
          kTestKey,
-         refused("Command window:title" + acl)},
+         refused("Command window:title" + acl),
+         false,
+         none},
         {"percent-encoded letter",
          {"http://" + percent_encoded_first_letter(kContent) + ".localhost"},
          "window:title",
          kTestKey,
-         refused("Command window:title" + acl)},
-        {"null origin", {"null"}, "window:title", kTestKey, refused("Command window:title" + acl)},
-        {"missing origin",
-         {},
+         refused("Command window:title" + acl),
+         false,
+         none},
+        {"null origin",
+         {"null"},
          "window:title",
          kTestKey,
          refused("Command window:title" + acl),
-         true},
+         false,
+         none},
+        {"missing origin: the runtime lost it", {}, "window:title", kTestKey, lost, true},
         {"doubled origin",
          {kLocal, kLocal},
          "window:title",
@@ -253,8 +289,14 @@ TEST(BridgeCallTable, OriginNameAndKeyDecideTheAnswerOnBothTransports) {
                     : call_message(bridge, c.origins.empty() ? "" : c.origins.front() + "/", c.name,
                                    c.key);
             const char* over = transport == Transport::http ? "http" : "message";
-            EXPECT_EQ(got.kind, c.expected.kind) << c.what << " over " << over;
-            EXPECT_EQ(got.text, c.expected.text) << c.what << " over " << over;
+            const Outcome& expected =
+                transport == Transport::message && c.posted ? *c.posted : c.expected;
+            EXPECT_EQ(got.kind, expected.kind) << c.what << " over " << over;
+            EXPECT_EQ(got.text, expected.text) << c.what << " over " << over;
+            // A refused call, or one without the key, is decided before its payload is read.
+            if (expected.kind != Outcome::value) {
+                EXPECT_EQ(bridge.dispatcher->payloads_read(), 0u) << c.what << " over " << over;
+            }
         }
     }
 }
@@ -285,7 +327,8 @@ TEST(BridgeCallTable, OnlyPostAndThePreflightAreAcceptedAndEveryAnswerIsReadable
     };
     EXPECT_EQ(value("access-control-allow-origin"), "*");
     EXPECT_EQ(value("access-control-allow-methods"), "POST, OPTIONS");
-    for (std::string_view header : {kCallbackHeader, kErrorCallbackHeader, kKeyHeader}) {
+    for (std::string_view header :
+         {kCallbackHeader, kErrorCallbackHeader, kKeyHeader, kLengthHeader, kCallIdHeader}) {
         EXPECT_NE(value("access-control-allow-headers").find(header), std::string::npos) << header;
     }
     // A refusal to a remote page, like every other answer, is readable with its status header.
@@ -296,6 +339,7 @@ TEST(BridgeCallTable, OnlyPostAndThePreflightAreAcceptedAndEveryAnswerIsReadable
                         {"quivo-error", "2"},
                         {"quivo-key", kTestKey}},
                        {}};
+    testing::as_sent(remote);
     const HttpAnswer refused = bridge.dispatcher->answer_http(remote, testing::main_caller());
     const HeaderList expected_start = {{"access-control-allow-origin", "*"},
                                        {"access-control-expose-headers", "quivo-status"},
@@ -360,9 +404,18 @@ TEST(BridgeCallTable, OtherWindowsAreRefusedLikeRemotePages) {
                          {"quivo-error", "2"},
                          {"quivo-key", kTestKey}},
                         {}};
+    testing::as_sent(request);
     const HttpAnswer answer = bridge.dispatcher->answer_http(request, {"settings", "settings", 1});
     EXPECT_EQ(std::string(answer.body.begin(), answer.body.end()),
               "\"Command window:title not allowed by ACL\"");
+    // Its posts are dropped without being read.
+    EXPECT_FALSE(bridge.dispatcher->accepts_posts_from(kLocal + "/", {"settings", "settings", 1}));
+    EXPECT_EQ(bridge.dispatcher->answer_posted(
+                  "{\"key\":\"" + kTestKey +
+                      "\",\"cmd\":\"window:title\",\"callback\":1,\"error\":2,\"call\":\"1\"}",
+                  kLocal + "/", {"settings", "settings", 1}),
+              std::nullopt);
+    EXPECT_EQ(bridge.dispatcher->payloads_read(), 0u);
 }
 
 }  // namespace

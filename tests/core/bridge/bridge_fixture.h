@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,13 @@ inline BridgeCaller main_caller(DocumentId document = 1) {
 }
 inline std::string call_address(std::string_view name) {
     return std::string(kBridgeScheme) + "://localhost/" + std::string(name);
+}
+
+// Adds what the client sends with every call over HTTP: the body's length and the call's id.
+inline HttpRequest& as_sent(HttpRequest& request, std::string_view id = "1") {
+    request.headers.emplace_back("quivo-length", std::to_string(request.body.size()));
+    request.headers.emplace_back("quivo-call", std::string(id));
+    return request;
 }
 
 class TitleGroup final : public OperationGroup {

@@ -29,7 +29,15 @@ HttpRequest local_call(std::string name, std::string body, std::string type = "a
                          {"content-type", std::move(type)}},
                         {}};
     request.body.assign(body.begin(), body.end());
-    return request;
+    return testing::as_sent(request);
+}
+
+void set_length(HttpRequest& request) {
+    for (auto& [name, value] : request.headers) {
+        if (name == "quivo-length") {
+            value = std::to_string(request.body.size());
+        }
+    }
 }
 
 std::string error_of(const HttpAnswer& answer) {
@@ -91,9 +99,11 @@ TEST(BridgeInput, PayloadOverTheCapIsRefusedBeforeParsing) {
     BridgeFixture bridge;
     HttpRequest request = local_call("event:emit", "");
     request.body.assign(kMaxBridgePayloadBytes + 1, ' ');
+    set_length(request);
     EXPECT_EQ(error_of(bridge.dispatcher->answer_http(request, testing::main_caller())),
               "the call's payload is larger than the shell accepts");
     request.body.resize(kMaxBridgePayloadBytes);
+    set_length(request);
     const std::string emit = "{\"event\":\"a\"}";
     std::copy(emit.begin(), emit.end(), request.body.begin());
     EXPECT_EQ(bridge.dispatcher->answer_http(request, testing::main_caller()).status, 200);
@@ -131,31 +141,35 @@ TEST(BridgeInput, BadPostedCallsAnswerThroughTheErrorCallbackOrNotAtAll) {
         std::string text;
         std::optional<std::string> script;
     };
-    const std::string key = "\"key\":\"" + kTestKey + "\"";
+    const std::string key = "{\"key\":\"" + kTestKey + "\",";
     const std::vector<Case> cases = {
-        {"not JSON", "{\"cmd\":", std::nullopt},
+        {"not JSON", key + "\"cmd\":", std::nullopt},
         {"not an object", "[1,2]", std::nullopt},
-        {"no error callback", "{\"cmd\":\"event:emit\",\"callback\":1," + key + "}", std::nullopt},
+        {"no error callback", key + "\"cmd\":\"event:emit\",\"callback\":1,\"call\":\"1\"}",
+         std::nullopt},
         {"error callback as text",
-         "{\"cmd\":\"event:emit\",\"callback\":1,\"error\":\"2\"," + key + "}", std::nullopt},
-        {"callback as text", "{\"cmd\":\"event:emit\",\"callback\":\"1\",\"error\":2," + key + "}",
+         key + "\"cmd\":\"event:emit\",\"callback\":1,\"error\":\"2\",\"call\":\"1\"}",
+         std::nullopt},
+        {"callback as text",
+         key + "\"cmd\":\"event:emit\",\"callback\":\"1\",\"error\":2,\"call\":\"1\"}",
          "window.__QUIVO_DISPATCH__(2,\"the call's callback is not a callback number\")"},
-        {"negative callback", "{\"cmd\":\"event:emit\",\"callback\":-1,\"error\":2," + key + "}",
+        {"negative callback",
+         key + "\"cmd\":\"event:emit\",\"callback\":-1,\"error\":2,\"call\":\"1\"}",
          "window.__QUIVO_DISPATCH__(2,\"the call's callback is not a callback number\")"},
-        {"no name", "{\"callback\":1,\"error\":2," + key + "}",
+        {"no name", key + "\"callback\":1,\"error\":2,\"call\":\"1\"}",
          "window.__QUIVO_DISPATCH__(2,\"the call names no operation\")"},
         {"raw payload that is no list of bytes",
-         "{\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"raw\":true,\"payload\":[1,256]," +
-             key + "}",
+         key + "\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"call\":\"1\",\"raw\":true,"
+               "\"payload\":[1,256]}",
          "window.__QUIVO_DISPATCH__(2,\"the call's raw payload is not a list of bytes\")"},
         {"raw payload to the event group",
-         "{\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"raw\":true,\"payload\":[1,255]," +
-             key + "}",
+         key + "\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"call\":\"1\",\"raw\":true,"
+               "\"payload\":[1,255]}",
          "window.__QUIVO_DISPATCH__(2,\"the operation takes a JSON object of arguments, not raw "
          "bytes\")"},
         {"a good call",
-         "{\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"payload\":{\"event\":\"e\"}," + key +
-             "}",
+         key + "\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"call\":\"1\",\"payload\":"
+               "{\"event\":\"e\"}}",
          "window.__QUIVO_DISPATCH__(1,null)"},
     };
     for (const Case& c : cases) {

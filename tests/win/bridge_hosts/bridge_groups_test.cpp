@@ -122,12 +122,17 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
         const std::size_t answers_before = answer_lines().size();
         std::string encoded = name;
         encoded.replace(encoded.find(':'), 1, "%3A");
-        const std::string line = with_scheme_words("resource http://{bridge}.localhost/") +
-                                 encoded + " method=POST header=Origin:" + origin +
-                                 " header=" + std::string(kKeyHeader) + ":" + std::string(kKey) +
-                                 " header=" + std::string(kCallbackHeader) +
-                                 ":1 header=" + std::string(kErrorCallbackHeader) +
-                                 ":2 body=" + (payload.is_null() ? std::string() : payload.dump());
+        // The runtime adds the Origin header of the calling document; every call has its id.
+        static int calls = 0;
+        const std::string body = payload.is_null() ? std::string() : payload.dump();
+        const std::string line =
+            with_scheme_words("resource http://{bridge}.localhost/") + encoded +
+            " method=POST from=" + origin + "/ header=" + std::string(kKeyHeader) + ":" +
+            std::string(kKey) + " header=" + std::string(kCallbackHeader) +
+            ":1 header=" + std::string(kErrorCallbackHeader) +
+            ":2 header=" + std::string(kLengthHeader) + ":" + std::to_string(body.size()) +
+            " header=" + std::string(kCallIdHeader) + ":" + std::to_string(++calls) +
+            " body=" + body;
         HWND dispatch = FindWindowExW(HWND_MESSAGE, nullptr, L"QuivoTestRuntimeDispatch", nullptr);
         COPYDATASTRUCT data{0, static_cast<DWORD>(line.size()), const_cast<char*>(line.data())};
         EXPECT_TRUE(dispatch &&
@@ -143,8 +148,8 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
         const std::string& answer = answers.back();
         Answer read;
         read.status = std::stoi(answer.substr(answer.find(" status=") + 8));
-        const std::size_t body = answer.find(" body=");
-        read.body = nlohmann::json::parse(unquoted(answer.substr(body + 6)), nullptr, false);
+        const std::size_t value_at = answer.find(" body=");
+        read.body = nlohmann::json::parse(unquoted(answer.substr(value_at + 6)), nullptr, false);
         return read;
     }
 

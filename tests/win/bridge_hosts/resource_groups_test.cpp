@@ -35,12 +35,15 @@ std::string call_line(int step, std::string_view name, std::string_view body,
                       std::string_view origin = kLocalOrigin) {
     std::string encoded(name);
     encoded.replace(encoded.find(':'), 1, "%3A");
+    // The runtime adds the Origin header of the calling document; every call has its id.
+    static int calls = 0;
     return with_scheme_words("resource http://{bridge}.localhost/") + encoded +
-           "?step=" + std::to_string(step) + " method=POST header=Origin:" + std::string(origin) +
-           " header=quivo-key:" + kKey +
+           "?step=" + std::to_string(step) + " method=POST from=" + std::string(origin) +
+           "/ header=quivo-key:" + kKey +
            " header=quivo-callback:1 header=quivo-error:2 header=Content-Type:application/json"
-           " body=" +
-           std::string(body) + "\n";
+           " header=quivo-length:" +
+           std::to_string(body.size()) + " header=quivo-call:" + std::to_string(++calls) +
+           " body=" + std::string(body) + "\n";
 }
 
 std::string json_path(const std::filesystem::path& path) {
@@ -196,6 +199,9 @@ class ResourceGroupsTest : public StandInRuntimeFixture {
                            {"Content-Type", "application/json"}};
         const std::string text = payload.dump();
         request.body.assign(text.begin(), text.end());
+        static int calls = 0;
+        request.headers.emplace_back("quivo-length", std::to_string(text.size()));
+        request.headers.emplace_back("quivo-call", "d" + std::to_string(++calls));
         return bridge_->answer_call(request);
     }
 

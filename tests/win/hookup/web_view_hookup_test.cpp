@@ -150,8 +150,7 @@ TEST_F(WebViewHookupTest, ServesTheLandingPageAndLeavesOtherAddressesToTheNetwor
         "resource http://{content}x.localhost/ context=1\n"
         "resource http://{content}.localhost/a[1]%zz?q={x}|^ context=8\n"
         "resource http://{content}.localhost@elsewhere.example/ context=8\n"
-        "resource http://{bridge}.localhost/some%20call method=POST header=Origin:https://x.test "
-        "body={}\n"
+        "resource http://{bridge}.localhost/some%20call method=POST body={}\n"
         "resource http://{bridge}.localhost/some%20call method=GET\n"
         "new-window https://quivo.korvanex.io/other\n"
         "navigate https://quivo.korvanex.io/quivo\n");
@@ -342,6 +341,7 @@ TEST_F(WebViewHookupTest, EveryRegistrationIsRemovedWithItsOwnTokenWhenRevoked) 
     })) << joined(log());
 }
 
+// The runtime adds the requesting document's Origin header to a PUT, as browsers do.
 TEST_F(WebViewHookupTest, HandsTheWholeRequestToTheHandlerWithTheAddressRewritten) {
     script(
         "resource http://echo.localhost/p?q=http://echo.localhost/ method=PUT "
@@ -351,9 +351,9 @@ TEST_F(WebViewHookupTest, HandsTheWholeRequestToTheHandlerWithTheAddressRewritte
         run(echo_hookup({}), "answer resource \"http://echo.localhost/empty\""));
     expect_lines({
         "answer resource \"http://echo.localhost/p?q=http://echo.localhost/\" status=299 "
-        "reason=\"OK\" headers=\"x-header-count: 2\\n\" body=\"PUT "
-        "echo://localhost/p?q=echo://localhost/\\nContent-Type=text/plain\\nX-Two=2\\nfirst "
-        "line\\\\nsecond\"",
+        "reason=\"OK\" headers=\"x-header-count: 3\\n\" body=\"PUT "
+        "echo://localhost/p?q=echo://localhost/\\nContent-Type=text/plain\\nX-Two=2\\n"
+        "Origin=http://{content}.localhost\\nfirst line\\\\nsecond\"",
         "answer resource \"http://echo.localhost/empty\" status=299 reason=\"OK\" "
         "headers=\"x-header-count: 0\\n\" body=\"GET echo://localhost/empty\\n\"",
     });
@@ -385,9 +385,9 @@ using Posted = std::pair<std::string, std::string>;
 
 // A message handler that keeps the source and text of every message it gets.
 win::PostedMessageHandler recording(std::vector<Posted>& received) {
-    return [&received](const win::PostedMessage& message) {
-        received.emplace_back(message.source, message.text);
-    };
+    return {{}, {}, [&received](const win::PostedMessage& message) {
+                received.emplace_back(message.source, message.text);
+            }};
 }
 
 TEST_F(WebViewHookupTest, HandsPostedMessagesToTheMessageHandler) {
@@ -594,20 +594,24 @@ TEST_F(WebViewHookupTest, BridgeScriptsAreAddedInOrderBeforeTheFirstNavigation) 
     EXPECT_TRUE(contains_line(lines, "event document-created scripts=6"));
 }
 
-std::string call_line(const std::string& name, const std::string& origin, const std::string& key,
-                      const std::string& body) {
+// A call as the client makes it from the document at `document`, with call id `id`; the
+// runtime adds the Origin header and sends the pre-flight.
+std::string call_line(const std::string& name, const std::string& document, const std::string& key,
+                      const std::string& body, const std::string& id = "1") {
     return "resource http://{bridge}.localhost/" + name +
-           " context=8 method=POST header=Origin:" + origin +
+           " context=8 method=POST from=" + document +
            " header=quivo-callback:1 header=quivo-error:2 header=quivo-key:" + key +
+           " header=quivo-length:" + std::to_string(body.size()) + " header=quivo-call:" + id +
            " header=content-type:application/json body=" + body + "\n";
 }
 
 TEST_F(WebViewHookupTest, BridgeCallsOverHttpAreAnsweredRefusedOrHeldWithoutTheKey) {
     script(
-        call_line("event%3Aemit", "http://{content}.localhost", kKey, "{\"event\":\"a\"}") +
-        call_line("event%3Aemit", "https://quivo.korvanex.io", kKey, "{\"event\":\"a\"}") +
-        call_line("greet", "https://quivo.korvanex.io", kKey, "null") +
-        call_line("event%3Alisten", "http://{content}.localhost", "guessed-key-00000000", "null") +
+        call_line("event%3Aemit", "http://{content}.localhost/", kKey, "{\"event\":\"a\"}", "1") +
+        call_line("event%3Aemit", "https://quivo.korvanex.io/", kKey, "{\"event\":\"a\"}", "2") +
+        call_line("greet", "https://quivo.korvanex.io/", kKey, "null", "3") +
+        call_line("event%3Alisten", "http://{content}.localhost/", "guessed-key-00000000", "null",
+                  "4") +
         "resource http://{bridge}.localhost/x context=8 method=OPTIONS\n"
         "navigate https://quivo.korvanex.io/quivo\n");
     ASSERT_NO_FATAL_FAILURE(
@@ -653,12 +657,15 @@ TEST_F(WebViewHookupTest, BridgeCallsOverHttpAreAnsweredRefusedOrHeldWithoutTheK
               0);
 }
 
+// A call as the client posts it: what the shell checks first, the payload last.
 std::string posted_call(const std::string& source, const std::string& name, int callback,
-                        const std::string& payload, const std::string& key = kKey) {
-    return "message " + source + " {\"cmd\":\"" + name +
+                        const std::string& payload, const std::string& key = kKey,
+                        const std::string& id = "") {
+    return "message " + source + " {\"key\":\"" + key + "\",\"cmd\":\"" + name +
            "\",\"callback\":" + std::to_string(callback) +
-           ",\"error\":" + std::to_string(callback + 1) + ",\"payload\":" + payload +
-           ",\"key\":\"" + key + "\"}\n";
+           ",\"error\":" + std::to_string(callback + 1) + ",\"call\":\"" +
+           (id.empty() ? std::to_string(callback) : id) +
+           "\",\"raw\":false,\"payload\":" + payload + "}\n";
 }
 
 const std::string kLocalDocument = "http://{content}.localhost/";
@@ -680,8 +687,6 @@ TEST_F(WebViewHookupTest, PostedCallsAreSettledByAScriptInTheDocument) {
     EXPECT_EQ(executed,
               (std::vector<std::string>{
                   "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(1,null)\", object)",
-                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(4,\\\"Command "
-                  "event:emit not allowed by ACL\\\")\", object)",
                   "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(7,null)\", object)",
               }));
 }
@@ -829,6 +834,58 @@ TEST_F(WebViewHookupTest, PastTheBoundNewKeylessCallsAreDroppedAndTheOlderStayHe
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("sent-to-network"), std::string::npos) << line;
     }
+}
+
+TEST_F(WebViewHookupTest, ACallWhoseBodyTheRuntimeLostRunsOnceWhenSentAgainByMessage) {
+    const std::string emit = "{\"event\":\"a\"}";
+    script("lose-bodies on\n" + call_line("event%3Aemit", kLocalDocument, kKey, emit, "a1") +
+           posted_call(kLocalDocument, "event:emit", 5, emit, kKey, "a1") +
+           posted_call(kLocalDocument, "event:emit", 7, emit, kKey, "a1") + "lose-bodies off\n" +
+           call_line("event%3Aemit", kLocalDocument, kKey, emit, "a1") +
+           posted_call(kLocalDocument, "event:emit", 9, emit, kKey, "b2"));
+    ASSERT_NO_FATAL_FAILURE(
+        run(shell_hookup(), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(9,"));
+    const std::vector<std::string> lines = log();
+    const std::string call = "\"http://{bridge}.localhost/event%3Aemit\"";
+    const std::string headers =
+        " headers=\"access-control-allow-origin: *\\naccess-control-expose-headers: "
+        "quivo-status\\nquivo-status: ";
+    const std::string again = "the call was made before in this document";
+    EXPECT_GE(find_line(lines, "answer preflight " + call + " status=204"), 0);
+    expect_lines({
+        "event resource " + call + " body-lost",
+        "answer resource " + call + " status=400 reason=\"Bad Request\"" + headers +
+            "transport\\ncontent-type: application/json\\n\" body=\"\\\"the call did not reach "
+            "the shell whole; it was not run\\\"\"",
+        "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(5,null)\", object)",
+        "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(8,\\\"" + again +
+            "\\\")\", object)",
+        "answer resource " + call + " status=400 reason=\"Bad Request\"" + headers +
+            "error\\ncontent-type: application/json\\n\" body=\"\\\"" + again + "\\\"\"",
+        "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(9,null)\", object)",
+    });
+    // The runtime's own Origin header; none was written by the page.
+    EXPECT_LT(find_line(lines, "event resource " + call + " blocked-by-preflight"), 0);
+}
+
+TEST_F(WebViewHookupTest, PostsOfRefusedDocumentsAndKeylessTextsAreNotReadWhole) {
+    script(posted_call("https://quivo.korvanex.io/quivo", "event:emit", 1, "{\"event\":\"a\"}") +
+           "message " + kLocalDocument +
+           " {\"cmd\":\"event:emit\",\"callback\":3,\"error\":4,"
+           "\"call\":\"1\",\"payload\":{\"event\":\"a\"},\"key\":\"" +
+           kKey + "\"}\n" + posted_call(kLocalDocument, "event:emit", 5, "{\"event\":\"a\"}"));
+    ASSERT_NO_FATAL_FAILURE(
+        run(shell_hookup(), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(5,"));
+    const std::vector<std::string> lines = log();
+    const auto count = [&](const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.starts_with(text); });
+    };
+    // The remote document's text is never asked for; the keyless text is, but is dropped on its
+    // head.
+    EXPECT_EQ(count("ICoreWebView2WebMessageReceivedEventArgs.get_Source("), 3);
+    EXPECT_EQ(count("ICoreWebView2WebMessageReceivedEventArgs.TryGetWebMessageAsString("), 2);
+    EXPECT_EQ(count("ICoreWebView2.ExecuteScript("), 1);
 }
 
 class BridgeWindowTest : public WebViewHookupTest {

@@ -80,8 +80,9 @@ int process_failures(const std::wstring& exe, const std::wstring& runtime) {
     const std::string keyless =
         "http://" + std::string(quivo::kBridgeScheme) + ".localhost/event%3Alisten";
     mark = log.size();
-    check(play(child->id(), "resource " + keyless + " context=8 method=POST header=Origin:" +
-                                kLocalOrigin + " header=content-type:application/json body=null"),
+    check(play(child->id(), "resource " + keyless +
+                                " context=8 method=POST header=content-type:application/json "
+                                "body=null"),
           "the stand-in runtime plays a call without the key");
     check(log.wait_for("ICoreWebView2WebResourceRequestedEventArgs.GetDeferral(", mark, 5000),
           "the call without the key is held");

@@ -1,83 +1,144 @@
 // The call client: bridge.invoke(name, payload, options) sends one call to the shell and
-// returns a promise. It POSTs to the call address; once a request fails it posts every further
-// call of this document through the shim instead. Until the dispatcher exists calls wait,
-// retried every 50 ms. options.signal (an AbortSignal) lets the page stop waiting: the promise
-// rejects with the signal's reason and a later answer is ignored; what the shell does for the
-// call is not undone.
+// returns a promise. It POSTs to the call address with the body's length and the call's id;
+// once a request fails, or the shell says the call arrived incomplete, it sends the same call
+// (same id: the shell runs an id once) through the shim and posts every further call of this
+// document there too. A frame never switches: the host hears only the top-level document's
+// posts, so its call rejects instead. Until the dispatcher exists calls wait, retried every
+// 50 ms. options.signal (an AbortSignal) lets the page stop waiting: the promise rejects with
+// the signal's reason and a later answer is ignored; what the shell does for the call is not
+// undone. The built-ins it uses are taken when it runs, before any script of the page.
 (function () {
   'use strict';
   var bridge = window.__QUIVO__;
   if (!bridge || bridge.invoke) return;
   var key = "__QUIVO_BRIDGE_KEY__";
   var callAddress = "__QUIVO_CALL_ADDRESS__";
-  var fetchCall = window.fetch && window.fetch.bind(window);
+  var uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  var bind = uncurry(Function.prototype.bind);
+  var getter = function (prototype, name) {
+    return uncurry(Object.getOwnPropertyDescriptor(prototype, name).get);
+  };
+  var stringify = JSON.stringify;
+  var slice = uncurry(Array.prototype.slice);
+  var encodeName = encodeURIComponent;
+  var toText = String;
+  var PromiseType = Promise;
+  var then = uncurry(Promise.prototype.then);
+  var Bytes = Uint8Array;
+  var Buffer = ArrayBuffer;
+  var byteLength = getter(Object.getPrototypeOf(Uint8Array.prototype), 'byteLength');
+  var hex = uncurry(Number.prototype.toString);
+  var textSlice = uncurry(String.prototype.slice);
+  var indexOf = uncurry(String.prototype.indexOf);
+  var random = bind(window.crypto.getRandomValues, window.crypto);
+  var later = bind(window.setTimeout, window);
+  var addListener = uncurry(EventTarget.prototype.addEventListener);
+  var removeListener = uncurry(EventTarget.prototype.removeEventListener);
+  var encoder = new TextEncoder();
+  var encode = uncurry(TextEncoder.prototype.encode);
+  var fetchCall = window.fetch && bind(window.fetch, window);
+  var headersOf = window.Response && getter(Response.prototype, 'headers');
+  var header = window.Headers && uncurry(Headers.prototype.get);
+  var readJson = window.Response && uncurry(Response.prototype.json);
+  var readBytes = window.Response && uncurry(Response.prototype.arrayBuffer);
   var post = window.__QUIVO_POST__;
+  var inFrame = window.top !== window;
   var useMessages = !fetchCall;
 
   function isBytes(payload) {
-    return payload instanceof ArrayBuffer || payload instanceof Uint8Array;
+    return payload instanceof Buffer || payload instanceof Bytes;
   }
   function bytesOf(payload) {
-    return payload instanceof ArrayBuffer ? new Uint8Array(payload) : payload;
+    return payload instanceof Buffer ? new Bytes(payload) : payload;
+  }
+  function newCallId() {
+    var words = new Bytes(8);
+    random(words);
+    var id = '';
+    for (var at = 0; at < 8; at++) id += textSlice('0' + hex(words[at], 16), -2);
+    return id;
   }
 
-  function sendMessage(name, payload, ids) {
-    var raw = isBytes(payload);
-    post(JSON.stringify({
-      cmd: name,
-      callback: ids[0],
-      error: ids[1],
-      payload: raw ? Array.prototype.slice.call(bytesOf(payload)) : payload,
+  // Key, name, callbacks and id come first: the shell reads no further for a call it refuses.
+  function sendMessage(call) {
+    var raw = isBytes(call.payload);
+    post(stringify({
+      key: key,
+      cmd: call.name,
+      callback: call.ids[0],
+      error: call.ids[1],
+      call: call.id,
       raw: raw,
-      key: key
+      payload: raw ? slice(bytesOf(call.payload)) : call.payload
     }));
   }
 
   function readAnswer(response, ids, settle) {
-    var ok = response.headers.get('quivo-status') === 'ok';
-    var type = response.headers.get('content-type') || '';
-    var body = type.indexOf('application/json') === 0 ? response.json() : response.arrayBuffer();
-    return body.then(function (value) { settle(ok ? ids[0] : ids[1], value); },
-                     function (failure) { settle(ids[1], String(failure)); });
+    var headers = headersOf(response);
+    var ok = header(headers, 'quivo-status') === 'ok';
+    var type = header(headers, 'content-type') || '';
+    var body = indexOf(type, 'application/json') === 0 ? readJson(response) : readBytes(response);
+    then(body, function (value) { settle(ok ? ids[0] : ids[1], value); },
+         function (failure) { settle(ids[1], toText(failure)); });
   }
 
-  function send(name, payload, ids) {
+  function resend(call, settle) {
+    if (inFrame) {
+      settle(call.ids[1], 'the call did not reach the shell, and a frame cannot call by message');
+      return;
+    }
+    useMessages = true;
+    try {
+      sendMessage(call);
+    } catch (failure) {
+      settle(call.ids[1], 'the call did not reach the shell (' + toText(failure) + ')');
+    }
+  }
+
+  function send(call) {
     var settle = window.__QUIVO_DISPATCH__;
-    if (useMessages) return sendMessage(name, payload, ids);
-    var raw = isBytes(payload);
-    fetchCall(callAddress + encodeURIComponent(name), {
+    if (useMessages) return sendMessage(call);
+    var raw = isBytes(call.payload);
+    var body = raw ? bytesOf(call.payload)
+                   : encode(encoder, stringify(call.payload === undefined ? null : call.payload));
+    then(fetchCall(callAddress + encodeName(call.name), {
       method: 'POST',
-      body: raw ? bytesOf(payload) : JSON.stringify(payload === undefined ? null : payload),
+      body: body,
       headers: {
         'content-type': raw ? 'application/octet-stream' : 'application/json',
-        'quivo-callback': String(ids[0]),
-        'quivo-error': String(ids[1]),
-        'quivo-key': key
+        'quivo-callback': toText(call.ids[0]),
+        'quivo-error': toText(call.ids[1]),
+        'quivo-key': key,
+        'quivo-length': toText(byteLength(body)),
+        'quivo-call': call.id
       }
-    }).then(function (response) { return readAnswer(response, ids, settle); },
-            function () {
-              useMessages = true;
-              try { sendMessage(name, payload, ids); } catch (failure) { settle(ids[1], String(failure)); }
-            });
+    }), function (response) {
+      // Nothing is returned: a promise returned here would be resolved through its own "then".
+      if (header(headersOf(response), 'quivo-status') === 'transport') {
+        resend(call, settle);
+      } else {
+        readAnswer(response, call.ids, settle);
+      }
+    }, function () { resend(call, settle); });
   }
 
   // `call.ids` are the call's callback numbers once it is sent; `call.stopped` once the page
   // stopped waiting.
-  function attempt(name, payload, call, resolve, reject) {
+  function attempt(call, resolve, reject) {
     if (call.stopped) return;
     if (typeof window.__QUIVO_DISPATCH__ !== 'function' || typeof bridge.registerCall !== 'function') {
-      setTimeout(function () { attempt(name, payload, call, resolve, reject); }, 50);
+      later(function () { attempt(call, resolve, reject); }, 50);
       return;
     }
     call.ids = bridge.registerCall(resolve, reject);
-    send(name, payload, call.ids);
+    send(call);
   }
 
   Object.defineProperty(bridge, 'invoke', {
     value: function (name, payload, options) {
       var signal = options && options.signal;
-      return new Promise(function (resolve, reject) {
-        var call = { ids: null, stopped: false };
+      return new PromiseType(function (resolve, reject) {
+        var call = { name: toText(name), payload: payload, id: newCallId(), ids: null, stopped: false };
         if (signal && signal.aborted) {
           reject(signal.reason);
           return;
@@ -91,14 +152,14 @@
             }
             reject(signal.reason);
           };
-          signal.addEventListener('abort', stop, { once: true });
+          addListener(signal, 'abort', stop, { once: true });
           var settled = function (settle) {
-            return function (value) { signal.removeEventListener('abort', stop); settle(value); };
+            return function (value) { removeListener(signal, 'abort', stop); settle(value); };
           };
           resolve = settled(resolve);
           reject = settled(reject);
         }
-        attempt(String(name), payload, call, resolve, reject);
+        attempt(call, resolve, reject);
       });
     },
     enumerable: true

@@ -211,6 +211,11 @@ HeaderList FakeResponseHeaders::parsed() const {
     return headers;
 }
 
+std::wstring FakeResponseHeaders::first(LPCWSTR name) const {
+    auto found = matching(parsed(), name);
+    return found.empty() ? std::wstring() : found.front().second;
+}
+
 HRESULT STDMETHODCALLTYPE FakeResponseHeaders::AppendHeader(LPCWSTR name, LPCWSTR value) {
     QUIVO_RECORD(ICoreWebView2HttpResponseHeaders, AppendHeader, name, value);
     if (name == nullptr || value == nullptr) {

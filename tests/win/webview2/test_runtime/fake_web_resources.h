@@ -146,6 +146,8 @@ class FakeResponseHeaders final : public ComObject<ICoreWebView2HttpResponseHead
     HRESULT STDMETHODCALLTYPE
     GetIterator(ICoreWebView2HttpHeadersCollectionIterator** value) override;
     const std::wstring& block() const { return block_; }
+    // The first value of header `name` (any case), or empty.
+    std::wstring first(LPCWSTR name) const;
 
   protected:
     std::vector<InterfaceEntry> interfaces() const override {
@@ -169,6 +171,8 @@ class FakeResponse final : public ComObject<ICoreWebView2WebResourceResponse> {
     // "status=200 reason="OK" headers="..." body="..."": what the page would receive. The body
     // is read from the stream's current position, as the runtime reads it.
     std::string describe() const;
+    int status() const { return StatusCode_; }
+    std::wstring header(LPCWSTR name) const { return headers_->first(name); }
 
   protected:
     std::vector<InterfaceEntry> interfaces() const override {

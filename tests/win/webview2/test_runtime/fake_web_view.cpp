@@ -1,5 +1,8 @@
 #include "fake_web_view.h"
 
+#include <algorithm>
+#include <cwctype>
+
 namespace quivo::test_runtime {
 namespace {
 
@@ -174,11 +177,10 @@ void FakeWebView::commit_navigation() {
     NavigationCompleted_handlers_.invoke(this, completed.get());
 }
 
-void FakeWebView::resource_request(const std::wstring& uri,
-                                   COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
-                                   COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source,
-                                   const std::wstring& method, HeaderList headers, std::string body,
-                                   const BodyStreamPlan& stream) {
+Ref<FakeResponse> FakeWebView::resource_request(
+    const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source, const std::wstring& method,
+    HeaderList headers, std::string body, const BodyStreamPlan& stream, const char* kind) {
     auto& runtime = Runtime::get();
     bool intercepted = false;
     for (const auto& filter : filters_) {
@@ -188,26 +190,119 @@ void FakeWebView::resource_request(const std::wstring& uri,
                        (filter.sources & source) != 0;
     }
     std::string what = quoted(utf8(uri));
+    const std::string event = std::string("event ") + kind + " ";
     if (!intercepted || WebResourceRequested_handlers_.empty()) {
-        runtime.log("event resource " + what + " not-intercepted");
-        return;
+        runtime.log(event + what + " not-intercepted");
+        return {};
     }
-    runtime.log("event resource " + what + " context=" + std::to_string(context) +
+    runtime.log(event + what + " context=" + std::to_string(context) +
                 " source=" + std::to_string(source));
     Ref<FakeWebResourceRequestedArgs> args(new FakeWebResourceRequestedArgs(
         Ref(new FakeRequest(uri, method, std::move(headers), std::move(body), stream)), context,
         source));
-    args->answer().on_answer([args, what] {
+    const std::string answer = std::string("answer ") + kind + " ";
+    args->answer().on_answer([args, what, answer, event] {
         auto* response = dynamic_cast<FakeResponse*>(args->response());
         // Like the real runtime: a request finished without a response goes on to the network.
-        Runtime::get().log("answer resource " + what + " " +
+        Runtime::get().log(answer + what + " " +
                            (response ? response->describe() : std::string("none")));
         if (response == nullptr) {
-            Runtime::get().log("event resource " + what + " sent-to-network");
+            Runtime::get().log(event + what + " sent-to-network");
         }
     });
     WebResourceRequested_handlers_.invoke(this, args.get());
     args->answer().handlers_returned();
+    return Ref<FakeResponse>::share(dynamic_cast<FakeResponse*>(args->response()));
+}
+
+namespace {
+
+std::wstring lower(std::wstring text) {
+    for (wchar_t& c : text) {
+        c = static_cast<wchar_t>(towlower(c));
+    }
+    return text;
+}
+
+// "scheme://host[:port]" of an address; "null" for one without.
+std::wstring origin_of(const std::wstring& address) {
+    const auto scheme_end = address.find(L"://");
+    if (scheme_end == std::wstring::npos) {
+        return L"null";
+    }
+    return lower(address.substr(0, address.find_first_of(L"/?#", scheme_end + 3)));
+}
+
+// Headers a page may send across origins without a pre-flight.
+bool is_safelisted(const std::wstring& name, const std::wstring& value) {
+    if (name == L"accept" || name == L"accept-language" || name == L"content-language") {
+        return true;
+    }
+    const std::wstring type = lower(value.substr(0, value.find(L';')));
+    return name == L"content-type" && (type == L"text/plain" || type == L"multipart/form-data" ||
+                                       type == L"application/x-www-form-urlencoded");
+}
+
+}  // namespace
+
+void FakeWebView::page_request(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                               COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source,
+                               const std::wstring& method, HeaderList headers, std::string body,
+                               const BodyStreamPlan& stream, const std::wstring& from) {
+    const std::wstring origin = origin_of(from.empty() ? source_ : from);
+    std::erase_if(headers, [](const auto& header) { return lower(header.first) == L"origin"; });
+    const bool cross_origin = origin != origin_of(uri);
+    const bool script_request = context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH ||
+                                context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_XML_HTTP_REQUEST;
+    const bool simple_method = method == L"GET" || method == L"HEAD";
+    if (!simple_method || (cross_origin && script_request)) {
+        headers.emplace_back(L"Origin", origin);
+    }
+    std::vector<std::wstring> custom;
+    for (const auto& [name, value] : headers) {
+        const std::wstring name_lower = lower(name);
+        if (name_lower != L"origin" && !is_safelisted(name_lower, value)) {
+            custom.push_back(name_lower);
+        }
+    }
+    std::sort(custom.begin(), custom.end());
+    const bool preflight = cross_origin && script_request &&
+                           (!custom.empty() || (!simple_method && method != L"POST"));
+    if (preflight) {
+        std::wstring requested;
+        for (const std::wstring& name : custom) {
+            requested += (requested.empty() ? L"" : L",") + name;
+        }
+        HeaderList asked{{L"Origin", origin}, {L"Access-Control-Request-Method", method}};
+        if (!requested.empty()) {
+            asked.emplace_back(L"Access-Control-Request-Headers", requested);
+        }
+        Ref<FakeResponse> allowed =
+            resource_request(uri, context, source, L"OPTIONS", asked, {}, {}, "preflight");
+        bool passes = allowed && allowed->status() >= 200 && allowed->status() < 300 &&
+                      (allowed->header(L"access-control-allow-origin") == L"*" ||
+                       lower(allowed->header(L"access-control-allow-origin")) == origin);
+        const std::wstring allowed_headers =
+            allowed ? L"," + lower(allowed->header(L"access-control-allow-headers")) + L","
+                    : std::wstring();
+        for (const std::wstring& name : custom) {
+            std::wstring listed = allowed_headers;
+            listed.erase(std::remove(listed.begin(), listed.end(), L' '), listed.end());
+            passes = passes && listed.find(L"," + name + L",") != std::wstring::npos;
+        }
+        if (!passes) {
+            Runtime::get().log("event resource " + quoted(utf8(uri)) + " blocked-by-preflight");
+            return;
+        }
+        if (lose_bodies_ && method == L"POST") {
+            // The runtime's known fault: after the pre-flight the POST can come without a body.
+            Runtime::get().log("event resource " + quoted(utf8(uri)) + " body-lost");
+            body.clear();
+            resource_request(uri, context, source, method, std::move(headers), {}, {});
+            return;
+        }
+    }
+    resource_request(uri, context, source, method, std::move(headers), std::move(body), stream);
 }
 
 void FakeWebView::new_window_request(const std::wstring& uri) {

@@ -93,10 +93,24 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     void commit_navigation();
     // A frame of the page posts a web message.
     void frame_web_message(const std::wstring& source, const std::wstring& json);
-    void resource_request(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
-                          COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source,
-                          const std::wstring& method, HeaderList headers, std::string body,
-                          const BodyStreamPlan& stream = {});
+    // A request as the runtime raises it; the response the host set by the time its handlers
+    // returned, if any. `kind` names it in the log ("resource", or "preflight").
+    Ref<FakeResponse> resource_request(const std::wstring& uri,
+                                       COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                                       COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source,
+                                       const std::wstring& method, HeaderList headers,
+                                       std::string body, const BodyStreamPlan& stream = {},
+                                       const char* kind = "resource");
+    // A request a document at `from` (empty: the current document) makes, as a browser makes
+    // it: the Origin header is the browser's own (a page cannot write it); a cross-origin
+    // request with headers of its own, or a method other than GET, HEAD and POST, is preceded by
+    // its pre-flight (OPTIONS) and not made unless the answer allows it; with lost bodies on, a
+    // cross-origin POST that followed a pre-flight arrives without its body.
+    void page_request(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                      COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source,
+                      const std::wstring& method, HeaderList headers, std::string body,
+                      const BodyStreamPlan& stream, const std::wstring& from);
+    void lose_bodies(bool lose) { lose_bodies_ = lose; }
     void new_window_request(const std::wstring& uri);
     void web_message(const std::wstring& source, const std::wstring& json);
     void close_request();
@@ -279,6 +293,7 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     bool browser_gone_ = false;
     HWND view_window_ = nullptr;
     bool drop_target_renewed_ = false;
+    bool lose_bodies_ = false;
 };
 
 class FakeController final : public ComObject<ICoreWebView2Controller4> {

@@ -147,6 +147,7 @@ struct RequestWords {
     HeaderList headers;
     std::string body;
     BodyStreamPlan stream;
+    std::wstring from;  // the requesting document; empty: the current one
 };
 
 RequestWords read_request_words(std::istringstream& words) {
@@ -177,6 +178,8 @@ RequestWords read_request_words(std::istringstream& words) {
                 static_cast<COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS>(std::stoul(value));
         } else if (name == "method") {
             request.method = wide(value);
+        } else if (name == "from") {
+            request.from = wide(value);
         } else if (name == "header") {
             auto colon = value.find(':');
             request.headers.emplace_back(wide(value.substr(0, colon)),
@@ -435,8 +438,11 @@ void Runtime::play(const std::string& line) {
     words >> address;
     if (kind == "resource") {
         auto request = read_request_words(words);
-        view->resource_request(wide(address), request.context, request.source, request.method,
-                               std::move(request.headers), std::move(request.body), request.stream);
+        view->page_request(wide(address), request.context, request.source, request.method,
+                           std::move(request.headers), std::move(request.body), request.stream,
+                           request.from);
+    } else if (kind == "lose-bodies") {
+        view->lose_bodies(address == "on");
     } else if (kind == "navigate") {
         view->navigation(wide(address), TRUE);
     } else if (kind == "navigate-start") {

@@ -22,6 +22,9 @@
 //                                       point's line, "event environment-requested counter=N":
 //                                       the performance counter when the request arrived
 //   answer resource <uri> status=N reason="..." headers="..." body="..." (or "none")
+//   answer preflight <uri> ...          the same for the OPTIONS pre-flight the runtime sends
+//                                       before a cross-origin call with headers of its own
+//   event resource <uri> blocked-by-preflight, body-lost, sent-to-network
 //   answer navigation-starting <uri> cancel=N
 //   answer new-window <uri> handled=N new-window=object|null
 //   answer drag enter=.. over=.. drop=.. effect=..
@@ -32,7 +35,12 @@
 //
 // Script lines (from the script file, or one per WM_COPYDATA sent to the message-only window of
 // class "QuivoTestRuntimeDispatch"), played on the most recent web view:
-//   resource <uri> [context=N] [source=N] [method=M] [header=Name:Value]... [body=rest of line]
+//   resource <uri> [context=N] [source=N] [method=M] [from=<document uri>] [header=Name:Value]...
+//            [body=rest of line]   a request made as a browser makes it (see page_request): the
+//                                  Origin header is the runtime's own, from the requesting
+//                                  document (`from`, else the current one); a cross-origin
+//                                  fetch (context 7 or 8) with headers of its own is pre-flighted
+//   lose-bodies on|off             cross-origin POSTs that follow a pre-flight lose their body
 //   navigate <uri>                 a navigation the page starts (the host's Navigate plays the
 //                                  same: starting, the document request, loading, completed)
 //   navigate-start <uri>           only its start: NavigationStarting and the document request;

@@ -1,0 +1,281 @@
+// Who calls, and whether the call may run, is decided before its payload is read, on both
+// transports; a call that did not arrive whole is not run and can be sent again by message, and
+// a call id runs at most once per document.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge_fixture.h"
+#include "core/bridge/bridge_answer.h"
+#include "core/bridge/bridge_call.h"
+#include "core/bridge/bridge_names.h"
+
+namespace quivo {
+namespace {
+
+using testing::BridgeFixture;
+using testing::kTestKey;
+using testing::local_origin;
+
+const BridgeCaller kMain{"main", "main", 1};
+
+// A call of event:emit as the client sends it over HTTP, its body not attached.
+HttpRequest emit_head(std::string origin = local_origin(), std::string id = "c0ffee") {
+    return {"POST",
+            testing::call_address("event%3Aemit"),
+            {{"origin", std::move(origin)},
+             {"quivo-callback", "1"},
+             {"quivo-error", "2"},
+             {"quivo-key", kTestKey},
+             {"content-type", "application/json"},
+             {"quivo-length", "13"},
+             {"quivo-call", std::move(id)}},
+            {}};
+}
+
+HttpRequest with_body(HttpRequest request, std::string_view body = "{\"event\":\"a\"}") {
+    request.body.assign(body.begin(), body.end());
+    return request;
+}
+
+std::string status_of(const HttpAnswer& answer) {
+    for (const auto& [name, value] : answer.headers) {
+        if (name == kStatusHeader) {
+            return value;
+        }
+    }
+    return answer.withheld ? "<withheld>" : "<none>";
+}
+
+std::string text_of(const HttpAnswer& answer) {
+    const auto text = nlohmann::json::parse(answer.body, nullptr, false);
+    return text.is_string() ? text.get<std::string>()
+                            : std::string(answer.body.begin(), answer.body.end());
+}
+
+// A posted call as the client writes it: key, name, callbacks and id, then the payload.
+std::string posted(std::string_view payload = "{\"event\":\"a\"}", std::string_view id = "c0ffee",
+                   std::string_view name = "event:emit") {
+    std::string text = "{\"key\":\"" + kTestKey + "\",\"cmd\":\"" + std::string(name) +
+                       "\",\"callback\":1,\"error\":2,\"call\":\"" + std::string(id) + "\"";
+    if (!payload.empty()) {
+        text += ",\"raw\":false,\"payload\":" + std::string(payload);
+    }
+    return text + "}";
+}
+
+TEST(CheckBeforeWork, HttpCallsAreDecidedFromTheirHeadWithoutTheBody) {
+    struct Case {
+        const char* what;
+        HttpRequest head;
+        BridgeCaller caller;
+        std::string status;  // the success header, or <withheld>
+        std::string text;
+    };
+    HttpRequest keyless = emit_head();
+    keyless.headers.erase(keyless.headers.begin() + 3);
+    HttpRequest two_keys_right_first = emit_head();
+    two_keys_right_first.headers.emplace_back("quivo-key", "guessed-key-00000000");
+    HttpRequest two_keys_right_last = emit_head();
+    two_keys_right_last.headers.insert(two_keys_right_last.headers.begin(),
+                                       {"Quivo-Key", "guessed-key-00000000"});
+    HttpRequest no_origin = emit_head();
+    no_origin.headers.erase(no_origin.headers.begin());
+    HttpRequest oversized = emit_head();
+    oversized.headers[5].second = std::to_string(kMaxBridgePayloadBytes + 1);
+    HttpRequest no_length = emit_head();
+    no_length.headers.erase(no_length.headers.begin() + 5);
+    HttpRequest bad_id = emit_head(local_origin(), "not-hex");
+    const std::vector<Case> cases = {
+        {"remote page", emit_head("https://quivo.korvanex.io"), kMain, "error",
+         "Command event:emit not allowed by ACL"},
+        {"framed look-alike", emit_head("http://" + std::string(kContentScheme) + ".evil.test"),
+         kMain, "error", "Command event:emit not allowed by ACL"},
+        {"keyless", keyless, kMain, "<withheld>", ""},
+        {"two key headers, the right one first", two_keys_right_first, kMain, "<withheld>", ""},
+        {"two key headers, the right one last", two_keys_right_last, kMain, "<withheld>", ""},
+        {"wrong window",
+         emit_head(),
+         {"settings", "settings", 1},
+         "error",
+         "Command event:emit not allowed by ACL"},
+        {"announced body over the cap", oversized, kMain, "error",
+         "the call's payload is larger than the shell accepts"},
+        {"no length", no_length, kMain, "error", "the call needs exactly one quivo-length header"},
+        {"id that is not hexadecimal", bad_id, kMain, "error",
+         "the call's id must be 1 to 16 hexadecimal digits"},
+        {"Origin lost on the way", no_origin, kMain, "transport",
+         "the call did not reach the shell whole; it was not run"},
+    };
+    for (const Case& c : cases) {
+        BridgeFixture bridge;
+        const auto answer = bridge.dispatcher->answer_http_head(c.head, c.caller);
+        ASSERT_TRUE(answer) << c.what << ": the body would be read";
+        EXPECT_EQ(status_of(*answer), c.status) << c.what;
+        if (!answer->withheld) {
+            EXPECT_EQ(text_of(*answer), c.text) << c.what;
+        }
+        // The same with the body attached: still refused, and no payload read.
+        const HttpAnswer whole = bridge.dispatcher->answer_http(with_body(c.head), c.caller);
+        EXPECT_EQ(status_of(whole), c.status) << c.what;
+        EXPECT_EQ(bridge.dispatcher->payloads_read(), 0u) << c.what;
+        EXPECT_TRUE(bridge.delivered.empty()) << c.what;
+    }
+    BridgeFixture bridge;
+    EXPECT_EQ(bridge.dispatcher->answer_http_head(emit_head(), kMain), std::nullopt)
+        << "a call that may run needs its body";
+}
+
+TEST(CheckBeforeWork, ALostBodyIsATransportFailureAndTheCallRunsOnceByMessage) {
+    BridgeFixture bridge;
+    ASSERT_TRUE(bridge.dispatcher->answer_posted(
+        "{\"key\":\"" + kTestKey +
+            "\",\"cmd\":\"event:listen\",\"callback\":5,\"error\":6,\"call\":\"1\",\"payload\":"
+            "{\"event\":\"a\",\"handler\":9}}",
+        local_origin() + "/", kMain));
+    bridge.delivered.clear();
+
+    // The runtime handed over no body, or only part of it: not run, and said so.
+    for (const std::string_view body : {"", "{\"event\""}) {
+        const HttpAnswer lost = bridge.dispatcher->answer_http(with_body(emit_head(), body), kMain);
+        EXPECT_EQ(lost.status, 400);
+        EXPECT_EQ(status_of(lost), "transport");
+        EXPECT_EQ(lost.headers[1], HeaderList::value_type("access-control-expose-headers",
+                                                          std::string(kStatusHeader)));
+    }
+    EXPECT_TRUE(bridge.delivered.empty()) << "the event was emitted";
+
+    // The client sends the same call by message: it runs now, once.
+    EXPECT_EQ(bridge.dispatcher->answer_posted(posted(), local_origin() + "/", kMain),
+              "window.__QUIVO_DISPATCH__(1,null)");
+    EXPECT_EQ(bridge.delivered.size(), 1u);
+    const std::string again =
+        "window.__QUIVO_DISPATCH__(2," + json_string(already_made_text()) + ")";
+    EXPECT_EQ(bridge.dispatcher->answer_posted(posted(), local_origin() + "/", kMain), again);
+    const HttpAnswer late = bridge.dispatcher->answer_http(with_body(emit_head()), kMain);
+    EXPECT_EQ(text_of(late), already_made_text());
+    EXPECT_EQ(bridge.delivered.size(), 1u) << "a call id ran twice";
+
+    // The next document has ids of its own.
+    bridge.dispatcher->document_gone(1);
+    EXPECT_EQ(status_of(bridge.dispatcher->answer_http(with_body(emit_head()), kMain)), "ok");
+}
+
+TEST(CheckBeforeWork, RememberedIdsAreBoundedPerDocument) {
+    BridgeFixture bridge;
+    const auto emit = [&](std::uint64_t id, DocumentId document) {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(id));
+        return status_of(bridge.dispatcher->answer_http(with_body(emit_head(local_origin(), hex)),
+                                                        {"main", "main", document}));
+    };
+    for (std::uint64_t id = 0; id < kRememberedCallIds; ++id) {
+        ASSERT_EQ(emit(id, 1), "ok") << id;
+    }
+    EXPECT_EQ(emit(kRememberedCallIds - 1, 1), "error");
+    EXPECT_EQ(emit(0, 2), "ok") << "documents share ids";
+    EXPECT_EQ(emit(kRememberedCallIds, 1), "ok");
+    EXPECT_EQ(emit(0, 1), "ok") << "the oldest id is forgotten first";
+    EXPECT_EQ(emit(1, 1), "ok");
+    EXPECT_EQ(emit(kRememberedCallIds - 1, 1), "error");
+}
+
+TEST(CheckBeforeWork, PostedTextsAreReadOnlyAsFarAsTheirHeadUnlessTheCallMayRun) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string source;
+        std::optional<std::string> script;
+        bool payload_read = false;
+    };
+    const std::string local = local_origin() + "/";
+    const std::string junk = "[" + std::string(kMaxPostedHeadBytes, '1') + "]";
+    const std::string refused =
+        "window.__QUIVO_DISPATCH__(2,\"Command window:set_title not allowed by ACL\")";
+    const std::vector<Case> cases = {
+        {"remote document", posted(), "https://quivo.korvanex.io/", std::nullopt},
+        {"no key",
+         "{\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"call\":\"1\",\"payload\":" + junk +
+             "}",
+         local, std::nullopt},
+        {"key after the payload",
+         "{\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"call\":\"1\",\"payload\":1,\"key\":"
+         "\"" +
+             kTestKey + "\"}",
+         local, std::nullopt},
+        {"head beyond the bound", posted("1", "1", std::string(kMaxPostedHeadBytes, 'x')), local,
+         std::nullopt},
+        {"a member given twice",
+         "{\"key\":\"" + kTestKey + "\",\"key\":\"" + kTestKey +
+             "\",\"cmd\":\"event:emit\",\"callback\":1,\"error\":2}",
+         local, std::nullopt},
+        {"nested value before the payload",
+         "{\"key\":\"" + kTestKey +
+             "\",\"x\":[1],\"cmd\":\"event:emit\",\"callback\":1,\"error\":2}",
+         local, std::nullopt},
+        {"refused operation, its payload not JSON", posted("{{{", "1", "window:set_title"), local,
+         refused},
+        {"no id",
+         "{\"key\":\"" + kTestKey + "\",\"cmd\":\"event:emit\",\"callback\":1,\"error\":2}", local,
+         "window.__QUIVO_DISPATCH__(2,\"the call's id must be 1 to 16 hexadecimal digits\")"},
+        {"something after the payload", posted("1,\"x\":2"), local,
+         "window.__QUIVO_DISPATCH__(2,\"the call's payload is not valid JSON\")", true},
+    };
+    for (const Case& c : cases) {
+        BridgeFixture bridge;
+        EXPECT_EQ(bridge.dispatcher->answer_posted(c.text, c.source, kMain), c.script) << c.what;
+        EXPECT_TRUE(bridge.delivered.empty()) << c.what;
+        EXPECT_EQ(bridge.dispatcher->payloads_read(), c.payload_read ? 1u : 0u) << c.what;
+    }
+
+    // A JSON payload over the cap is refused by its length, unparsed.
+    BridgeFixture bridge;
+    std::string oversized = posted("\"\"");
+    oversized.insert(oversized.size() - 2, kMaxBridgePayloadBytes, 'a');
+    EXPECT_EQ(
+        bridge.dispatcher->answer_posted(oversized, local, kMain),
+        "window.__QUIVO_DISPATCH__(2,\"the call's payload is larger than the shell accepts\")");
+
+    // What the shell looks at before it converts a text whole: the head, cut at the bound.
+    const std::string large = posted(junk + std::string(1 << 20, ' '));
+    EXPECT_TRUE(bridge.dispatcher->accepts_posted_head(large.substr(0, kMaxPostedHeadBytes)));
+    EXPECT_FALSE(
+        bridge.dispatcher->accepts_posted_head(cases[1].text.substr(0, kMaxPostedHeadBytes)));
+    EXPECT_FALSE(
+        bridge.dispatcher->accepts_posted_head(cases[3].text.substr(0, kMaxPostedHeadBytes)));
+    EXPECT_FALSE(bridge.dispatcher->accepts_posts_from("https://quivo.korvanex.io/", kMain));
+    EXPECT_TRUE(bridge.dispatcher->accepts_posts_from(local, kMain));
+}
+
+TEST(CheckBeforeWork, PostedPayloadsOfEveryFormReachTheOperation) {
+    BridgeFixture bridge;
+    const std::string local = local_origin() + "/";
+    EXPECT_EQ(
+        bridge.dispatcher->answer_posted(posted(" {\"event\" : \"a\"} \n", "a"), local, kMain),
+        "window.__QUIVO_DISPATCH__(1,null)");
+    EXPECT_EQ(bridge.dispatcher->answer_posted(posted("", "b", "window:title"), local, kMain),
+              "window.__QUIVO_DISPATCH__(1,\"Quivo\")")
+        << "no payload at all";
+    const std::string raw = "{\"key\":\"" + kTestKey +
+                            "\",\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"call\":\"c\","
+                            "\"raw\":true,\"payload\":[0, 17,255]}";
+    EXPECT_EQ(bridge.dispatcher->answer_posted(raw, local, kMain),
+              "window.__QUIVO_DISPATCH__(2,\"the operation takes a JSON object of arguments, not "
+              "raw bytes\")");
+    int id = 0;
+    for (const std::string list : {"[256]", "[1,]", "[01]", "[-1]", "[1.5]", "1"}) {
+        std::string bad = raw;
+        bad.replace(bad.find("[0, 17,255]"), 11, list);
+        bad.replace(bad.find("\"call\":\"c\""), 10, "\"call\":\"" + std::to_string(++id) + "\"");
+        EXPECT_EQ(bridge.dispatcher->answer_posted(bad, local, kMain),
+                  "window.__QUIVO_DISPATCH__(2,\"the call's raw payload is not a list of bytes\")")
+            << list;
+    }
+}
+
+}  // namespace
+}  // namespace quivo
