@@ -23,7 +23,9 @@ using namespace quivo;
 
 const std::string kKey = "bench-key-0123456789";
 constexpr std::size_t kInput = 64u << 20;
-const BridgeCaller kMain{"main", "main", 1};
+// A document of the window "main" whose web view shows the local root.
+const std::string kLocalRoot = "http://" + std::string(kContentScheme) + ".localhost/";
+const BridgeCaller kMain{"main", "main", 1, kLocalRoot};
 
 struct Bridge {
     PermissionTable permissions =

@@ -17,6 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kKey = "preview-test-key-0123";
+// Every call of a document carries an id of its own.
+int last_call_id = 0;
 
 HttpRequest call(std::string_view name, std::string body, std::string_view token,
                  std::string_view key = kKey) {
@@ -27,7 +29,9 @@ HttpRequest call(std::string_view name, std::string body, std::string_view token
                        {std::string(kCallbackHeader), "1"},
                        {std::string(kErrorCallbackHeader), "2"},
                        {std::string(kKeyHeader), std::string(key)},
-                       {std::string(kPreviewDocumentHeader), std::string(token)}};
+                       {std::string(kPreviewDocumentHeader), std::string(token)},
+                       {std::string(kLengthHeader), std::to_string(body.size())},
+                       {std::string(kCallIdHeader), std::to_string(++last_call_id)}};
     request.body.assign(body.begin(), body.end());
     return request;
 }

@@ -82,7 +82,8 @@ Outcome call_http(BridgeFixture& bridge, const std::string& method,
 }
 
 Outcome call_message(BridgeFixture& bridge, const std::string& source, const std::string& name,
-                     const std::optional<std::string>& key) {
+                     const std::optional<std::string>& key,
+                     const BridgeCaller& caller = testing::main_caller()) {
     nlohmann::ordered_json posted;
     if (key) {
         posted["key"] = *key;
@@ -389,8 +390,13 @@ TEST(BridgeCallTable, ALocalCallNeedsTheTopLevelDocumentLocalToo) {
                                     ? call_http(bridge, "POST", {c.own}, c.name, kTestKey, caller)
                                     : call_message(bridge, c.own + "/", c.name, kTestKey, caller);
             const char* over = transport == Transport::http ? "http" : "message";
-            EXPECT_EQ(got.kind, c.expected.kind) << c.what << " over " << over;
-            EXPECT_EQ(got.text, c.expected.text) << c.what << " over " << over;
+            // Posts of a document that may make no call are dropped unread: no answer at all.
+            const Outcome expected =
+                transport == Transport::message && c.expected.kind == Outcome::refused
+                    ? Outcome{Outcome::no_answer, {}}
+                    : c.expected;
+            EXPECT_EQ(got.kind, expected.kind) << c.what << " over " << over;
+            EXPECT_EQ(got.text, expected.text) << c.what << " over " << over;
         }
     }
 }

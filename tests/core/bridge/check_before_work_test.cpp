@@ -21,7 +21,7 @@ using testing::BridgeFixture;
 using testing::kTestKey;
 using testing::local_origin;
 
-const BridgeCaller kMain{"main", "main", 1};
+const BridgeCaller kMain = testing::main_caller();
 
 // A call of event:emit as the client sends it over HTTP, its body not attached.
 HttpRequest emit_head(std::string origin = local_origin(), std::string id = "c0ffee") {
@@ -171,7 +171,7 @@ TEST(CheckBeforeWork, RememberedIdsAreBoundedPerDocument) {
         char hex[17];
         std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(id));
         return status_of(bridge.dispatcher->answer_http(with_body(emit_head(local_origin(), hex)),
-                                                        {"main", "main", document}));
+                                                        testing::main_caller(document)));
     };
     for (std::uint64_t id = 0; id < kRememberedCallIds; ++id) {
         ASSERT_EQ(emit(id, 1), "ok") << id;
