@@ -81,8 +81,10 @@ void check_creation(const RuntimeLog& log, HWND window) {
         "ICoreWebView2.add_ProcessFailed(object)",
         "ICoreWebView2.add_ContentLoading(object)",
         "ICoreWebView2.add_NavigationCompleted(object)",
-        // The page bridge's own: it counts the web view's documents.
+        // The page bridge's own: it counts the web view's documents and hears when their
+        // processes fail.
         "ICoreWebView2.add_ContentLoading(object)",
+        "ICoreWebView2.add_ProcessFailed(object)",
         "ICoreWebView2Controller.put_IsVisible(1)",
         "ICoreWebView2Controller.MoveFocus(0)",
         bounds_line(client),
