@@ -300,8 +300,8 @@ INSTANTIATE_TEST_SUITE_P(CreationFailures, FailingResponseTest,
 TEST_F(WebViewHookupTest, EveryRegistrationIsRemovedWithItsOwnTokenWhenRevoked) {
     ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer resource"));
     const std::size_t registered = registrations_.size();
-    EXPECT_EQ(registered, 5u)
-        << "requests, navigations, new windows, messages, and the bridge's content loading";
+    EXPECT_EQ(registered, 6u) << "requests, navigations, new windows, messages, and the bridge's "
+                                 "content loading and process failures";
     const int revoked_from = static_cast<int>(log().size());
     registrations_.revoke_all();
     EXPECT_EQ(registrations_.size(), 0u);
@@ -765,8 +765,8 @@ TEST_P(BridgeProcessReportTest, DecidesWhetherAListeningPageStillVetoesTheClose)
                        "{\"event\":\"quivo://close-requested\",\"handler\":41}") +
            GetParam().line + "\n");
     ASSERT_NO_FATAL_FAILURE(run(shell_hookup(bridge), std::string("event ") + GetParam().line));
-    ASSERT_GE(find_line(log(), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(1,null)"),
-              0);
+    ASSERT_GE(find_line(log(), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(1,1)"), 0)
+        << "the page listens";
 
     const HWND handle = window->handle();
     SendMessageW(handle, WM_CLOSE, 0, 0);
@@ -780,8 +780,8 @@ INSTANTIATE_TEST_SUITE_P(Reports, BridgeProcessReportTest,
                                          ProcessReport{"process-failed 1", false},
                                          ProcessReport{"process-failed 3", true},
                                          ProcessReport{"process-failed 4", true}),
-                         [](const testing::TestParamInfo<ProcessReport>& info) {
-                             return std::string("kind_") + info.param.line[15];
+                         [](const testing::TestParamInfo<ProcessReport>& report) {
+                             return std::string("kind_") + report.param.line[15];
                          });
 
 TEST_F(BridgeWindowTest, APageHeardFromAfterAnUnresponsiveReportVetoesAgain) {
