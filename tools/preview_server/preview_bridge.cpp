@@ -41,6 +41,7 @@ class PreviewWindowHost final : public WindowHost {
     }
     Result<std::vector<MonitorDescription>> monitors() override { return refused(); }
     Status toggle_maximize(std::string_view) override { return refused(); }
+    Status destroy(std::string_view) override { return refused(); }
 
   private:
     static Error refused() { return needs_windows("window"); }

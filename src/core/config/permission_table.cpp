@@ -28,7 +28,8 @@ constexpr bool kGranted = true;
 constexpr bool kRefused = false;
 
 // Every operation of every bridge group. Pages may query windows and monitors but change
-// nothing about them beyond toggling the maximised state.
+// nothing about them beyond toggling the maximised state and destroying the window, which lets
+// a page that vetoed a close request finish it.
 constexpr BridgeOperation kBridgeOperations[] = {
     // Well-known folders and path arithmetic.
     {kPath, "resolve_folder", kGranted},
@@ -72,10 +73,10 @@ constexpr BridgeOperation kBridgeOperations[] = {
     {kWindow, "monitor_from_point", kGranted},
     {kWindow, "available_monitors", kGranted},
     {kWindow, "toggle_maximize", kGranted},
+    {kWindow, "destroy", kGranted},
     // Changes to windows.
     {kWindow, "create", kRefused},
     {kWindow, "close", kRefused},
-    {kWindow, "destroy", kRefused},
     {kWindow, "show", kRefused},
     {kWindow, "hide", kRefused},
     {kWindow, "minimize", kRefused},

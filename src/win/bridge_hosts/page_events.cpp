@@ -41,7 +41,29 @@ std::string drag_json(const FileDragEvent& event, bool with_paths) {
     return written(payload.end_object());
 }
 
+// {reason, critical} of the session's end, with `ending` once the system has decided.
+PageEvent session_event(const SessionEnding& session) {
+    const char* reason = "shutdown";
+    if (session.reason == SessionEndReason::logoff) {
+        reason = "logoff";
+    } else if (session.reason == SessionEndReason::close_app) {
+        reason = "close-app";
+    }
+    AnswerWriter payload;
+    payload.begin_object().key("reason").text(reason);
+    payload.key("critical").flag(session.critical);
+    if (session.stage == SessionEnding::Stage::asked) {
+        return {"quivo://session-ending", written(payload.end_object())};
+    }
+    payload.key("ending").flag(session.stage == SessionEnding::Stage::ending);
+    return {"quivo://session-end", written(payload.end_object())};
+}
+
 }  // namespace
+
+bool is_application_event(const WindowEvent& event) {
+    return std::holds_alternative<SessionEnding>(event);
+}
 
 PageEvent window_page_event(const WindowEvent& event) {
     return std::visit(
@@ -67,6 +89,8 @@ PageEvent window_page_event(const WindowEvent& event) {
                             notification.theme == ColourTheme::dark ? "dark" : "light"))};
             } else if constexpr (std::is_same_v<Notification, WindowFocusChanged>) {
                 return {notification.focused ? "quivo://focus" : "quivo://blur", no_payload()};
+            } else if constexpr (std::is_same_v<Notification, SessionEnding>) {
+                return session_event(notification);
             } else {
                 static_assert(std::is_same_v<Notification, WindowDestroyed>);
                 return {"quivo://destroyed", no_payload()};

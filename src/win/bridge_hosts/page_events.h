@@ -20,7 +20,11 @@ struct PageEvent {
 // Event names of the window's notifications.
 inline constexpr const char* kCloseRequestedEvent = "quivo://close-requested";
 
+// The event a window notification raises in pages. The session's end is an application-level
+// notification, raised for the app group's listeners ("quivo://session-ending" while the system
+// asks, "quivo://session-end" with its outcome); every other one is a window event.
 PageEvent window_page_event(const WindowEvent& event);
+bool is_application_event(const WindowEvent& event);
 PageEvent page_load_event(PageLoadStage stage, const std::string& address);
 PageEvent file_drag_event(const FileDragEvent& event);
 

@@ -133,4 +133,10 @@ Status WindowQueries::toggle_maximize(std::string_view label) {
     return success();
 }
 
+Status WindowQueries::destroy(std::string_view label) {
+    // The call is answered from inside an event of the window's own web view, which must not be
+    // released under it: the window goes from its next message.
+    return QUIVO_TRY(window(label))->destroy_later();
+}
+
 }  // namespace quivo::win

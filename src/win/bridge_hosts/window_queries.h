@@ -1,6 +1,6 @@
 // The window group's answers from Win32: the registry's windows by label, their rectangles,
-// states, titles and themes, the cursor and the monitors. Runs on the event-loop thread, which
-// owns the windows; nothing here waits.
+// states, titles and themes, the cursor and the monitors; the maximise toggle and destroying a
+// window. Runs on the event-loop thread, which owns the windows; nothing here waits.
 #pragma once
 
 #include "core/bridge/groups/window_group.h"
@@ -26,6 +26,7 @@ class WindowQueries final : public WindowHost {
     Result<std::optional<MonitorDescription>> monitor_at(PhysicalPoint point) override;
     Result<std::vector<MonitorDescription>> monitors() override;
     Status toggle_maximize(std::string_view label) override;
+    Status destroy(std::string_view label) override;
 
   private:
     // The open window labelled `label`.

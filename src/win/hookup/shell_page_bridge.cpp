@@ -10,6 +10,7 @@
 #include "win/base/wide_text.h"
 #include "win/bridge_hosts/page_events.h"
 #include "win/bridge_hosts/system_image_decoder.h"
+#include "win/web_view/web_view.h"
 
 namespace quivo::win {
 
@@ -30,6 +31,7 @@ Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellCont
             self->run_in_document(document, script);
         });
     bridge->events_ = made.events;
+    bridge->app_ = made.app;
     bridge->dispatcher_ = QUIVO_TRY(BridgeDispatcher::set_up(
         {std::move(key), std::string(kContentScheme), &context.permissions},
         std::move(made.groups)));
@@ -95,15 +97,29 @@ Status ShellPageBridge::attach(ICoreWebView2& web_view,
             }
             return S_OK;
         });
-    if (!starting || !loading || !completed) {
+    auto failed = ComHandler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
+                             ICoreWebView2ProcessFailedEventArgs*>::
+        create([weak](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+            COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+            if (args == nullptr || FAILED(args->get_ProcessFailedKind(&kind))) {
+                return S_OK;
+            }
+            if (auto self = weak.lock()) {
+                self->process_failed(process_failure_kind(kind));
+            }
+            return S_OK;
+        });
+    if (!starting || !loading || !completed || !failed) {
         return hresult_error(E_OUTOFMEMORY);
     }
     QUIVO_TRY(registrations.add(web_view, &ICoreWebView2::add_NavigationStarting,
                                 &ICoreWebView2::remove_NavigationStarting, starting.Get()));
     QUIVO_TRY(registrations.add(web_view, &ICoreWebView2::add_ContentLoading,
                                 &ICoreWebView2::remove_ContentLoading, loading.Get()));
-    return registrations.add(web_view, &ICoreWebView2::add_NavigationCompleted,
-                             &ICoreWebView2::remove_NavigationCompleted, completed.Get());
+    QUIVO_TRY(registrations.add(web_view, &ICoreWebView2::add_NavigationCompleted,
+                                &ICoreWebView2::remove_NavigationCompleted, completed.Get()));
+    return registrations.add(web_view, &ICoreWebView2::add_ProcessFailed,
+                             &ICoreWebView2::remove_ProcessFailed, failed.Get());
 }
 
 void ShellPageBridge::detach() {
@@ -119,6 +135,7 @@ void ShellPageBridge::detach() {
 
 void ShellPageBridge::next_document() {
     const DocumentId previous = document_++;
+    responsiveness_.heard_from();
     held_.release_all_but(document_);
     dispatcher_->document_gone(previous);
 }
@@ -152,7 +169,24 @@ std::string ShellPageBridge::web_view_source(const std::string& fallback) const 
     return source ? std::move(source).value() : fallback;
 }
 
+void ShellPageBridge::process_failed(ProcessFailureKind kind) {
+    switch (kind) {
+        case ProcessFailureKind::render_unresponsive:
+            responsiveness_.reported_unresponsive(PageResponsiveness::Clock::now());
+            break;
+        case ProcessFailureKind::render_exited:
+        case ProcessFailureKind::browser_exited:
+            if (web_view_) {
+                next_document();
+            }
+            break;
+        case ProcessFailureKind::other:
+            break;
+    }
+}
+
 HttpAnswer ShellPageBridge::answer_call(const HttpRequest& request) {
+    responsiveness_.heard_from();
     return dispatcher_->answer_http(request, caller());
 }
 
@@ -173,6 +207,7 @@ HRESULT ShellPageBridge::hold(ICoreWebView2WebResourceRequestedEventArgs& args) 
 }
 
 void ShellPageBridge::answer_posted(const PostedMessage& message) {
+    responsiveness_.heard_from();
     // Posted while the web view navigates, the text comes from the leaving document: its answer
     // would run in the next one, so the call is not run at all.
     if (navigating_) {
@@ -199,8 +234,16 @@ void ShellPageBridge::run_in_document(DocumentId document, const std::string& sc
 }
 
 void ShellPageBridge::window_event(WindowEvent& event) {
+    if (is_application_event(event)) {
+        const PageEvent page_event = window_page_event(event);
+        app_->publish(page_event.name, page_event.payload);
+        return;
+    }
     if (auto* close = std::get_if<WindowCloseRequested>(&event)) {
-        if (!events_->has_listener(kCloseRequestedEvent, window_label_)) {
+        // Only a page that can act on the request keeps the window open: one that is gone or
+        // hangs would keep it open for good.
+        if (!web_view_ || !events_->has_listener(kCloseRequestedEvent, window_label_) ||
+            !responsiveness_.responsive(PageResponsiveness::Clock::now())) {
             return;
         }
         close->vetoed = true;

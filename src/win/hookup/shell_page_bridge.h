@@ -6,7 +6,8 @@
 // kept (subscriptions, held requests) ends then, and nothing issued for it afterwards is sent,
 // because the runtime runs scripts issued after that point in the next document. Between the
 // start and the next document's first content, whatever is issued belongs to no document and is
-// dropped. Calls are local only when the web view's top-level document is local too.
+// dropped. Calls are local only when the web view's top-level document is local too. A
+// renderer or browser process that exits takes the document with it.
 #pragma once
 
 #include <wrl/client.h>
@@ -24,6 +25,8 @@
 #include "core/bridge/groups/window_group.h"
 #include "core/config/shell_config.h"
 #include "core/hookup/navigation_decision.h"
+#include "core/hookup/page_responsiveness.h"
+#include "core/hookup/process_failure_policy.h"
 #include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
 #include "win/bridge_hosts/native_menus.h"
@@ -62,9 +65,10 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
 
     // Serves `web_view` of window `window_label`: runs the answers of the message transport and
     // the events in it, and follows its documents through NavigationStarting, ContentLoading and
-    // NavigationCompleted (registered in `registrations`, which the web view ends). Attach
-    // before anything else listens to those events, so that the bridge's view of the document
-    // has changed before their handlers publish.
+    // NavigationCompleted and their processes through ProcessFailed (registered in
+    // `registrations`, which the web view ends). Attach before anything else listens to those
+    // events, so that the bridge's view of the document has changed before their handlers
+    // publish.
     Status attach(ICoreWebView2& web_view,
                   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
                   std::string window_label, EventRevokers& registrations);
@@ -82,8 +86,9 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     bool accepts_posts_from(std::string_view source) const;
     bool accepts_posted_head(std::string_view head) const;
 
-    // The shell's events, to the documents listening. A close request is vetoed while a
-    // document of the window listens to it.
+    // The shell's events, to the documents listening; the session's end to the app group's
+    // listeners. A close request is vetoed while a document of the window listens to it and its
+    // renderer is not reported unresponsive.
     void window_event(WindowEvent& event);
     void page_load(PageLoadStage stage, const std::string& address);
     void file_drag(const FileDragEvent& event);
@@ -94,6 +99,9 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     void document_committed();
     // A navigation ended, with or without a new document.
     void navigation_completed();
+    // A process of the runtime failed: an exited renderer or browser takes the document with it;
+    // an unresponsive one leaves it, unable to keep the window open for now.
+    void process_failed(ProcessFailureKind kind);
 
   private:
     ShellPageBridge() = default;
@@ -109,6 +117,8 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     std::string key_;
     std::unique_ptr<BridgeDispatcher> dispatcher_;
     EventGroup* events_ = nullptr;
+    AppGroup* app_ = nullptr;
+    PageResponsiveness responsiveness_;
     Microsoft::WRL::ComPtr<ICoreWebView2> web_view_;
     std::string window_label_;
     DocumentId document_ = 1;

@@ -77,19 +77,6 @@ constexpr UINT_PTR kHostSubclassId = 0x5EB1;
 // Posted to the host window when the runtime's browser process is gone.
 constexpr UINT kRecreateMessage = WM_APP + 0x5EB;
 
-ProcessFailureKind process_failure_kind(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
-    switch (kind) {
-        case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
-            return ProcessFailureKind::browser_exited;
-        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-            return ProcessFailureKind::render_exited;
-        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
-            return ProcessFailureKind::render_unresponsive;
-        default:
-            return ProcessFailureKind::other;
-    }
-}
-
 // ComPtr<Interface> of `object`, or null when the runtime does not offer the interface.
 template <class Interface, class Object>
 ComPtr<Interface> offered(const ComPtr<Object>& object) {
@@ -129,6 +116,19 @@ struct ThemeFollower {
 };
 
 }  // namespace
+
+ProcessFailureKind process_failure_kind(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    switch (kind) {
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+            return ProcessFailureKind::browser_exited;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+            return ProcessFailureKind::render_exited;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+            return ProcessFailureKind::render_unresponsive;
+        default:
+            return ProcessFailureKind::other;
+    }
+}
 
 bool probe_web_view_runtime() {
     LPWSTR version = nullptr;
@@ -359,9 +359,14 @@ Status WebView::apply_settings(const WebViewSettings& settings) {
 
 Status WebView::add_event_handlers(const WebViewSettings& settings) {
     // A page's window.close() takes the web view away; the main window stays open and empty.
+    // What the page kept in the shell (subscriptions, held calls) ends with it, so a page that is
+    // gone vetoes no close.
     auto close_requested = ComHandler<ICoreWebView2WindowCloseRequestedEventHandler, ICoreWebView2*,
-                                      IUnknown*>::create([host = host_](ICoreWebView2*, IUnknown*) {
-        DestroyWindow(host);
+                                      IUnknown*>::create([this](ICoreWebView2*, IUnknown*) {
+        DestroyWindow(host_);
+        if (settings_.release_hookup) {
+            settings_.release_hookup();
+        }
         return S_OK;
     });
     if (!close_requested) {

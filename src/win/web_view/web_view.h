@@ -28,6 +28,9 @@ namespace quivo::win {
 // Asked once per process, when the event loop is created.
 bool probe_web_view_runtime();
 
+// The runtime's kind of a failed process, as the failure policy tells them apart.
+ProcessFailureKind process_failure_kind(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+
 // The error of a creation that found no runtime.
 inline constexpr const char* kNoRuntimeError =
     "Could not find the webview runtime, make sure it is installed";

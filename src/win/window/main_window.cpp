@@ -19,6 +19,18 @@ namespace {
 
 constexpr wchar_t kWindowClassName[] = L"QuivoDesktopWindow";
 constexpr DWORD kUndecoratedRemoved = WS_CAPTION | WS_SIZEBOX;
+// Posted by destroy_later.
+constexpr UINT kDestroyMessage = WM_APP + 0xD57;
+
+SessionEndReason session_end_reason(LPARAM flags) {
+    if ((flags & ENDSESSION_LOGOFF) != 0) {
+        return SessionEndReason::logoff;
+    }
+    if ((flags & ENDSESSION_CLOSEAPP) != 0) {
+        return SessionEndReason::close_app;
+    }
+    return SessionEndReason::shutdown;
+}
 
 DWORD window_style(const WindowFrame& frame) {
     DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS;
@@ -250,6 +262,16 @@ Status MainWindow::host_web_view(const WebViewFactory& factory) {
     return success();
 }
 
+Status MainWindow::destroy_later() {
+    if (window_ == nullptr) {
+        return Error::message("the window is already gone");
+    }
+    if (!PostMessageW(window_, kDestroyMessage, 0, 0)) {
+        return last_win32_error().within("cannot destroy the window");
+    }
+    return success();
+}
+
 MainWindow::State MainWindow::snapshot() const {
     std::lock_guard guard(lock_);
     return state_;
@@ -375,6 +397,18 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             return 0;
         }
+        case kDestroyMessage:
+            DestroyWindow(window_);
+            return 0;
+        case WM_QUERYENDSESSION:
+            notify(SessionEnding{SessionEnding::Stage::asked, session_end_reason(lparam),
+                                 (lparam & ENDSESSION_CRITICAL) != 0});
+            return TRUE;  // the shell never holds the session up
+        case WM_ENDSESSION:
+            notify(SessionEnding{
+                wparam ? SessionEnding::Stage::ending : SessionEnding::Stage::cancelled,
+                session_end_reason(lparam), (lparam & ENDSESSION_CRITICAL) != 0});
+            return 0;
         case WM_ACTIVATE:
             notify(WindowFocusChanged{LOWORD(wparam) != WA_INACTIVE});
             break;

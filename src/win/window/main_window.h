@@ -89,6 +89,10 @@ class MainWindow {
         return listeners_.subscribe(std::move(listener));
     }
 
+    // Destroys the window from its own next message, without a close request, so that a caller
+    // inside an event of the web view's runtime returns first.
+    Status destroy_later();
+
     // An explicit theme for this window (none: follow the application, then the system). The
     // caption repaints at once; a change raises the theme notification.
     void set_theme(std::optional<ColourTheme> theme);

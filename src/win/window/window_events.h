@@ -44,9 +44,22 @@ struct WindowFocusChanged {
 // The native window is gone; no further event follows.
 struct WindowDestroyed {};
 
+// Why the user's session ends: the user logs off, the system shuts down or restarts, or the
+// system wants this program closed (an update or servicing needs its files).
+enum class SessionEndReason { logoff, shutdown, close_app };
+// The user's session is ending, as every top-level window hears it: first the system asks
+// (`asked`), then it says whether the session really ends (`ending`: the process is ended soon
+// after) or goes on (`cancelled`). `critical`: the system ends it whatever programs answer.
+struct SessionEnding {
+    enum class Stage { asked, ending, cancelled };
+    Stage stage = Stage::asked;
+    SessionEndReason reason = SessionEndReason::shutdown;
+    bool critical = false;
+};
+
 using WindowEvent =
     std::variant<WindowResized, WindowMoved, WindowCloseRequested, WindowScaleFactorChanged,
-                 WindowThemeChanged, WindowFocusChanged, WindowDestroyed>;
+                 WindowThemeChanged, WindowFocusChanged, WindowDestroyed, SessionEnding>;
 using WindowListener = std::function<void(WindowEvent&)>;
 
 class WindowSubscription;

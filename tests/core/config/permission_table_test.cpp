@@ -19,11 +19,11 @@ TEST(PermissionTable, GrantsTheCompleteDefaultSetsOfNineGroups) {
         ++per_group[row.group];
     }
     const std::map<std::string, int> expected = {
-        {"path", 8},  {"event", 4},     {"window", 26}, {"webview", 4}, {"app", 7},
+        {"path", 8},  {"event", 4},     {"window", 27}, {"webview", 4}, {"app", 7},
         {"image", 5}, {"resources", 1}, {"menu", 22},   {"tray", 11},
     };
     EXPECT_EQ(per_group, expected);
-    EXPECT_EQ(table.rows().size(), 88u);
+    EXPECT_EQ(table.rows().size(), 89u);
 
     for (std::size_t i = 1; i < table.rows().size(); ++i) {
         const auto& before = table.rows()[i - 1];
@@ -52,7 +52,7 @@ TEST(PermissionTable, EveryRowIsForLocalPagesOfTheMainWindowOnly) {
     }
 }
 
-TEST(PermissionTable, AllowsQueriesButNoChangesToTheWindow) {
+TEST(PermissionTable, AllowsQueriesButNoChangesToTheWindowBeyondMaximiseAndDestroy) {
     const auto table = table_for("main");
     struct Case {
         const char* group;
@@ -69,6 +69,7 @@ TEST(PermissionTable, AllowsQueriesButNoChangesToTheWindow) {
         {"window", "set_title", false, true},
         {"window", "set_size", false, true},
         {"window", "close", false, true},
+        {"window", "destroy", true, true},
         {"window", "start_dragging", false, true},
         {"webview", "toggle_devtools", true, true},
         {"webview", "create_webview", false, true},

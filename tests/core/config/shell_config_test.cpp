@@ -166,7 +166,7 @@ TEST_F(ShellConfigTest, NoSchemeWordIsTheFirstLabelOfTheRemoteApplicationsHost) 
 }
 
 TEST_F(ShellConfigTest, PermissionsAreTheDefaultGrantsForTheMainWindow) {
-    EXPECT_EQ(context.permissions.rows().size(), 88u);
+    EXPECT_EQ(context.permissions.rows().size(), 89u);
     EXPECT_TRUE(context.permissions.allowed("window", "title", "main", PageOrigin::local));
     EXPECT_FALSE(context.permissions.allowed("window", "set_title", "main", PageOrigin::local));
     EXPECT_FALSE(context.permissions.allowed("window", "title", "main", PageOrigin::remote));

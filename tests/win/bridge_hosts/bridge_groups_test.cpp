@@ -283,6 +283,23 @@ TEST_F(BridgeGroupsTest, WindowAnswersFollowTheRealWindow) {
     ShowWindow(window_, SW_RESTORE);
 }
 
+TEST_F(BridgeGroupsTest, DestroyAnswersAndThenTheWindowGoesPastAnyVeto) {
+    int close_requests = 0;
+    const win::WindowSubscription vetoing =
+        windows_.find("main")->subscribe([&](win::WindowEvent& event) {
+            if (auto* close = std::get_if<win::WindowCloseRequested>(&event)) {
+                ++close_requests;
+                close->vetoed = true;
+            }
+        });
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    pump();
+    ASSERT_TRUE(IsWindow(window_)) << "a close request is vetoed";
+    EXPECT_EQ(value("window:destroy"), nullptr);
+    EXPECT_TRUE(pump_until([&] { return !IsWindow(window_); }));
+    EXPECT_EQ(close_requests, 1) << "destroying asks no listener";
+}
+
 TEST_F(BridgeGroupsTest, MonitorsAndCursorMatchWin32) {
     std::vector<HMONITOR> handles;
     EnumDisplayMonitors(

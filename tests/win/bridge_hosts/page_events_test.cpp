@@ -1,4 +1,4 @@
-// The shell's own events as pages receive them: each window, page-load and file-drag
+// The shell's own events as pages receive them: each window, session, page-load and file-drag
 // notification under its fixed name with its JSON payload, texts quoted as JSON and the scale
 // factor with at most six decimals.
 #include <gtest/gtest.h>
@@ -44,6 +44,26 @@ TEST(PageEvents, WindowNotificationsCarryTheirPayloads) {
     };
     for (const auto& [event, expected] : cases) {
         expect_event(win::window_page_event(event), expected);
+        EXPECT_FALSE(win::is_application_event(event)) << expected.name;
+    }
+}
+
+TEST(PageEvents, TheSessionsEndIsAnApplicationEventWithItsReasonAndOutcome) {
+    using Stage = win::SessionEnding::Stage;
+    using Reason = win::SessionEndReason;
+    const std::vector<std::pair<win::WindowEvent, Expected>> cases = {
+        {win::SessionEnding{Stage::asked, Reason::logoff, false},
+         {"quivo://session-ending", R"({"reason":"logoff","critical":false})"}},
+        {win::SessionEnding{Stage::asked, Reason::shutdown, true},
+         {"quivo://session-ending", R"({"reason":"shutdown","critical":true})"}},
+        {win::SessionEnding{Stage::ending, Reason::close_app, false},
+         {"quivo://session-end", R"({"reason":"close-app","critical":false,"ending":true})"}},
+        {win::SessionEnding{Stage::cancelled, Reason::logoff, false},
+         {"quivo://session-end", R"({"reason":"logoff","critical":false,"ending":false})"}},
+    };
+    for (const auto& [event, expected] : cases) {
+        expect_event(win::window_page_event(event), expected);
+        EXPECT_TRUE(win::is_application_event(event)) << expected.name;
     }
 }
 

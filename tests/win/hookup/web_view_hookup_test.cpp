@@ -307,8 +307,9 @@ INSTANTIATE_TEST_SUITE_P(CreationFailures, FailingResponseTest,
 TEST_F(WebViewHookupTest, EveryRegistrationIsRemovedWithItsOwnTokenWhenRevoked) {
     ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "answer resource"));
     const std::size_t registered = registrations_.size();
-    EXPECT_EQ(registered, 7u) << "requests, navigations, new windows, messages, and the bridge's "
-                                 "navigation start, content loading and navigation end";
+    EXPECT_EQ(registered, 8u) << "requests, navigations, new windows, messages, and the bridge's "
+                                 "navigation start, content loading, navigation end and process "
+                                 "failures";
     const int revoked_from = static_cast<int>(log().size());
     registrations_.revoke_all();
     EXPECT_EQ(registrations_.size(), 0u);
@@ -953,6 +954,91 @@ TEST_F(BridgeWindowTest, ACloseRequestIsVetoedWhileAPageListensAndAResizeReaches
     const HWND handle = window->handle();
     SendMessageW(handle, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(handle));
+}
+
+// What the runtime reports about the page's processes decides whether a listening page may
+// still veto: only a page whose renderer lives and answers keeps the window open.
+struct ProcessReport {
+    const char* line;
+    bool vetoed;
+};
+
+class BridgeProcessReportTest : public BridgeWindowTest,
+                                public testing::WithParamInterface<ProcessReport> {};
+
+TEST_P(BridgeProcessReportTest, DecidesWhetherAListeningPageStillVetoesTheClose) {
+    auto bridge = shell_bridge();
+    auto window = open_window();
+    ASSERT_TRUE(window);
+    const win::WindowSubscription listening =
+        window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
+    script(posted_call(kLocalDocument, "event:listen", 1,
+                       "{\"event\":\"quivo://close-requested\",\"handler\":41}") +
+           GetParam().line + "\n");
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(bridge), std::string("event ") + GetParam().line));
+    ASSERT_GE(find_line(log(), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(1,1)"), 0)
+        << "the page listens";
+
+    const HWND handle = window->handle();
+    SendMessageW(handle, WM_CLOSE, 0, 0);
+    EXPECT_EQ(IsWindow(handle) != FALSE, GetParam().vetoed);
+    EXPECT_EQ(executed_events().size(), GetParam().vetoed ? 1u : 0u)
+        << "only a vetoing page hears the request";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, BridgeProcessReportTest,
+                         testing::Values(ProcessReport{"process-failed 2", false},
+                                         ProcessReport{"process-failed 1", false},
+                                         ProcessReport{"process-failed 3", true},
+                                         ProcessReport{"process-failed 4", true}),
+                         [](const testing::TestParamInfo<ProcessReport>& report) {
+                             return std::string("kind_") + report.param.line[15];
+                         });
+
+TEST_F(BridgeWindowTest, APageHeardFromAfterAnUnresponsiveReportVetoesAgain) {
+    auto bridge = shell_bridge();
+    auto window = open_window();
+    ASSERT_TRUE(window);
+    const win::WindowSubscription listening =
+        window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
+    script(posted_call(kLocalDocument, "event:listen", 1,
+                       "{\"event\":\"quivo://close-requested\",\"handler\":41}") +
+           "process-failed 2\n" + posted_call(kLocalDocument, "window:list_windows", 3, "null"));
+    ASSERT_NO_FATAL_FAILURE(
+        run(shell_hookup(bridge), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(3,"));
+    SendMessageW(window->handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window->handle()));
+}
+
+TEST_F(BridgeWindowTest, TheSessionsEndReachesAppListenersOnlyAndNeverHoldsItUp) {
+    auto bridge = shell_bridge();
+    auto window = open_window();
+    ASSERT_TRUE(window);
+    const win::WindowSubscription listening =
+        window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
+    script(posted_call(kLocalDocument, "app:register_listener", 1,
+                       "{\"event\":\"quivo://session-ending\",\"handler\":51}") +
+           posted_call(kLocalDocument, "app:register_listener", 3,
+                       "{\"event\":\"quivo://session-end\",\"handler\":52}") +
+           posted_call(kLocalDocument, "event:listen", 5,
+                       "{\"event\":\"quivo://session-ending\",\"handler\":53}"));
+    ASSERT_NO_FATAL_FAILURE(
+        run(shell_hookup(bridge), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(5,"));
+
+    EXPECT_EQ(SendMessageW(window->handle(), WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP), TRUE);
+    SendMessageW(window->handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(executed_events(),
+              (std::vector<std::string>{
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(51,{\\\"event\\\":"
+                  "\\\"quivo://session-ending\\\",\\\"id\\\":1,\\\"payload\\\":{"
+                  "\\\"reason\\\":\\\"close-app\\\",\\\"critical\\\":false}})\", "
+                  "object)",
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(52,{\\\"event\\\":"
+                  "\\\"quivo://session-end\\\",\\\"id\\\":2,\\\"payload\\\":{"
+                  "\\\"reason\\\":\\\"logoff\\\",\\\"critical\\\":false,"
+                  "\\\"ending\\\":true}})\", object)",
+              }));
+    EXPECT_TRUE(IsWindow(window->handle())) << "the shell leaves ending the process to the system";
 }
 
 }  // namespace

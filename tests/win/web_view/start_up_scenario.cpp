@@ -78,9 +78,11 @@ void check_creation(const RuntimeLog& log, HWND window) {
         "ICoreWebView2Settings6.put_IsSwipeNavigationEnabled(0)",
         "ICoreWebView2Settings9.put_IsNonClientRegionSupportEnabled(1)",
         // The page bridge's own, before the page-load handlers: it follows the web view's
-        // documents and must have moved on before a page-load event is published.
+        // documents and must have moved on before a page-load event is published, and hears
+        // when their processes fail.
         "ICoreWebView2.add_ContentLoading(object)",
         "ICoreWebView2.add_NavigationCompleted(object)",
+        "ICoreWebView2.add_ProcessFailed(object)",
         "ICoreWebView2.add_WindowCloseRequested(object)",
         "ICoreWebView2.add_ProcessFailed(object)",
         "ICoreWebView2.add_ContentLoading(object)",

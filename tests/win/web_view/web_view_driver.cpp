@@ -9,6 +9,10 @@
 //   web_view_driver failures <quivo.exe> <runtime>      each required call failing ends start-up
 //   web_view_driver older-runtime <quivo.exe> <runtime> optional interfaces missing
 //   web_view_driver theme-change <quivo.exe> <runtime>  the page's colour scheme follows the system
+//   web_view_driver closing <quivo.exe> <runtime>       a listening page vetoes and finishes a
+//   close;
+//                                                       a gone or hung page keeps nothing open
+//   web_view_driver session-end <quivo.exe> <runtime>   the session's end reaches app listeners
 //   web_view_driver measure <quivo.exe> <runtime> <plain.exe> <runs>
 //       time from process start to the environment request reaching the runtime, against the
 //       time a minimal Win32 program takes to show its window
@@ -61,6 +65,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (scenario == L"theme-change") {
         return theme_change(exe, runtime);
+    }
+    if (scenario == L"closing") {
+        return closing(exe, runtime);
+    }
+    if (scenario == L"session-end") {
+        return session_end(exe, runtime);
     }
     if (scenario == L"measure" && argc == 6) {
         return measure(exe, runtime, windows_path(argv[4]), _wtoi(argv[5]));

@@ -14,6 +14,8 @@ int failed_recreation(const std::wstring& exe, const std::wstring& runtime);
 int failing_calls(const std::wstring& exe, const std::wstring& runtime);
 int older_runtime(const std::wstring& exe, const std::wstring& runtime);
 int theme_change(const std::wstring& exe, const std::wstring& runtime);
+int closing(const std::wstring& exe, const std::wstring& runtime);
+int session_end(const std::wstring& exe, const std::wstring& runtime);
 int measure(const std::wstring& exe, const std::wstring& runtime, const std::wstring& plain,
             int runs);
 

@@ -16,7 +16,9 @@ BridgeGroups make_bridge_groups(AppIdentity identity, GroupHosts hosts,
     groups.push_back(std::move(events));
     groups.push_back(std::make_unique<WindowGroup>(hosts.windows));
     groups.push_back(std::make_unique<WebViewGroup>(hosts.web_views));
-    groups.push_back(std::make_unique<AppGroup>(std::move(identity), hosts.app, deliver));
+    auto app = std::make_unique<AppGroup>(std::move(identity), hosts.app, deliver);
+    made.app = app.get();
+    groups.push_back(std::move(app));
     auto resources = std::make_shared<WebViewResources>();
     groups.push_back(std::make_unique<ImageGroup>(resources, std::move(hosts.images)));
     groups.push_back(std::make_unique<ResourcesGroup>(resources));

@@ -32,6 +32,7 @@ struct GroupHosts {
 struct BridgeGroups {
     std::vector<std::unique_ptr<OperationGroup>> groups;  // in their fixed order
     EventGroup* events = nullptr;                         // the event group, among them
+    AppGroup* app = nullptr;                              // the app group, among them
 };
 
 // The groups, ready for the dispatcher; `deliver` runs the event and app groups' scripts in

@@ -136,6 +136,13 @@ Result<BridgeValue> toggle_maximize(OperationGroup& group, const OperationCall& 
     return BridgeValue{};
 }
 
+Result<BridgeValue> destroy(OperationGroup& group, const OperationCall& call) {
+    WindowHost& host = host_of(group);
+    const std::string label = QUIVO_TRY(target_window(host, call));
+    QUIVO_TRY(host.destroy(label));
+    return BridgeValue{};
+}
+
 }  // namespace
 
 std::span<const OperationGroup::Operation> WindowGroup::operations() const {
@@ -145,7 +152,7 @@ std::span<const OperationGroup::Operation> WindowGroup::operations() const {
                                           required("y", ValueKind::pixel)};
     constexpr ValueType kFlag = ValueKind::flag;
     constexpr ValueType kMonitor = or_null(ValueKind::monitor);
-    static constexpr std::array<Operation, 26> kOperations = {{
+    static constexpr std::array<Operation, 27> kOperations = {{
         {"list_windows", &list_windows, {}, list_of(ValueKind::text)},
         {"scale_factor", &scale_factor, kLabel, ValueKind::number},
         {"inner_position", &rect_query<true, true>, kLabel, ValueKind::point},
@@ -172,6 +179,7 @@ std::span<const OperationGroup::Operation> WindowGroup::operations() const {
         {"monitor_from_point", &monitor_from_point, kPoint, kMonitor},
         {"available_monitors", &available_monitors, {}, list_of(ValueKind::monitor)},
         {"toggle_maximize", &toggle_maximize, kLabel, ValueKind::nothing},
+        {"destroy", &destroy, kLabel, ValueKind::nothing},
     }};
     return kOperations;
 }

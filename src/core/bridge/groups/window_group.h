@@ -1,6 +1,7 @@
-// The window group: queries of the shell's windows and monitors, and the toggle of a window's
-// maximised state. A call names its window by label; without one it means the caller's own
-// window. Positions and sizes are physical pixels. The Windows calls live behind WindowHost.
+// The window group: queries of the shell's windows and monitors, the toggle of a window's
+// maximised state, and destroying a window (how a page that vetoed a close request finishes it). A
+// call names its window by label; without one it means the caller's own window. Positions and sizes
+// are physical pixels. The Windows calls live behind WindowHost.
 #pragma once
 
 #include <array>
@@ -68,6 +69,8 @@ class WindowHost {
 
     // Maximises the window, or restores it when it is maximised.
     virtual Status toggle_maximize(std::string_view label) = 0;
+    // Destroys the window without a close request, once the current call has been answered.
+    virtual Status destroy(std::string_view label) = 0;
 };
 
 class WindowGroup final : public OperationGroup {

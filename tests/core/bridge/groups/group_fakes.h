@@ -83,6 +83,12 @@ class FakeWindowHost final : public WindowHost {
         }
         return success();
     }
+    // Labels of the windows asked to go, in order; the window itself stays for the next answers.
+    std::vector<std::string> destroyed;
+    Status destroy(std::string_view label) override {
+        destroyed.emplace_back(label);
+        return success();
+    }
 
   private:
     FakeWindow& at(std::string_view label) { return windows.find(label)->second; }

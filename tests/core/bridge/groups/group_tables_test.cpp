@@ -33,7 +33,7 @@ TEST(GroupTables, EachGroupAnswersExactlyTheOperationsTheTableGrants) {
             granted[row.group].insert(row.operation);
         }
     }
-    EXPECT_EQ(granted["window"].size(), 26u);
+    EXPECT_EQ(granted["window"].size(), 27u);
     EXPECT_EQ(granted["webview"].size(), 4u);
     EXPECT_EQ(granted["app"].size(), 7u);
     EXPECT_EQ(granted["path"].size(), 8u);
@@ -92,6 +92,7 @@ TEST(GroupTables, TheGroupsAreAssembledInTheirFixedOrderWithEveryGrantedOperatio
     EXPECT_EQ(names, std::vector<std::string_view>(kGroupsSetUpByShell.begin(),
                                                    kGroupsSetUpByShell.end()));
     EXPECT_EQ(assembled.made.events, assembled.made.groups[1].get());
+    EXPECT_EQ(assembled.made.app, assembled.made.groups[4].get());
     std::map<std::string, std::set<std::string>, std::less<>> granted;
     for (const AllowedOperation& row : assembled.permissions.rows()) {
         granted[row.group].insert(row.operation);

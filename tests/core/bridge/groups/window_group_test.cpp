@@ -90,6 +90,19 @@ TEST(WindowGroup, ALabelNamesTheWindowAndTheAnswersFollowItsChanges) {
                            });
 }
 
+TEST(WindowGroup, DestroyGoesToTheNamedWindowOrTheCallersOwn) {
+    GroupsFixture groups;
+    groups.windows.windows["tools"] = groups.windows.windows["main"];
+    expect_answers(
+        groups,
+        {
+            {"window:destroy", {{"label", "tools"}}, "null"},
+            {"window:destroy", nullptr, "null"},
+            {"window:destroy", {{"label", "nowhere"}}, "", R"(no window is labelled "nowhere")"},
+        });
+    EXPECT_EQ(groups.windows.destroyed, (std::vector<std::string>{"tools", "main"}));
+}
+
 TEST(WindowGroup, RefusesBadArgumentsWithTheirNames) {
     GroupsFixture groups;
     expect_answers(

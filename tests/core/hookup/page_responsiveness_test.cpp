@@ -1,0 +1,31 @@
+#include "core/hookup/page_responsiveness.h"
+
+#include <gtest/gtest.h>
+
+namespace quivo {
+namespace {
+
+using Clock = PageResponsiveness::Clock;
+using std::chrono::seconds;
+
+TEST(PageResponsiveness, AReportLastsUntilThePageIsHeardFromOrTheReportsStop) {
+    const Clock::time_point start{};
+    PageResponsiveness page;
+    EXPECT_TRUE(page.responsive(start)) << "a page nobody reported is responsive";
+
+    page.reported_unresponsive(start);
+    EXPECT_FALSE(page.responsive(start));
+    EXPECT_FALSE(page.responsive(start + PageResponsiveness::kReportLapse));
+    EXPECT_TRUE(page.responsive(start + PageResponsiveness::kReportLapse + seconds(1)))
+        << "reports that stopped mean the page recovered";
+
+    // Repeated reports keep it unresponsive past the first report's lapse.
+    page.reported_unresponsive(start + seconds(8));
+    EXPECT_FALSE(page.responsive(start + seconds(15)));
+
+    page.heard_from();
+    EXPECT_TRUE(page.responsive(start + seconds(15))) << "a call of the page ends it at once";
+}
+
+}  // namespace
+}  // namespace quivo

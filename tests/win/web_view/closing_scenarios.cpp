@@ -1,0 +1,202 @@
+// Closing with a page that listens to the close request, and the session's end reaching the
+// app group's listeners: quivo.exe on the stand-in runtime, the page's calls played as the
+// messages a document posts.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "driver_support.h"
+#include "web_view_scenario_support.h"
+#include "web_view_scenarios.h"
+
+namespace quivo::driver {
+namespace {
+
+// The run's bridge key, read from the call client script the shell handed the runtime.
+std::string bridge_key(const RuntimeLog& log) {
+    const std::string marker = "var key = \\\"";
+    for (const std::string& line : log.lines()) {
+        if (!line.starts_with("ICoreWebView2.AddScriptToExecuteOnDocumentCreated(")) {
+            continue;
+        }
+        if (const auto at = line.find(marker); at != std::string::npos) {
+            return line.substr(at + marker.size(), 20);
+        }
+    }
+    return {};
+}
+
+// A page of the local origin calls `name` through the message transport, with answer callback
+// `callback` (the error callback is the next number).
+bool page_calls(const Child& child, const std::string& key, const std::string& name, int callback,
+                const std::string& payload) {
+    return play(child.id(), "message " + kLocalOrigin + "/ {\"cmd\":\"" + name +
+                                "\",\"callback\":" + std::to_string(callback) +
+                                ",\"error\":" + std::to_string(callback + 1) +
+                                ",\"payload\":" + payload + ",\"key\":\"" + key + "\"}");
+}
+
+// The script the shell runs in the document when the call with `callback` succeeds.
+std::string answered(int callback, const std::string& value) {
+    return "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(" + std::to_string(callback) +
+           "," + value;
+}
+
+// The start of the script that delivers `event` to handler `handler`.
+std::string delivered(int handler, const std::string& event) {
+    return "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(" + std::to_string(handler) +
+           ",{\\\"event\\\":\\\"" + event + "\\\",\\\"id\\\":";
+}
+
+// Starts the shell and has its page listen to the close request; the main window, or null.
+HWND start_listening_page(std::optional<Child>& child, const std::wstring& exe,
+                          const std::wstring& runtime, const RuntimeLog& log, std::string& key) {
+    const HWND window = start_shell(child, exe, runtime, log);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    check(log.wait_for("answer resource"), "the first page is answered");
+    key = bridge_key(log);
+    check(key.size() == 20, "the bridge key is in the call client script");
+    check(page_calls(*child, key, "event:listen", 1,
+                     "{\"event\":\"quivo://close-requested\",\"handler\":7}"),
+          "the page listens to the close request");
+    check(log.wait_for(answered(1, "")), "the listen call is answered");
+    return window;
+}
+
+// A close that the listening page vetoes: the window stays and the page hears the request.
+bool close_is_vetoed(const Child& child, HWND window, const RuntimeLog& log,
+                     const std::string& what) {
+    const int mark = log.size();
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    const bool heard = log.wait_for(delivered(7, "quivo://close-requested"), mark, 10000);
+    Sleep(300);
+    const bool vetoed = heard && child.running() && IsWindow(window);
+    check(vetoed, what);
+    return vetoed;
+}
+
+void expect_exit_zero(const Child& child, const std::string& what) {
+    const auto code = child.wait_for_exit(20000);
+    check(code == 0u, what + " (exit code " + exit_text(code) + ")");
+}
+
+}  // namespace
+
+// A listening page vetoes the close and finishes it with window:destroy; a page that called
+// window.close() and a page whose renderer is reported unresponsive keep nothing open.
+int closing(const std::wstring& exe, const std::wstring& runtime) {
+    {
+        RuntimeLog log;
+        std::optional<Child> child;
+        std::string key;
+        const HWND window = start_listening_page(child, exe, runtime, log, key);
+        if (window == nullptr) {
+            return 1;
+        }
+        close_is_vetoed(*child, window, log, "the listening page vetoes the close");
+        close_is_vetoed(*child, window, log, "and a second close too");
+        check(page_calls(*child, key, "window:destroy", 3, "null"),
+              "the page finishes the close through the bridge");
+        expect_exit_zero(*child, "window:destroy ends the process cleanly");
+        check(log.find(answered(3, "null")) >= 0, "the destroy call was answered first");
+    }
+    {
+        RuntimeLog log;
+        std::optional<Child> child;
+        std::string key;
+        const HWND window = start_listening_page(child, exe, runtime, log, key);
+        if (window == nullptr) {
+            return 1;
+        }
+        const HWND host = host_window_of(window);
+        check(play(child->id(), "close"), "the page calls window.close()");
+        check(wait_until([&] { return !IsWindow(host); }, 5000), "the web view's host window goes");
+        Sleep(300);
+        check(child->running() && IsWindowVisible(window), "the main window stays, empty");
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        expect_exit_zero(*child, "the next close goes through: the page that left vetoes nothing");
+    }
+    {
+        RuntimeLog log;
+        std::optional<Child> child;
+        std::string key;
+        const HWND window = start_listening_page(child, exe, runtime, log, key);
+        if (window == nullptr) {
+            return 1;
+        }
+        check(play(child->id(), "process-failed 2"),
+              "the runtime reports the page's renderer unresponsive");
+        check(log.wait_for("event process-failed 2"), "the report is raised");
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        expect_exit_zero(*child, "a close while the page hangs is not vetoed");
+    }
+    {
+        // Once the page is heard from again, it vetoes again.
+        RuntimeLog log;
+        std::optional<Child> child;
+        std::string key;
+        const HWND window = start_listening_page(child, exe, runtime, log, key);
+        if (window == nullptr) {
+            return 1;
+        }
+        check(play(child->id(), "process-failed 2"),
+              "the runtime reports the page's renderer unresponsive");
+        check(page_calls(*child, key, "window:title", 3, "null"), "the page calls again");
+        check(log.wait_for(answered(3, "")), "and is answered");
+        close_is_vetoed(*child, window, log, "a page that recovered vetoes the close again");
+        check(play(child->id(), "process-failed 1"), "the page's renderer exits");
+        check(log.wait_for("ICoreWebView2.Reload()"), "the page is reloaded");
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        expect_exit_zero(*child,
+                         "the subscription ended with the renderer: the close goes through");
+    }
+    return failed_checks() == 0 ? 0 : 1;
+}
+
+// The session's end, as the system tells every top-level window, reaches the page's app
+// listeners, and only them; the shell does not hold the session up.
+int session_end(const std::wstring& exe, const std::wstring& runtime) {
+    RuntimeLog log;
+    std::optional<Child> child;
+    const HWND window = start_shell(child, exe, runtime, log);
+    if (window == nullptr) {
+        return 1;
+    }
+    check(log.wait_for("answer resource"), "the first page is answered");
+    const std::string key = bridge_key(log);
+    check(key.size() == 20, "the bridge key is in the call client script");
+    check(page_calls(*child, key, "app:register_listener", 1,
+                     "{\"event\":\"quivo://session-ending\",\"handler\":11}") &&
+              page_calls(*child, key, "app:register_listener", 3,
+                         "{\"event\":\"quivo://session-end\",\"handler\":12}") &&
+              page_calls(*child, key, "event:listen", 5,
+                         "{\"event\":\"quivo://session-ending\",\"handler\":13}"),
+          "the page registers app listeners for the session's end, and an event listener");
+    check(log.wait_for(answered(5, "")), "the calls are answered");
+
+    const int mark = log.size();
+    const LRESULT may_end = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    check(may_end == TRUE, "the shell lets the session end");
+    const std::string ending =
+        "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(11,{\\\"event\\\":\\\"quivo://"
+        "session-ending\\\",\\\"id\\\":1,\\\"payload\\\":{\\\"reason\\\":\\\"logoff\\\","
+        "\\\"critical\\\":false}})\", object)";
+    check(log.wait_for(ending, mark, 5000), "the app listener hears the log-off asked");
+    SendMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_CRITICAL);
+    const std::string cancelled =
+        "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(12,{\\\"event\\\":\\\"quivo://"
+        "session-end\\\",\\\"id\\\":2,\\\"payload\\\":{\\\"reason\\\":\\\"shutdown\\\","
+        "\\\"critical\\\":true,\\\"ending\\\":false}})\", object)";
+    check(log.wait_for(cancelled, mark, 5000), "and the shutdown called off");
+    Sleep(300);
+    check(log.find("ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(13,", mark) < 0,
+          "an event listener of the same name hears nothing: it is no window event");
+    check(child->running() && IsWindowVisible(window), "the window stays open meanwhile");
+    close_and_expect_clean_exit(*child, window);
+    return failed_checks() == 0 ? 0 : 1;
+}
+
+}  // namespace quivo::driver
