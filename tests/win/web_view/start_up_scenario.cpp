@@ -79,6 +79,7 @@ void check_creation(const RuntimeLog& log, HWND window) {
         "ICoreWebView2Settings9.put_IsNonClientRegionSupportEnabled(1)",
         "ICoreWebView2.add_WindowCloseRequested(object)",
         "ICoreWebView2.add_ProcessFailed(object)",
+        "ICoreWebView2Controller.add_AcceleratorKeyPressed(object)",
         "ICoreWebView2.add_ContentLoading(object)",
         "ICoreWebView2.add_NavigationCompleted(object)",
         // The page bridge's own: it counts the web view's documents.

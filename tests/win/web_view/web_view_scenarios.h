@@ -14,6 +14,7 @@ int failed_recreation(const std::wstring& exe, const std::wstring& runtime);
 int failing_calls(const std::wstring& exe, const std::wstring& runtime);
 int older_runtime(const std::wstring& exe, const std::wstring& runtime);
 int theme_change(const std::wstring& exe, const std::wstring& runtime);
+int menus(const std::wstring& exe, const std::wstring& runtime);
 int measure(const std::wstring& exe, const std::wstring& runtime, const std::wstring& plain,
             int runs);
 
