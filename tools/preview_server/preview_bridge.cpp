@@ -93,6 +93,7 @@ class PreviewMenuHost final : public MenuHost {
     Status show_window_menu(std::string_view, std::shared_ptr<const MenuNode>) override {
         return needs_windows("menu");
     }
+    std::vector<std::string> window_labels() override { return {std::string(kMainWindowLabel)}; }
     Status pop_up(std::string_view, std::shared_ptr<const MenuNode>,
                   std::optional<MenuPosition>) override {
         return needs_windows("menu");

@@ -138,4 +138,20 @@ PixelRect walk_toward_monitor(PixelRect rect, PixelStep step, PixelRect target,
     return rect;
 }
 
+PixelRect FrameAllowance::outer_for_client(PixelRect client) const {
+    return {client.left + empty_rect.left, client.top + empty_rect.top - menu_bar,
+            client.right + empty_rect.right, client.bottom + empty_rect.bottom};
+}
+
+PhysicalSize FrameAllowance::outer_size(PhysicalSize client) const {
+    const PixelRect outer = outer_for_client(
+        {0, 0, static_cast<std::int32_t>(client.width), static_cast<std::int32_t>(client.height)});
+    return {static_cast<std::uint32_t>(std::max(outer.width(), 0)),
+            static_cast<std::uint32_t>(std::max(outer.height(), 0))};
+}
+
+PhysicalPoint FrameAllowance::client_origin(PixelRect outer) const {
+    return {outer.left - empty_rect.left, outer.top - empty_rect.top + menu_bar};
+}
+
 }  // namespace quivo

@@ -79,6 +79,19 @@ PhysicalPoint to_physical_point(LogicalPoint point, double scale);
 
 LogicalSize clamp_to_constraints(LogicalSize size, const SizeConstraints& constraints);
 
+// What a window's frame adds around its client area: the sides an empty client rectangle grows
+// by for the window's style without a menu (left and top negative, like AdjustWindowRectEx
+// gives them), and the height of the menu bar between caption and client area, 0 without one.
+struct FrameAllowance {
+    PixelRect empty_rect;
+    std::int32_t menu_bar = 0;
+
+    PixelRect outer_for_client(PixelRect client) const;
+    PhysicalSize outer_size(PhysicalSize client) const;
+    // Where the client area's top left corner lies in a window rectangle.
+    PhysicalPoint client_origin(PixelRect outer) const;
+};
+
 // Size of the window used for centring: the client size grown by the frame allowance of an
 // empty rectangle adjusted for the window style. Only the part above the client area counts
 // vertically (the bottom frame edge is left out).

@@ -7,6 +7,7 @@
 #include "win/base/native_geometry.h"
 #include "win/base/system_error.h"
 #include "win/base/wide_text.h"
+#include "win/window/key_messages.h"
 #include "win/window/window_scale.h"
 
 namespace quivo::win {
@@ -108,8 +109,7 @@ Status NativeMenus::fill(HMENU native, const MenuNode& menu, Built& built, UINT 
     UINT position = 0;
     for (const auto& item : menu.items) {
         if (room == 0) {
-            return Error::message("a menu may show at most " + std::to_string(kMaxShownMenuItems) +
-                                  " items");
+            return too_many_items();
         }
         --room;
         MENUITEMINFOW info{};
@@ -198,6 +198,7 @@ Status NativeMenus::show_window_menu(std::string_view window_label,
     }
     release(watched->bar);
     watched->bar = std::move(fresh);
+    watched->bar_node = std::move(menu);
     DrawMenuBar(window);
     // The bar takes its height from the client area; the frame grows instead, unless the window
     // fills its monitor.
@@ -265,17 +266,121 @@ void NativeMenus::forget(HWND window) {
     windows_.erase(found);
 }
 
+namespace {
+
+// The editing key of an Edit item: the web view acts on its focused content as for the key.
+UINT editing_key(MenuAction action) {
+    switch (action) {
+        case MenuAction::undo:
+            return 'Z';
+        case MenuAction::redo:
+            return 'Y';
+        case MenuAction::cut:
+            return 'X';
+        case MenuAction::copy:
+            return 'C';
+        case MenuAction::paste:
+            return 'V';
+        case MenuAction::select_all:
+            return 'A';
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+bool NativeMenus::picked(HWND window, const std::shared_ptr<MenuNode>& item, bool key_in_web_view) {
+    switch (item->action) {
+        case MenuAction::none:
+            if (pick_) {
+                pick_(item);
+            }
+            return true;
+        case MenuAction::minimize:
+            ShowWindow(window, SW_MINIMIZE);
+            return true;
+        case MenuAction::maximize:
+            ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
+            return true;
+        case MenuAction::close:
+            // As the close button does: the close request, which a listening page may refuse.
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            return true;
+        default:
+            // The editing keys are the web view's own: pressed there, they act there.
+            if (key_in_web_view) {
+                return false;
+            }
+            SendMessageW(window, edit_key_message(), editing_key(item->action), 0);
+            return true;
+    }
+}
+
+bool NativeMenus::key_pressed(HWND window, WPARAM virtual_key, LPARAM lparam, bool in_web_view) {
+    const auto found = windows_.find(window);
+    if (found == windows_.end() || !found->second.bar.menu) {
+        return false;
+    }
+    const std::string key = shown_key(static_cast<UINT>(virtual_key));
+    if (key.empty()) {
+        return false;
+    }
+    for (const UINT command : found->second.bar.commands) {
+        const auto known = commands_.find(command);
+        auto item = known == commands_.end() ? nullptr : known->second.lock();
+        if (!item || !item->enabled || item->accelerator != key) {
+            continue;
+        }
+        // A held key repeats: the item is picked once, and the repeats go where the first went.
+        const bool repeat = (lparam & (LPARAM(1) << 30)) != 0;
+        if (repeat) {
+            return !(in_web_view && editing_key(item->action) != 0);
+        }
+        return picked(window, item, in_web_view);
+    }
+    return false;
+}
+
+void NativeMenus::rebuild_bar(HWND window, UINT dpi) {
+    const auto found = windows_.find(window);
+    if (found == windows_.end() || !found->second.bar_node || !found->second.bar.menu) {
+        return;
+    }
+    auto fresh = build(*found->second.bar_node, true, dpi);
+    if (!fresh) {
+        return;  // the bar keeps its icons at the old size
+    }
+    if (!SetMenu(window, fresh->menu.get())) {
+        release(*fresh);
+        return;
+    }
+    release(found->second.bar);
+    found->second.bar = std::move(fresh).value();
+    DrawMenuBar(window);
+}
+
 LRESULT CALLBACK NativeMenus::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                         UINT_PTR, DWORD_PTR data) {
     auto* self = reinterpret_cast<NativeMenus*>(data);
     if (message == WM_COMMAND && HIWORD(wparam) == 0 && lparam == 0) {
         const auto found = self->commands_.find(LOWORD(wparam));
         if (found != self->commands_.end()) {
-            if (auto item = found->second.lock(); item && self->pick_) {
-                self->pick_(item);
+            if (auto item = found->second.lock()) {
+                self->picked(window, item, false);
             }
             return 0;
         }
+    } else if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) &&
+               self->key_pressed(window, wparam, lparam, false)) {
+        return 0;
+    } else if (message == accelerator_key_message() && message != 0) {
+        return self->key_pressed(window, wparam, lparam, true) ? 1 : 0;
+    } else if (message == WM_DPICHANGED) {
+        // The window takes its new size first; the bar's icons are then made for the new scale.
+        const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+        self->rebuild_bar(window, LOWORD(wparam));
+        return result;
     } else if (message == popup_message() && popup_message() != 0) {
         self->run_popup(window);
         return 0;

@@ -2,7 +2,9 @@
 // growing by the bar so its client area keeps its size) and popups (TrackPopupMenuEx, run from a
 // posted message so that no call of the web view waits in a nested loop). Each time a menu is
 // shown it is built afresh from the shell-held nodes; picks come back as WM_COMMAND to the window,
-// which this class watches through a subclass.
+// which this class watches through a subclass. The same subclass picks menu bar items by their
+// accelerators (keys pressed in the window, or offered by its web view), builds the bar again
+// for a new scale, and carries out the default menu's items itself.
 #pragma once
 
 #include <windows.h>
@@ -24,8 +26,11 @@ class NativeMenus final : public MenuHost {
   public:
     // The native window with a label, or null.
     using WindowFinder = std::function<HWND(std::string_view label)>;
+    // The labels of the application's windows.
+    using WindowLister = std::function<std::vector<std::string>()>;
 
-    explicit NativeMenus(WindowFinder find_window) : find_window_(std::move(find_window)) {}
+    NativeMenus(WindowFinder find_window, WindowLister list_windows)
+        : find_window_(std::move(find_window)), list_windows_(std::move(list_windows)) {}
     ~NativeMenus() override;
     NativeMenus(const NativeMenus&) = delete;
     NativeMenus& operator=(const NativeMenus&) = delete;
@@ -33,6 +38,9 @@ class NativeMenus final : public MenuHost {
     void set_pick_handler(PickHandler handler) override { pick_ = std::move(handler); }
     Status show_window_menu(std::string_view window_label,
                             std::shared_ptr<const MenuNode> menu) override;
+    std::vector<std::string> window_labels() override {
+        return list_windows_ ? list_windows_() : std::vector<std::string>{};
+    }
     Status pop_up(std::string_view window_label, std::shared_ptr<const MenuNode> menu,
                   std::optional<MenuPosition> position) override;
 
@@ -51,6 +59,7 @@ class NativeMenus final : public MenuHost {
     struct Watched {
         WindowSubclass subclass;
         Built bar;
+        std::shared_ptr<const MenuNode> bar_node;  // what the bar shows, built again at a new DPI
         Built popup;  // kept until the next popup: its pick arrives after it closes
         std::optional<Popup> pending;
     };
@@ -66,11 +75,19 @@ class NativeMenus final : public MenuHost {
     // Takes the menu bar off `window` and releases what the window showed; the subclass stays.
     void release(HWND window, Watched& watched);
     void run_popup(HWND window);
+    // The user picked `item` in `window`, by click or key. False: the item left the key, pressed
+    // in the web view, to the web view (its own editing keys).
+    bool picked(HWND window, const std::shared_ptr<MenuNode>& item, bool key_in_web_view);
+    // An item of the window's menu bar whose accelerator is `virtual_key` with the modifiers
+    // held now is picked; `lparam` is the key message's. True: the key was used.
+    bool key_pressed(HWND window, WPARAM virtual_key, LPARAM lparam, bool in_web_view);
+    void rebuild_bar(HWND window, UINT dpi);
     void forget(HWND window);
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                       UINT_PTR id, DWORD_PTR data);
 
     WindowFinder find_window_;
+    WindowLister list_windows_;
     PickHandler pick_;
     std::map<HWND, Watched> windows_;
     std::map<UINT, std::weak_ptr<MenuNode>> commands_;

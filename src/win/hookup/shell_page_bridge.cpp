@@ -26,7 +26,9 @@ Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellCont
         AppIdentity{context.config.product_name, context.config.version, context.config.identifier},
         {hosts.paths, hosts.windows, hosts.web_views, hosts.app,
          std::make_unique<SystemImageDecoder>(),
-         std::make_unique<NativeMenus>(std::move(hosts.find_window))},
+         std::make_unique<NativeMenus>(
+             std::move(hosts.find_window),
+             [&windows = hosts.windows] { return windows.window_labels(); })},
         [self](DocumentId document, const std::string& script) {
             self->run_in_document(document, script);
         });

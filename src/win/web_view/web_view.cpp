@@ -14,6 +14,7 @@
 #include "win/web_view/web_view_host_window.h"
 #include "win/webview2/environment_options.h"
 #include "win/webview2/webview2_loader.h"
+#include "win/window/key_messages.h"
 
 namespace quivo::win {
 namespace {
@@ -357,6 +358,28 @@ Status WebView::apply_settings(const WebViewSettings& settings) {
     return check_hresult(set);
 }
 
+namespace {
+
+HRESULT offer_accelerator_key(HWND window, ICoreWebView2AcceleratorKeyPressedEventArgs& args) {
+    COREWEBVIEW2_KEY_EVENT_KIND kind{};
+    UINT key = 0;
+    INT lparam = 0;
+    if (FAILED(args.get_KeyEventKind(&kind)) || FAILED(args.get_VirtualKey(&key)) ||
+        FAILED(args.get_KeyEventLParam(&lparam))) {
+        return S_OK;  // the key goes on to the page
+    }
+    if (kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN &&
+        kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN) {
+        return S_OK;
+    }
+    if (SendMessageW(window, accelerator_key_message(), key, lparam) != 0) {
+        return args.put_Handled(TRUE);
+    }
+    return S_OK;
+}
+
+}  // namespace
+
 Status WebView::add_event_handlers(const WebViewSettings& settings) {
     // A page's window.close() takes the web view away; the main window stays open and empty.
     // What the page kept in the shell (subscriptions, held calls) ends with it, so a page that is
@@ -385,6 +408,21 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
     }
     QUIVO_TRY(events_.add(*web_view_.Get(), &ICoreWebView2::add_ProcessFailed,
                           &ICoreWebView2::remove_ProcessFailed, process_failed.Get()));
+    // Keys pressed in the page go to the runtime, not to the window: the window's menus are
+    // offered those that could be accelerators, and what they take never reaches the page.
+    auto accelerator_key =
+        ComHandler<ICoreWebView2AcceleratorKeyPressedEventHandler, ICoreWebView2Controller*,
+                   ICoreWebView2AcceleratorKeyPressedEventArgs*>::
+            create([window = window_.handle()](ICoreWebView2Controller*,
+                                               ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+                return args ? offer_accelerator_key(window, *args) : E_INVALIDARG;
+            });
+    if (!accelerator_key) {
+        return hresult_error(E_OUTOFMEMORY);
+    }
+    QUIVO_TRY(events_.add(*controller_.Get(), &ICoreWebView2Controller::add_AcceleratorKeyPressed,
+                          &ICoreWebView2Controller::remove_AcceleratorKeyPressed,
+                          accelerator_key.Get()));
     if (!settings.page_load_handler) {
         return success();
     }

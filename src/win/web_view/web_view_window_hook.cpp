@@ -2,11 +2,24 @@
 
 #include "win/base/native_geometry.h"
 #include "win/web_view/web_view_host_window.h"
+#include "win/window/key_messages.h"
 
 namespace quivo::win {
 namespace {
 
 constexpr UINT_PTR kHookId = 1;
+
+// Ctrl+`key` as the keyboard gives it, to the window with the keyboard focus.
+bool send_ctrl_key(UINT key) {
+    INPUT keys[4] = {};
+    const WORD codes[4] = {VK_CONTROL, static_cast<WORD>(key), static_cast<WORD>(key), VK_CONTROL};
+    for (int index = 0; index < 4; ++index) {
+        keys[index].type = INPUT_KEYBOARD;
+        keys[index].ki.wVk = codes[index];
+        keys[index].ki.dwFlags = index < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    return SendInput(4, keys, sizeof(INPUT)) == 4;
+}
 
 }  // namespace
 
@@ -40,8 +53,22 @@ Result<std::unique_ptr<WebViewWindowHook>> WebViewWindowHook::install(
 
 LRESULT CALLBACK WebViewWindowHook::procedure(HWND window, UINT message, WPARAM wparam,
                                               LPARAM lparam, UINT_PTR, DWORD_PTR data) {
-    reinterpret_cast<WebViewWindowHook*>(data)->on_message(message, wparam);
+    auto* self = reinterpret_cast<WebViewWindowHook*>(data);
+    if (message == edit_key_message() && message != 0) {
+        return self->send_edit_key(static_cast<UINT>(wparam)) ? 1 : 0;
+    }
+    self->on_message(message, wparam);
     return DefSubclassProc(window, message, wparam, lparam);
+}
+
+bool WebViewWindowHook::send_edit_key(UINT key) {
+    // The page's focused content gets the key as if the user typed it: the runtime's own
+    // editing, which a page cannot refuse the way it can refuse scripted clipboard access.
+    if (!controller_ || key == 0 ||
+        FAILED(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC))) {
+        return false;
+    }
+    return send_ctrl_key(key);
 }
 
 // Failures here are dropped: the message goes on to the window whatever happens.

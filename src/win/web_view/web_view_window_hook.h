@@ -1,4 +1,5 @@
-// Keeps the web view in step with its main window: size, position and focus. Installed as a
+// Keeps the web view in step with its main window: size, position and focus, and carries out
+// the window's editing keys (edit_key_message) in it. Installed as a
 // subclass of the main window; it holds a reference to the controller until the main window is
 // destroyed.
 #pragma once
@@ -34,6 +35,8 @@ class WebViewWindowHook {
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                       UINT_PTR id, DWORD_PTR data);
     void on_message(UINT message, WPARAM wparam);
+    // Gives the web view focus and sends it Ctrl+`key` (an editing key); false if it cannot.
+    bool send_edit_key(UINT key);
 
     HWND main_window_;
     HWND host_;

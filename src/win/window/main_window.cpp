@@ -489,9 +489,11 @@ void MainWindow::on_min_max_info(MINMAXINFO& info) {
     if (!current.decorated) {
         style &= ~kUndecoratedRemoved;
     }
+    // The menu bar is part of the frame: the client area keeps the minimum with a bar too.
+    const FrameAllowance frame = frame_allowance(window_, style, ex_style);
     const auto outer_size = [&](PhysicalSize client) {
-        const RECT outer = outer_rect_for_client(window_, rect_of_size(client), style, ex_style);
-        return POINT{rect_width(outer), rect_height(outer)};
+        const PhysicalSize outer = frame.outer_size(client);
+        return POINT{static_cast<LONG>(outer.width), static_cast<LONG>(outer.height)};
     };
     if (has_minimum) {
         const PhysicalSize system{static_cast<std::uint32_t>(GetSystemMetrics(SM_CXMINTRACK)),
@@ -544,14 +546,12 @@ LRESULT MainWindow::on_dpi_changed(WPARAM wparam, const RECT& suggested) {
         if (!before.decorated) {
             style &= ~kUndecoratedRemoved;
         }
-        const RECT margins = outer_rect_for_client(window_, {0, 0, 0, 0}, style, ex_style);
-        const LONG client_left = suggested.left - margins.left;
-        const LONG client_top = suggested.top - margins.top;
-        target = outer_rect_for_client(
-            window_,
-            {client_left, client_top, client_left + static_cast<LONG>(new_size.width),
-             client_top + static_cast<LONG>(new_size.height)},
-            style, ex_style);
+        // At the new DPI, with the menu bar when the window has one.
+        const FrameAllowance frame = frame_allowance(window_, style, ex_style);
+        const PhysicalPoint origin = frame.client_origin(pixel_rect(suggested));
+        target = native_rect(frame.outer_for_client(
+            {origin.x, origin.y, origin.x + static_cast<std::int32_t>(new_size.width),
+             origin.y + static_cast<std::int32_t>(new_size.height)}));
         if (before.dragging) {
             POINT cursor{};
             GetCursorPos(&cursor);

@@ -1,5 +1,6 @@
 #include "win/window/window_scale.h"
 
+#include "win/base/native_geometry.h"
 #include "win/base/system_function.h"
 
 namespace quivo::win {
@@ -56,17 +57,25 @@ std::uint32_t window_dpi(HWND window) {
     return kBaseDpiValue;
 }
 
-RECT outer_rect_for_client(HWND window, RECT client, DWORD style, DWORD ex_style) {
+FrameAllowance frame_allowance(HWND window, DWORD style, DWORD ex_style) {
     using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
     static const SystemFunction<AdjustForDpiFunction> adjust_for_dpi{L"user32.dll",
                                                                      "AdjustWindowRectExForDpi"};
-    RECT outer = client;
-    if (adjust_for_dpi && get_dpi_for_window()) {
-        adjust_for_dpi(&outer, style, FALSE, ex_style, get_dpi_for_window()(window));
-    } else {
-        AdjustWindowRectEx(&outer, style, FALSE, ex_style);
+    const auto adjusted = [&](BOOL menu) {
+        RECT outer{};
+        if (adjust_for_dpi && get_dpi_for_window()) {
+            adjust_for_dpi(&outer, style, menu, ex_style, get_dpi_for_window()(window));
+        } else {
+            AdjustWindowRectEx(&outer, style, menu, ex_style);
+        }
+        return outer;
+    };
+    const RECT plain = adjusted(FALSE);
+    FrameAllowance frame{pixel_rect(plain), 0};
+    if (GetMenu(window) != nullptr) {
+        frame.menu_bar = plain.top - adjusted(TRUE).top;
     }
-    return outer;
+    return frame;
 }
 
 }  // namespace quivo::win

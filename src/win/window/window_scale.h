@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/window/window_geometry.h"
+
 namespace quivo::win {
 
 // The monitor's effective DPI (GetDpiForMonitor); 96 where the function is missing or fails.
@@ -15,8 +17,9 @@ std::uint32_t monitor_dpi(HMONITOR monitor);
 // context; else 96.
 std::uint32_t window_dpi(HWND window);
 
-// A window rectangle grown from a client rectangle for the style, at the window's DPI where the
-// system can do that (AdjustWindowRectExForDpi with GetDpiForWindow), else at the system DPI.
-RECT outer_rect_for_client(HWND window, RECT client, DWORD style, DWORD ex_style);
+// What the frame of `window` adds around its client area for the style, at the window's DPI where
+// the system can do that (AdjustWindowRectExForDpi with GetDpiForWindow), else at the system DPI;
+// the menu bar counts when the window has one (one row of it).
+FrameAllowance frame_allowance(HWND window, DWORD style, DWORD ex_style);
 
 }  // namespace quivo::win

@@ -98,6 +98,35 @@ TEST(WindowGeometry, RescalesTheClientSizeThroughLogicalPixels) {
     EXPECT_EQ(rescale_client_size({1001, 333}, 1.25, 1.75), (PhysicalSize{1401, 466}));  // 466.2
 }
 
+TEST(WindowGeometry, TheMenuBarIsPartOfTheFrame) {
+    // At 150 %: 11 pixels at the sides, 45 above, 11 below; a bar of one row is 29 pixels.
+    const PixelRect frame_at_150{-11, -45, 11, 11};
+    struct Case {
+        FrameAllowance frame;
+        PixelRect client;
+        PixelRect outer;
+    };
+    const std::vector<Case> cases = {
+        {{kFrameAt100, 0}, {100, 200, 1380, 1020}, {92, 169, 1388, 1028}},
+        {{kFrameAt100, 20}, {100, 200, 1380, 1020}, {92, 149, 1388, 1028}},
+        {{frame_at_150, 29}, {0, 0, 1920, 1230}, {-11, -74, 1931, 1241}},
+    };
+    for (const Case& tried : cases) {
+        EXPECT_EQ(tried.frame.outer_for_client(tried.client), tried.outer);
+        EXPECT_EQ(tried.frame.client_origin(tried.outer),
+                  (PhysicalPoint{tried.client.left, tried.client.top}));
+        EXPECT_EQ(tried.frame.outer_size({static_cast<std::uint32_t>(tried.client.width()),
+                                          static_cast<std::uint32_t>(tried.client.height())}),
+                  (PhysicalSize{static_cast<std::uint32_t>(tried.outer.width()),
+                                static_cast<std::uint32_t>(tried.outer.height())}));
+    }
+    // The minimum tracking size of a window with a bar at 150 % keeps 960 x 640 logical pixels
+    // for the client area: 1440 x 960 inside a frame of 22 x 56 and a bar of 29.
+    const FrameAllowance with_bar{frame_at_150, 29};
+    EXPECT_EQ(with_bar.outer_size(tracking_client_size(960, 640, 1.5, {136, 39})),
+              (PhysicalSize{1462, 1045}));
+}
+
 TEST(WindowGeometry, ScaleFactorChangesBelowEpsilonAreIgnored) {
     EXPECT_FALSE(scale_factor_differs(1.5, 1.5));
     EXPECT_FALSE(scale_factor_differs(1.0, 1.0 + 1e-17));

@@ -460,6 +460,22 @@ TEST_F(ResourceGroupsTest, SetsARealWindowMenuAndKeepsTheClientArea) {
     driver.join();
     EXPECT_TRUE(popup_saved.ok()) << popup_saved.error().describe();
 
+    // At another scale the bar is made again, its icons at that scale's small-icon size.
+    const auto icon_side = [&] {
+        BITMAP bitmap{};
+        const HMENU shown_file = item_info(GetMenu(host_), 0).hSubMenu;
+        GetObjectW(item_info(shown_file, 3).hbmpItem, sizeof bitmap, &bitmap);
+        return bitmap.bmWidth;
+    };
+    EXPECT_EQ(icon_side(), 16);
+    for (const auto& [dpi, side] : {std::pair{144, 24}, std::pair{96, 16}}) {
+        RECT suggested = frame;
+        SendMessageW(host_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(icon_side(), side) << dpi;
+        EXPECT_EQ(item_text(GetMenu(host_), 0), L"&File");
+    }
+
     // A change is shown at once; taking the bar away gives the height back.
     direct("menu:set_text", {{"rid", 8}, {"text", "&About"}});
     bar = GetMenu(host_);

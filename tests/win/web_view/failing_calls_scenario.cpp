@@ -51,6 +51,7 @@ int failing_calls(const std::wstring& exe, const std::wstring& runtime) {
         "ICoreWebView2Settings9.put_IsNonClientRegionSupportEnabled",
         "ICoreWebView2.add_WindowCloseRequested",
         "ICoreWebView2.add_ProcessFailed",
+        "ICoreWebView2Controller.add_AcceleratorKeyPressed",
         "ICoreWebView2.add_ContentLoading",
         "ICoreWebView2.add_NavigationCompleted",
         "ICoreWebView2Controller.put_IsVisible",

@@ -85,6 +85,7 @@ void check_creation(const RuntimeLog& log, HWND window) {
         "ICoreWebView2.add_ProcessFailed(object)",
         "ICoreWebView2.add_WindowCloseRequested(object)",
         "ICoreWebView2.add_ProcessFailed(object)",
+        "ICoreWebView2Controller.add_AcceleratorKeyPressed(object)",
         "ICoreWebView2.add_ContentLoading(object)",
         "ICoreWebView2.add_NavigationCompleted(object)",
         "ICoreWebView2Controller.put_IsVisible(1)",

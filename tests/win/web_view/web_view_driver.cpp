@@ -63,6 +63,9 @@ int wmain(int argc, wchar_t** argv) {
     if (scenario == L"older-runtime") {
         return older_runtime(exe, runtime);
     }
+    if (scenario == L"menus") {
+        return menus(exe, runtime);
+    }
     if (scenario == L"theme-change") {
         return theme_change(exe, runtime);
     }

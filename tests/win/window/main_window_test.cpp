@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -247,6 +248,48 @@ TEST_F(MainWindowTest, DpiChangeKeepsThePhysicalSizeWithoutLiveDraggingAndTakesA
     EXPECT_EQ(client.cx, 1000);
     EXPECT_EQ(client.cy, 700);
     choosing.cancel();
+}
+
+TEST_F(MainWindowTest, AWindowWithAMenuBarKeepsItsClientSizeAndMinimumAcrossAScaleChange) {
+    auto window = create(main_entry());
+    ASSERT_TRUE(window);
+    const HWND handle = window->handle();
+    HMENU bar = CreateMenu();
+    AppendMenuW(bar, MF_STRING, 1, L"&File");
+    AppendMenuW(bar, MF_STRING, 2, L"&Help");
+    ASSERT_TRUE(SetMenu(handle, bar));
+    const SIZE before = client_size(handle);
+    const DragFullWindows live_dragging(true);
+
+    RECT suggested{100, 60, 100 + 1616, 60 + 1100};
+    SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&suggested));
+    SIZE client = client_size(handle);
+    EXPECT_EQ(client.cx, std::lround(before.cx * 1.25));
+    EXPECT_EQ(client.cy, std::lround(before.cy * 1.25));  // the bar does not come out of it
+
+    // The smallest client area the user can drag to is the minimum, with the bar above it.
+    const auto smallest_client = [&] {
+        MINMAXINFO info{};
+        SendMessageW(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        RECT outer{};
+        GetWindowRect(handle, &outer);
+        const SIZE now = client_size(handle);
+        return SIZE{info.ptMinTrackSize.x - (outer.right - outer.left - now.cx),
+                    info.ptMinTrackSize.y - (outer.bottom - outer.top - now.cy)};
+    };
+    SIZE minimum = smallest_client();
+    EXPECT_EQ(minimum.cx, 1200);
+    EXPECT_EQ(minimum.cy, 800);
+
+    SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    client = client_size(handle);
+    EXPECT_EQ(client.cx, before.cx);
+    EXPECT_EQ(client.cy, before.cy);
+    minimum = smallest_client();
+    EXPECT_EQ(minimum.cx, 960);
+    EXPECT_EQ(minimum.cy, 640);
+    SetMenu(handle, nullptr);
+    DestroyMenu(bar);
 }
 
 TEST_F(MainWindowTest, ExplicitThemesSwitchAndNotifyOnlyOnAChange) {

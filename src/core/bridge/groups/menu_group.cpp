@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <utility>
 
 #include "core/bridge/answer_writer.h"
@@ -11,13 +12,14 @@
 namespace quivo {
 namespace {
 
-std::shared_ptr<MenuNode> text_item(std::string id, std::string text,
+std::shared_ptr<MenuNode> text_item(std::string id, std::string text, MenuAction action,
                                     std::string accelerator = {}) {
     auto item = std::make_shared<MenuNode>();
     item->kind = MenuNodeKind::text;
     item->id = std::move(id);
     item->text = std::move(text);
     item->accelerator = std::move(accelerator);
+    item->action = action;
     return item;
 }
 
@@ -112,7 +114,7 @@ std::span<const OperationGroup::Operation> MenuGroup::operations() const {
         {"items", &MenuGroup::items, kMenu, list_of(menu_item)},
         {"item", &MenuGroup::item, kItem, or_null(menu_item)},
         {"popup", &MenuGroup::popup, kPopup, nothing},
-        {"set_as_app_menu", &MenuGroup::not_on_windows, {}, nothing},
+        {"set_as_app_menu", &MenuGroup::set_as_app_menu, kWindowMenu, nothing},
         {"set_as_window_menu", &MenuGroup::set_as_window_menu, kWindowMenu, nothing},
         {"set_as_window_list_menu", &MenuGroup::not_on_windows, {}, nothing},
         {"set_as_help_menu", &MenuGroup::not_on_windows, {}, nothing},
@@ -173,13 +175,33 @@ Result<std::shared_ptr<MenuNode>> MenuGroup::labelled_item_of(const OperationCal
 
 Result<std::vector<std::shared_ptr<MenuNode>>> MenuGroup::items_to_add(const OperationCall& call,
                                                                        const MenuNode& menu) {
+    const CallArguments arguments(call);
+    // Every listed id stands in the menu at least once, so a list that cannot fit is refused
+    // before any id is looked up.
+    const rapidjson::Value* listed = arguments.value("items");
+    if (listed != nullptr && listed->IsArray() &&
+        listed->Size() > kMaxShownMenuItems - std::min(menu.items.size(), kMaxShownMenuItems)) {
+        return too_many_items();
+    }
+    const std::vector<std::uint32_t> ids = arguments.resource_ids("items");
     std::vector<std::shared_ptr<MenuNode>> items;
-    for (const ResourceId id : CallArguments(call).resource_ids("items")) {
-        auto item = QUIVO_TRY(table(call).get<MenuNode>(id, ResourceKind::menu_item));
-        if (item->reaches(&menu)) {
-            return Error::message("submenu " + std::to_string(id) + " cannot be put inside itself");
+    items.reserve(ids.size());
+    // An id listed again is looked up and checked once.
+    std::unordered_map<ResourceId, std::size_t> first_listed;
+    std::vector<const MenuNode*> distinct;
+    for (const ResourceId id : ids) {
+        if (const auto known = first_listed.find(id); known != first_listed.end()) {
+            items.push_back(items[known->second]);
+            continue;
         }
+        auto item = QUIVO_TRY(table(call).get<MenuNode>(id, ResourceKind::menu_item));
+        first_listed.emplace(id, items.size());
+        distinct.push_back(item.get());
         items.push_back(std::move(item));
+    }
+    if (const MenuNode* loop = first_reaching(distinct, &menu)) {
+        return Error::message("submenu " + std::to_string(table(call).id_of(loop)) +
+                              " cannot be put inside itself");
     }
     return items;
 }
@@ -248,20 +270,24 @@ Result<BridgeValue> MenuGroup::create(OperationGroup& group, const OperationCall
     return created_answer(id, node->id);
 }
 
-// A menu bar with the usual Edit and Window menus; their items only raise the menu event.
+// A menu bar with the usual Edit and Window menus, whose items the shell acts on itself: the
+// accelerators shown are the web view's own editing keys and the system's close key.
 Result<BridgeValue> MenuGroup::create_default(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
     auto menu = std::make_shared<MenuNode>();
     menu->kind = MenuNodeKind::menu;
     menu->items = {
         submenu("edit", "&Edit",
-                {text_item("undo", "&Undo", "Ctrl+Z"), text_item("redo", "&Redo", "Ctrl+Y"),
-                 separator(), text_item("cut", "Cu&t", "Ctrl+X"),
-                 text_item("copy", "&Copy", "Ctrl+C"), text_item("paste", "&Paste", "Ctrl+V"),
-                 separator(), text_item("select_all", "Select &All", "Ctrl+A")}),
+                {text_item("undo", "&Undo", MenuAction::undo, "Ctrl+Z"),
+                 text_item("redo", "&Redo", MenuAction::redo, "Ctrl+Y"), separator(),
+                 text_item("cut", "Cu&t", MenuAction::cut, "Ctrl+X"),
+                 text_item("copy", "&Copy", MenuAction::copy, "Ctrl+C"),
+                 text_item("paste", "&Paste", MenuAction::paste, "Ctrl+V"), separator(),
+                 text_item("select_all", "Select &All", MenuAction::select_all, "Ctrl+A")}),
         submenu("window", "&Window",
-                {text_item("minimize", "Mi&nimize"), text_item("maximize", "Ma&ximize"),
-                 separator(), text_item("close_window", "&Close", "Alt+F4")}),
+                {text_item("minimize", "Mi&nimize", MenuAction::minimize),
+                 text_item("maximize", "Ma&ximize", MenuAction::maximize), separator(),
+                 text_item("close_window", "&Close", MenuAction::close, "Alt+F4")}),
     };
     const ResourceId id = QUIVO_TRY(self.hold(call, menu));
     menu->id = std::to_string(id);
@@ -386,32 +412,45 @@ Result<BridgeValue> MenuGroup::popup(OperationGroup& group, const OperationCall&
     return BridgeValue{};
 }
 
+Status MenuGroup::set_window_menus(const OperationCall& call,
+                                   const std::vector<std::string>& labels) {
+    const CallArguments arguments(call);
+    std::shared_ptr<MenuNode> menu;
+    if (!arguments.given_as_null("rid")) {
+        menu =
+            QUIVO_TRY(table(call).get<MenuNode>(arguments.resource_id("rid"), ResourceKind::menu));
+        QUIVO_TRY(check_shown_size(*menu));
+    }
+    for (const std::string& window : labels) {
+        QUIVO_TRY(host_->show_window_menu(window, menu));
+        if (menu) {
+            window_menus_.insert_or_assign(window, WindowMenu{menu, call.caller.document});
+        } else if (const auto shown = window_menus_.find(window); shown != window_menus_.end()) {
+            window_menus_.erase(shown);
+        }
+    }
+    return success();
+}
+
 // {rid}: the menu becomes the caller's window's menu bar; {rid: null} takes the bar away.
 Result<BridgeValue> MenuGroup::set_as_window_menu(OperationGroup& group,
                                                   const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
-    const CallArguments arguments(call);
-    const std::string_view window = call.caller.window_label;
-    if (arguments.given_as_null("rid")) {
-        QUIVO_TRY(self.host_->show_window_menu(window, nullptr));
-        if (const auto shown = self.window_menus_.find(window); shown != self.window_menus_.end()) {
-            self.window_menus_.erase(shown);
-        }
-        return BridgeValue{};
-    }
-    const ResourceId id = arguments.resource_id("rid");
-    auto menu = QUIVO_TRY(self.table(call).get<MenuNode>(id, ResourceKind::menu));
-    QUIVO_TRY(check_shown_size(*menu));
-    QUIVO_TRY(self.host_->show_window_menu(window, menu));
-    self.window_menus_.insert_or_assign(std::string(window),
-                                        WindowMenu{std::move(menu), call.caller.document});
+    QUIVO_TRY(self.set_window_menus(call, {std::string(call.caller.window_label)}));
+    return BridgeValue{};
+}
+
+// {rid}: the menu bar of every window of the application; {rid: null} takes them away.
+Result<BridgeValue> MenuGroup::set_as_app_menu(OperationGroup& group, const OperationCall& call) {
+    auto& self = static_cast<MenuGroup&>(group);
+    QUIVO_TRY(self.set_window_menus(call, self.host_->window_labels()));
     return BridgeValue{};
 }
 
 Result<BridgeValue> MenuGroup::not_on_windows(OperationGroup&, const OperationCall&) {
     return Error::message(
-        "the application, window-list and help menus are not supported on Windows: use "
-        "menu:set_as_window_menu");
+        "the window-list and help menus are not supported on Windows: use "
+        "menu:set_as_window_menu or menu:set_as_app_menu");
 }
 
 Result<BridgeValue> MenuGroup::text(OperationGroup& group, const OperationCall& call) {
@@ -489,6 +528,9 @@ Result<BridgeValue> MenuGroup::set_icon(OperationGroup& group, const OperationCa
 }
 
 void MenuGroup::item_picked(const std::shared_ptr<MenuNode>& item) {
+    if (item->action != MenuAction::none) {
+        return;
+    }
     if (item->kind == MenuNodeKind::check) {
         item->checked = !item->checked;
         (void)refresh(item.get());  // the event still goes out; the next change shows it again

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/groups/menu_node.h"
@@ -35,6 +36,8 @@ class MenuHost {
     // the window's client area as it was; null takes the bar away.
     virtual Status show_window_menu(std::string_view window_label,
                                     std::shared_ptr<const MenuNode> menu) = 0;
+    // The labels of the application's windows, whose menu bars an application menu sets.
+    virtual std::vector<std::string> window_labels() = 0;
     // Pops `menu` up in window `window_label` at `position`, or at the cursor without one. The
     // call returns before the user picks.
     virtual Status pop_up(std::string_view window_label, std::shared_ptr<const MenuNode> menu,
@@ -59,7 +62,8 @@ class MenuGroup final : public OperationGroup {
     Status set_up() override;
     void document_gone(DocumentId document) override;
 
-    // The user picked `item`: a check item flips, and the listeners hear its id.
+    // The user picked `item`: a check item flips, and the listeners hear its id. Items of the
+    // default menu are the shell's own: the host acts on them, and pages hear nothing.
     void item_picked(const std::shared_ptr<MenuNode>& item);
 
   private:
@@ -79,6 +83,9 @@ class MenuGroup final : public OperationGroup {
     static Result<BridgeValue> item(OperationGroup& group, const OperationCall& call);
     static Result<BridgeValue> popup(OperationGroup& group, const OperationCall& call);
     static Result<BridgeValue> set_as_window_menu(OperationGroup& group, const OperationCall& call);
+    static Result<BridgeValue> set_as_app_menu(OperationGroup& group, const OperationCall& call);
+    // Shows the menu "rid" names (or none, for null) as the bar of each window in `labels`.
+    Status set_window_menus(const OperationCall& call, const std::vector<std::string>& labels);
     static Result<BridgeValue> not_on_windows(OperationGroup& group, const OperationCall& call);
     static Result<BridgeValue> text(OperationGroup& group, const OperationCall& call);
     static Result<BridgeValue> set_text(OperationGroup& group, const OperationCall& call);

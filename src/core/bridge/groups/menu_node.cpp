@@ -89,6 +89,11 @@ Result<std::string> key_shown(std::string_view key) {
 
 }  // namespace
 
+Error too_many_items() {
+    return Error::message("a menu may show at most " + std::to_string(kMaxShownMenuItems) +
+                          " items");
+}
+
 std::string_view menu_node_kind_name(MenuNodeKind kind) {
     for (const auto& [known, name] : kKindNames) {
         if (known == kind) {
@@ -114,23 +119,45 @@ std::string MenuNode::shown_text() const {
 }
 
 bool MenuNode::reaches(const MenuNode* node) const {
+    const MenuNode* start = this;
+    return first_reaching({&start, 1}, node) != nullptr;
+}
+
+const MenuNode* first_reaching(std::span<const MenuNode* const> starts, const MenuNode* target,
+                               std::size_t* visits) {
     // Items can be shared, so the nodes form a graph whose paths can be many more than its
-    // nodes: each node is visited once.
-    std::vector<const MenuNode*> pending = {this};
-    std::unordered_set<const MenuNode*> seen = {this};
-    while (!pending.empty()) {
-        const MenuNode* visited = pending.back();
-        pending.pop_back();
-        if (visited == node) {
-            return true;
+    // nodes: each node is visited once, whichever start it was reached from.
+    struct Pending {
+        const MenuNode* node;
+        const MenuNode* start;
+    };
+    std::vector<Pending> pending;
+    std::unordered_set<const MenuNode*> seen;
+    for (const MenuNode* start : starts) {
+        if (seen.insert(start).second) {
+            pending.push_back({start, start});
         }
-        for (const auto& item : visited->items) {
+    }
+    std::size_t looked_at = 0;
+    const MenuNode* found = nullptr;
+    while (!pending.empty() && found == nullptr) {
+        const Pending visited = pending.back();
+        pending.pop_back();
+        ++looked_at;
+        if (visited.node == target) {
+            found = visited.start;
+            break;
+        }
+        for (const auto& item : visited.node->items) {
             if (seen.insert(item.get()).second) {
-                pending.push_back(item.get());
+                pending.push_back({item.get(), visited.start});
             }
         }
     }
-    return false;
+    if (visits != nullptr) {
+        *visits += looked_at;
+    }
+    return found;
 }
 
 namespace {
@@ -141,8 +168,7 @@ Status count_shown(const MenuNode& menu, std::size_t depth, std::size_t& room) {
     }
     for (const auto& item : menu.items) {
         if (room == 0) {
-            return Error::message("a menu may show at most " + std::to_string(kMaxShownMenuItems) +
-                                  " items");
+            return too_many_items();
         }
         --room;
         if (item->kind == MenuNodeKind::submenu) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +18,18 @@ namespace quivo {
 
 enum class MenuNodeKind { menu, text, check, icon, separator, submenu };
 
+// What the shell itself does when an item of its default menu is picked: edit the web view's
+// focused content, or act on the window. Items pages make have none.
+enum class MenuAction { none, undo, redo, cut, copy, paste, select_all, minimize, maximize, close };
+
 // What one shown menu may hold: items counted wherever they stand (a shared item counts each
 // time), and submenus within submenus. Shared items could otherwise make a small set of nodes
 // show as an enormous menu.
 inline constexpr std::size_t kMaxShownMenuItems = 4096;
 inline constexpr std::size_t kMaxMenuDepth = 16;
+
+// "a menu may show at most 4096 items"
+Error too_many_items();
 
 // "menu", "text", "check", "icon", "separator", "submenu".
 std::string_view menu_node_kind_name(MenuNodeKind kind);
@@ -36,6 +44,7 @@ struct MenuNode final : SharedResource {
     std::string accelerator;  // as shown, "Ctrl+Shift+S"; empty for none
     std::shared_ptr<const ShellImage> icon;
     std::vector<std::shared_ptr<MenuNode>> items;  // menus and submenus only
+    MenuAction action = MenuAction::none;
 
     bool holds_items() const { return kind == MenuNodeKind::menu || kind == MenuNodeKind::submenu; }
     bool has_text() const { return kind != MenuNodeKind::menu && kind != MenuNodeKind::separator; }
@@ -44,6 +53,12 @@ struct MenuNode final : SharedResource {
     // Whether `node` is this node or stands anywhere below it.
     bool reaches(const MenuNode* node) const;
 };
+
+// The first of `starts` below which (or which itself) `target` stands, or null. One walk serves
+// all of them: a node reached from one start is not walked again from another. `visits`, when
+// given, grows by the nodes looked at.
+const MenuNode* first_reaching(std::span<const MenuNode* const> starts, const MenuNode* target,
+                               std::size_t* visits = nullptr);
 
 // Whether `menu` stays within what one shown menu may hold. Counting stops at the limit, so a
 // graph of shared items costs no more than the limit to check.

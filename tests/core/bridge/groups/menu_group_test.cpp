@@ -206,8 +206,7 @@ TEST(MenuGroup, ArgumentsAndKindsAreChecked) {
         EXPECT_EQ(page.error(tried.operation, tried.payload), tried.error)
             << tried.operation << " " << tried.payload.dump();
     }
-    for (const char* other :
-         {"menu:set_as_app_menu", "menu:set_as_window_list_menu", "menu:set_as_help_menu"}) {
+    for (const char* other : {"menu:set_as_window_list_menu", "menu:set_as_help_menu"}) {
         EXPECT_NE(page.error(other, {{"rid", menu}}).find("not supported on Windows"),
                   std::string::npos);
     }
@@ -256,6 +255,136 @@ TEST(MenuGroup, SharedItemsCannotMakeAMenuTooLargeOrTooDeepToShow) {
     const auto wrapper = page.create({{"kind", "submenu"}, {"text", "W"}, {"items", {top}}});
     EXPECT_EQ(page.error("menu:create", {{"kind", "menu"}, {"items", {wrapper}}}),
               "submenus nest more than 16 deep");
+}
+
+TEST(MenuGroup, ListsOfItemsAreBoundedAndRepeatedIdsStandEachTime) {
+    ResourceGroupsFixture shell;
+    MenuPage page{{shell}};
+    const auto menu = page.create({{"kind", "menu"}});
+    const auto text = page.item("text", "t", "T");
+    // A list that cannot fit is refused before its ids are looked up: none of these exist.
+    const nlohmann::json unknown(kMaxShownMenuItems + 1, 900);
+    EXPECT_EQ(page.error("menu:append", {{"rid", menu}, {"items", unknown}}),
+              "a menu may show at most 4096 items");
+    EXPECT_EQ(page.error("menu:create", {{"kind", "submenu"}, {"items", unknown}}),
+              "a menu may show at most 4096 items");
+    // So is one that cannot fit beside what the menu holds already.
+    page.call("menu:append", {{"rid", menu}, {"items", nlohmann::json(4000, text)}});
+    EXPECT_EQ(page.error("menu:insert",
+                         {{"rid", menu}, {"items", nlohmann::json(97, 900)}, {"position", 0}}),
+              "a menu may show at most 4096 items");
+    page.call("menu:append", {{"rid", menu}, {"items", nlohmann::json(96, text)}});
+    EXPECT_EQ(page.call("menu:items", {{"rid", menu}}).size(), 4096u);
+
+    // A repeated id stands as often as it is listed; the check that a submenu does not go
+    // inside itself holds for repeats too.
+    const auto sub = page.create({{"kind", "submenu"}, {"text", "S"}});
+    const auto other = page.item("text", "o", "O");
+    page.call("menu:append", {{"rid", sub}, {"items", {other, text, other}}});
+    EXPECT_EQ(page.ids(sub), (std::vector<std::string>{"o", "t", "o"}));
+    const auto outer = page.create({{"kind", "submenu"}, {"text", "Outer"}, {"items", {sub}}});
+    EXPECT_EQ(page.error("menu:append", {{"rid", sub}, {"items", {text, outer, text, outer}}}),
+              "submenu " + std::to_string(outer.get<int>()) + " cannot be put inside itself");
+    EXPECT_EQ(page.ids(sub), (std::vector<std::string>{"o", "t", "o"}));
+
+    // A submenu of 4000 items listed 10,000 times: refused by the list's length alone.
+    const auto big = page.create({{"kind", "submenu"}, {"text", "Big"}});
+    page.call("menu:append", {{"rid", big}, {"items", nlohmann::json(4000, text)}});
+    const auto bar = page.create({{"kind", "menu"}});
+    EXPECT_EQ(page.error("menu:append", {{"rid", bar}, {"items", nlohmann::json(10000, big)}}),
+              "a menu may show at most 4096 items");
+}
+
+TEST(MenuGroup, ASharedGraphIsWalkedOnceForAllTheListedItems) {
+    // One submenu of 4000 leaves, listed 1000 times, and a chain beside it.
+    auto shared = std::make_shared<MenuNode>();
+    shared->kind = MenuNodeKind::submenu;
+    for (int index = 0; index < 4000; ++index) {
+        shared->items.push_back(std::make_shared<MenuNode>());
+    }
+    auto target = std::make_shared<MenuNode>();
+    target->kind = MenuNodeKind::menu;
+    auto holder = std::make_shared<MenuNode>();
+    holder->kind = MenuNodeKind::submenu;
+    holder->items = {shared, target};
+
+    std::vector<const MenuNode*> starts(1000, shared.get());
+    std::size_t visits = 0;
+    EXPECT_EQ(first_reaching(starts, target.get(), &visits), nullptr);
+    EXPECT_EQ(visits, 4001u);  // the submenu and its leaves, once
+
+    // The start reported is one the target stands below, even when another start's walk has
+    // already seen part of its graph.
+    starts = {shared.get(), holder.get(), shared.get()};
+    visits = 0;
+    EXPECT_EQ(first_reaching(starts, target.get(), &visits), holder.get());
+    EXPECT_LE(visits, 4003u);
+    EXPECT_TRUE(holder->reaches(target.get()));
+    EXPECT_FALSE(shared->reaches(target.get()));
+}
+
+TEST(MenuGroup, TheDefaultMenusItemsAreTheShellsOwnAndRaiseNoEvent) {
+    ResourceGroupsFixture shell;
+    MenuPage page{{shell, 3}};
+    const auto bar = page.call("menu:create_default", nlohmann::json::object())["rid"];
+    page.call("event:listen", {{"event", "quivo://menu-picked"}, {"handler", 5}});
+    const auto node = [&](const nlohmann::json& menu, const char* id) {
+        const auto rid = page.call("menu:item", {{"rid", menu}, {"id", id}})["rid"];
+        return shell.resources->table("main")
+            .get<MenuNode>(rid.get<ResourceId>(), ResourceKind::menu_item)
+            .value();
+    };
+    const auto edit = page.call("menu:item", {{"rid", bar}, {"id", "edit"}})["rid"];
+    const auto window = page.call("menu:item", {{"rid", bar}, {"id", "window"}})["rid"];
+    const std::vector<std::pair<nlohmann::json, std::pair<const char*, MenuAction>>> actions = {
+        {edit, {"undo", MenuAction::undo}},
+        {edit, {"redo", MenuAction::redo}},
+        {edit, {"cut", MenuAction::cut}},
+        {edit, {"copy", MenuAction::copy}},
+        {edit, {"paste", MenuAction::paste}},
+        {edit, {"select_all", MenuAction::select_all}},
+        {window, {"minimize", MenuAction::minimize}},
+        {window, {"maximize", MenuAction::maximize}},
+        {window, {"close_window", MenuAction::close}},
+    };
+    for (const auto& [menu, expected] : actions) {
+        const auto item = node(menu, expected.first);
+        EXPECT_EQ(item->action, expected.second) << expected.first;
+        shell.menus.pick(item);
+    }
+    EXPECT_TRUE(shell.delivered.empty());
+
+    // A page's own item is the page's, whatever its id.
+    const auto own = page.item("text", "copy", "Copy");
+    page.call("menu:append", {{"rid", edit}, {"items", {own}}});
+    const auto item = shell.resources->table("main")
+                          .get<MenuNode>(own.get<ResourceId>(), ResourceKind::menu_item)
+                          .value();
+    EXPECT_EQ(item->action, MenuAction::none);
+    shell.menus.pick(item);
+    ASSERT_EQ(shell.delivered.size(), 1u);
+    EXPECT_NE(shell.delivered[0].second.find("\"payload\":\"copy\""), std::string::npos);
+}
+
+TEST(MenuGroup, AnApplicationMenuIsTheBarOfEveryWindow) {
+    ResourceGroupsFixture shell;
+    shell.menus.windows = {"main", "tools"};
+    MenuPage page{{shell, 6}};
+    const auto menu = page.create({{"kind", "menu"}});
+    page.call("menu:append", {{"rid", menu}, {"items", {page.item("text", "a", "A")}}});
+    page.call("menu:set_as_app_menu", {{"rid", menu}});
+    EXPECT_EQ(shell.menus.window_menus,
+              (std::map<std::string, std::string>{{"main", "A"}, {"tools", "A"}}));
+    // A change shows in every window.
+    page.call("menu:append", {{"rid", menu}, {"items", {page.item("text", "b", "B")}}});
+    EXPECT_EQ(shell.menus.window_menus["tools"], "A|B");
+    page.call("menu:set_as_app_menu", {{"rid", nullptr}});
+    EXPECT_TRUE(shell.menus.window_menus.empty());
+
+    page.call("menu:set_as_app_menu", {{"rid", menu}});
+    shell.dispatcher->document_gone(6);
+    EXPECT_TRUE(shell.menus.window_menus.empty());
+    EXPECT_EQ(page.error("menu:set_as_app_menu", {{"rid", 99}}), "there is no resource with id 99");
 }
 
 TEST(MenuGroup, AcceleratorsAreShownInTheWindowsForm) {

@@ -91,6 +91,7 @@ struct FakeMenuHost final : MenuHost {
     struct Record {
         std::map<std::string, std::string> window_menus;  // label -> menu_text
         std::vector<std::string> popups;                  // "label x,y: menu_text"
+        std::vector<std::string> windows = {"main"};      // the application's windows
         PickHandler pick;
         Status next_failure = success();
     };
@@ -111,6 +112,8 @@ struct FakeMenuHost final : MenuHost {
         }
         return success();
     }
+
+    std::vector<std::string> window_labels() override { return record_->windows; }
 
     Status pop_up(std::string_view window_label, std::shared_ptr<const MenuNode> menu,
                   std::optional<MenuPosition> position) override {

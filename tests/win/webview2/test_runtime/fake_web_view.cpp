@@ -37,6 +37,12 @@ LRESULT CALLBACK view_window_procedure(HWND window, UINT message, WPARAM wparam,
     if (message == WM_SETFOCUS) {
         Runtime::get().log("event view-focused");
     }
+    // Keys typed into the page (the real runtime edits the page's focused content with them).
+    if (message == WM_KEYDOWN && (lparam & (1 << 30)) == 0 && wparam != VK_CONTROL) {
+        const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        Runtime::get().log("event key " + std::string(ctrl ? "ctrl+" : "") +
+                           std::to_string(static_cast<unsigned>(wparam)));
+    }
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
@@ -545,9 +551,13 @@ FakeController::FakeController(FakeEnvironment* environment, HWND parent, std::w
         GetClientRect(view_window_, &bounds_);
     }
     web_view_->set_view_window(view_window_);
+    latest = this;
 }
 
 FakeController::~FakeController() {
+    if (latest == this) {
+        latest = nullptr;
+    }
     if (view_window_ && IsWindow(view_window_)) {
         DestroyWindow(view_window_);
     }
@@ -585,6 +595,18 @@ HRESULT STDMETHODCALLTYPE FakeController::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REAS
         SetFocus(view_window_);
     }
     return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::add_AcceleratorKeyPressed(
+    ICoreWebView2AcceleratorKeyPressedEventHandler* eventHandler, EventRegistrationToken* token) {
+    QUIVO_RECORD(ICoreWebView2Controller, add_AcceleratorKeyPressed, eventHandler);
+    return accelerator_handlers_.add(eventHandler, token);
+}
+
+HRESULT STDMETHODCALLTYPE
+FakeController::remove_AcceleratorKeyPressed(EventRegistrationToken token) {
+    QUIVO_RECORD(ICoreWebView2Controller, remove_AcceleratorKeyPressed, token);
+    return accelerator_handlers_.remove(token) ? S_OK : E_INVALIDARG;
 }
 
 HRESULT STDMETHODCALLTYPE FakeController::get_ParentWindow(HWND* parentWindow) {

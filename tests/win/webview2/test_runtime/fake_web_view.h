@@ -301,6 +301,12 @@ class FakeController final : public ComObject<ICoreWebView2Controller4> {
     FakeController(FakeEnvironment* environment, HWND parent, std::wstring profile_path);
     ~FakeController() override;
     HWND view_window() const { return view_window_; }
+    // The most recently created controller that still lives; accelerator keys go to it.
+    inline static FakeController* latest = nullptr;
+    // Raises the accelerator-key event with `args`.
+    void accelerator_key(ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+        accelerator_handlers_.invoke(this, args);
+    }
 
     QUIVO_PROPERTY(ICoreWebView2Controller, IsVisible, BOOL, TRUE)
     HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override;
@@ -320,9 +326,10 @@ class FakeController final : public ComObject<ICoreWebView2Controller4> {
     QUIVO_NOT_USED(ICoreWebView2Controller, add_LostFocus,
                    (ICoreWebView2FocusChangedEventHandler*, EventRegistrationToken*))
     QUIVO_NOT_USED(ICoreWebView2Controller, remove_LostFocus, (EventRegistrationToken))
-    QUIVO_NOT_USED(ICoreWebView2Controller, add_AcceleratorKeyPressed,
-                   (ICoreWebView2AcceleratorKeyPressedEventHandler*, EventRegistrationToken*))
-    QUIVO_NOT_USED(ICoreWebView2Controller, remove_AcceleratorKeyPressed, (EventRegistrationToken))
+    HRESULT STDMETHODCALLTYPE
+    add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* eventHandler,
+                              EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) override;
     HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parentWindow) override;
     HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND parentWindow) override;
     HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;
@@ -356,6 +363,7 @@ class FakeController final : public ComObject<ICoreWebView2Controller4> {
     RECT bounds_{};
     Ref<FakeWebView> web_view_;
     bool closed_ = false;
+    HandlerList<ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_handlers_;
 };
 
 class FakeEnvironment final : public ComObject<ICoreWebView2Environment10> {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fake_accelerator_key.h"
 #include "fake_web_view.h"
 
 namespace quivo::test_runtime {
@@ -459,6 +460,10 @@ void Runtime::play(const std::string& line) {
         std::string json;
         std::getline(words >> std::ws, json);
         view->web_message(wide(address), wide(json));
+    } else if (kind == "accelerator-key") {
+        std::string rest;
+        std::getline(words, rest);
+        play_accelerator_key(address + rest);
     } else if (kind == "close") {
         view->close_request();
     } else if (kind == "text-drop" || kind == "text-drag-leave") {

@@ -1,0 +1,105 @@
+#include "fake_accelerator_key.h"
+
+#include <algorithm>
+#include <iterator>
+#include <sstream>
+
+#include "fake_web_view.h"
+
+namespace quivo::test_runtime {
+
+HRESULT STDMETHODCALLTYPE
+FakeAcceleratorKeyArgs::get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) {
+    if (kind == nullptr) {
+        return E_POINTER;
+    }
+    *kind = kind_;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeAcceleratorKeyArgs::get_VirtualKey(UINT* key) {
+    if (key == nullptr) {
+        return E_POINTER;
+    }
+    *key = key_;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeAcceleratorKeyArgs::get_KeyEventLParam(INT* lparam) {
+    if (lparam == nullptr) {
+        return E_POINTER;
+    }
+    *lparam = lparam_;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE
+FakeAcceleratorKeyArgs::get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) {
+    if (status == nullptr) {
+        return E_POINTER;
+    }
+    *status = {};
+    status->RepeatCount = 1;
+    status->ScanCode = (static_cast<UINT32>(lparam_) >> 16) & 0xFF;
+    status->IsMenuKeyDown = (lparam_ >> 29) & 1;
+    status->WasKeyDown = (lparam_ >> 30) & 1;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeAcceleratorKeyArgs::get_Handled(BOOL* handled) {
+    if (handled == nullptr) {
+        return E_POINTER;
+    }
+    *handled = handled_;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeAcceleratorKeyArgs::put_Handled(BOOL handled) {
+    handled_ = handled;
+    return S_OK;
+}
+
+void play_accelerator_key(const std::string& line) {
+    std::istringstream words(line);
+    std::string key_word;
+    words >> key_word;
+    const UINT key = static_cast<UINT>(std::stoul(key_word, nullptr, 0));
+    bool ctrl = false, alt = false, shift = false, repeat = false;
+    for (std::string word; words >> word;) {
+        ctrl |= word == "ctrl";
+        alt |= word == "alt";
+        shift |= word == "shift";
+        repeat |= word == "repeat";
+    }
+    FakeController* controller = FakeController::latest;
+    if (controller == nullptr) {
+        Runtime::get().log("event ignored accelerator-key");
+        return;
+    }
+    // The real runtime raises the event on the host's thread while the modifiers are down, so
+    // the host reads them from its own keyboard state.
+    BYTE saved[256] = {};
+    GetKeyboardState(saved);
+    BYTE pressed[256];
+    std::copy(std::begin(saved), std::end(saved), std::begin(pressed));
+    const auto press = [&](int virtual_key, bool down) { pressed[virtual_key] = down ? 0x80 : 0; };
+    press(VK_CONTROL, ctrl);
+    press(VK_LCONTROL, ctrl);
+    press(VK_MENU, alt);
+    press(VK_LMENU, alt);
+    press(VK_SHIFT, shift);
+    press(VK_LSHIFT, shift);
+    SetKeyboardState(pressed);
+    const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+    const INT lparam =
+        static_cast<INT>(1 | (scan << 16) | (alt ? 1u << 29 : 0u) | (repeat ? 1u << 30 : 0u));
+    Ref<FakeAcceleratorKeyArgs> args(new FakeAcceleratorKeyArgs(
+        alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
+        key, lparam));
+    controller->accelerator_key(args.get());
+    SetKeyboardState(saved);
+    Runtime::get().log("answer accelerator-key vk=" + std::to_string(key) +
+                       " handled=" + std::to_string(args->handled()));
+}
+
+}  // namespace quivo::test_runtime
