@@ -31,7 +31,61 @@ def render(size: int) -> bytes:
         capture_output=True,
     ).stdout
     check_rgba8(png, size)
-    return png
+    return repack(png)
+
+
+def repack(png: bytes) -> bytes:
+    """The same pixels in fewer bytes: every row filter and the per-row choice are tried at
+    zlib's highest level and the smallest kept (flat drawings favour no filter at all), with no
+    chunk but IHDR, IDAT and IEND. The icon group is copied into quivo.exe as it is, so every
+    byte saved here is saved there."""
+    width, height = struct.unpack(">II", png[16:24])
+    pixels = decode_rgba8(png)
+    stride = width * 4
+    rows = [pixels[y * stride : (y + 1) * stride] for y in range(height)]
+    above = [bytes(stride)] + rows[:-1]
+    choices = [b"".join(filter_row(kind, row, up) for row, up in zip(rows, above)) for kind in range(5)]
+    choices.append(
+        b"".join(
+            min((filter_row(kind, row, up) for kind in range(5)), key=row_cost)
+            for row, up in zip(rows, above)
+        )
+    )
+    idat = min((zlib.compress(choice, 9) for choice in choices), key=len)
+    return png[:33] + chunk(b"IDAT", idat) + chunk(b"IEND", b"")
+
+
+def filter_row(kind: int, row: bytes, previous: bytes) -> bytes:
+    out = bytearray([kind])
+    for x, value in enumerate(row):
+        left = row[x - 4] if x >= 4 else 0
+        up = previous[x]
+        up_left = previous[x - 4] if x >= 4 else 0
+        out.append((value - predict(kind, left, up, up_left)) & 0xFF)
+    return bytes(out)
+
+
+def row_cost(filtered: bytes) -> int:
+    # The usual heuristic: bytes near zero, read as signed, compress best.
+    return sum(v if v < 128 else 256 - v for v in filtered[1:])
+
+
+def predict(kind: int, left: int, up: int, up_left: int) -> int:
+    if kind == 0:
+        return 0
+    if kind == 1:
+        return left
+    if kind == 2:
+        return up
+    if kind == 3:
+        return (left + up) // 2
+    p = left + up - up_left
+    pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
+    return left if pa <= pb and pa <= pc else up if pb <= pc else up_left
+
+
+def chunk(kind: bytes, data: bytes) -> bytes:
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
 def check_rgba8(png: bytes, size: int) -> None:
@@ -66,24 +120,14 @@ def decode_rgba8(png: bytes) -> bytes:
     for y in range(height):
         kind = raw[y * (stride + 1)]
         row = bytearray(raw[y * (stride + 1) + 1 : (y + 1) * (stride + 1)])
+        if kind > 4:
+            sys.exit(f"unknown PNG row filter {kind}")
         for x in range(stride):
             left = row[x - 4] if x >= 4 else 0
             up = previous[x]
             up_left = previous[x - 4] if x >= 4 else 0
-            if kind == 1:
-                row[x] = (row[x] + left) & 0xFF
-            elif kind == 2:
-                row[x] = (row[x] + up) & 0xFF
-            elif kind == 3:
-                row[x] = (row[x] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - up_left
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else up_left
-                row[x] = (row[x] + predictor) & 0xFF
-            elif kind != 0:
-                sys.exit(f"unknown PNG row filter {kind}")
-        rows.append(row)
+            row[x] = (row[x] + predict(kind, left, up, up_left)) & 0xFF
+        rows.append(bytes(row))
         previous = row
     return b"".join(rows)
 
