@@ -41,6 +41,10 @@ else()
     # The decoder's built-in dictionary is not compiled in: the executables carry it packed and
     # unpack it before their first decoder (quivo_brotli_dictionary, src/win/CMakeLists.txt).
     target_compile_definitions(brotlicommon-static PRIVATE BROTLI_EXTERNAL_DICTIONARY_DATA)
+    # The decoder is C and calls nothing that throws, so no exception unwinds through its frames:
+    # its functions need no unwind records.
+    target_compile_options(brotlidec-static PRIVATE -fno-asynchronous-unwind-tables)
+    target_compile_options(brotlicommon-static PRIVATE -fno-asynchronous-unwind-tables)
     add_library(quivo_brotlidec INTERFACE)
     target_link_libraries(quivo_brotlidec INTERFACE quivo_brotli_dictionary brotlidec-static
                                                     brotlicommon-static)

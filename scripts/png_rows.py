@@ -39,23 +39,28 @@ def decode(png: bytes) -> tuple[int, list[bytes]]:
         start = y * (stride + 1)
         kind = raw[start]
         row = bytearray(raw[start + 1 : start + 1 + stride])
+        if kind > 4:
+            sys.exit(f"unknown PNG row filter {kind}")
         for x in range(stride):
             left = row[x - channels] if x >= channels else 0
             up = previous[x]
             up_left = previous[x - channels] if x >= channels else 0
-            if kind == 1:
-                row[x] = (row[x] + left) & 0xFF
-            elif kind == 2:
-                row[x] = (row[x] + up) & 0xFF
-            elif kind == 3:
-                row[x] = (row[x] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - up_left
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else up_left
-                row[x] = (row[x] + predictor) & 0xFF
-            elif kind != 0:
-                sys.exit(f"unknown PNG row filter {kind}")
+            row[x] = (row[x] + predict(kind, left, up, up_left)) & 0xFF
         rows.append(bytes(row))
         previous = row
     return channels, rows
+
+
+def predict(kind: int, left: int, up: int, up_left: int) -> int:
+    """The value PNG row filter `kind` predicts from the bytes left, above and above-left."""
+    if kind == 0:
+        return 0
+    if kind == 1:
+        return left
+    if kind == 2:
+        return up
+    if kind == 3:
+        return (left + up) // 2
+    p = left + up - up_left
+    pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
+    return left if pa <= pb and pa <= pc else up if pb <= pc else up_left

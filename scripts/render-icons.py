@@ -33,7 +33,47 @@ def render(size: int) -> bytes:
         capture_output=True,
     ).stdout
     check_rgba8(png, size)
-    return png
+    return repack(png)
+
+
+def repack(png: bytes) -> bytes:
+    """The same pixels in fewer bytes: every row filter and the per-row choice are tried at
+    zlib's highest level and the smallest kept (flat drawings favour no filter at all), with no
+    chunk but IHDR, IDAT and IEND. The icon group is copied into quivo.exe as it is, so every
+    byte saved here is saved there."""
+    width, height = struct.unpack(">II", png[16:24])
+    pixels = decode_rgba8(png)
+    stride = width * 4
+    rows = [pixels[y * stride : (y + 1) * stride] for y in range(height)]
+    above = [bytes(stride)] + rows[:-1]
+    choices = [b"".join(filter_row(kind, row, up) for row, up in zip(rows, above)) for kind in range(5)]
+    choices.append(
+        b"".join(
+            min((filter_row(kind, row, up) for kind in range(5)), key=row_cost)
+            for row, up in zip(rows, above)
+        )
+    )
+    idat = min((zlib.compress(choice, 9) for choice in choices), key=len)
+    return png[:33] + chunk(b"IDAT", idat) + chunk(b"IEND", b"")
+
+
+def filter_row(kind: int, row: bytes, previous: bytes) -> bytes:
+    out = bytearray([kind])
+    for x, value in enumerate(row):
+        left = row[x - 4] if x >= 4 else 0
+        up = previous[x]
+        up_left = previous[x - 4] if x >= 4 else 0
+        out.append((value - png_rows.predict(kind, left, up, up_left)) & 0xFF)
+    return bytes(out)
+
+
+def row_cost(filtered: bytes) -> int:
+    # The usual heuristic: bytes near zero, read as signed, compress best.
+    return sum(v if v < 128 else 256 - v for v in filtered[1:])
+
+
+def chunk(kind: bytes, data: bytes) -> bytes:
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
 def check_rgba8(png: bytes, size: int) -> None:

@@ -1,11 +1,11 @@
 // The scripts handed to the web view at its creation, in order, to run in every document before
 // the document's own: the message shim, the marker and bridge object, the call client (with the
 // run's key), the document's labels, the core helpers, the groups' helpers. Their sources live
-// in scripts/*.js and are embedded at build time.
+// in scripts/*.js and are embedded at build time, Brotli-compressed.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +14,10 @@ namespace quivo {
 
 inline constexpr std::size_t kBridgeScriptCount = 6;
 
-// As embedded, with their placeholders.
-extern const std::array<std::string_view, kBridgeScriptCount> kBridgeScriptSources;
+// As embedded: the scripts with their placeholders, each ended by a NUL byte, in one stream.
+extern const std::size_t kPackedBridgeScriptsSize;
+extern const std::size_t kUnpackedBridgeScriptsSize;
+extern const std::uint8_t kPackedBridgeScripts[];
 
 struct BridgeScriptSettings {
     std::string_view key;
