@@ -76,6 +76,7 @@ interface QuivoBridge {
     invoke(name: "window:monitor_from_point", payload: { x: number; y: number; }, options?: QuivoInvokeOptions): Promise<QuivoMonitor | null>;
     invoke(name: "window:available_monitors", payload?: Record<string, never> | null, options?: QuivoInvokeOptions): Promise<QuivoMonitor[]>;
     invoke(name: "window:toggle_maximize", payload?: { label?: string; } | null, options?: QuivoInvokeOptions): Promise<null>;
+    invoke(name: "window:destroy", payload?: { label?: string; } | null, options?: QuivoInvokeOptions): Promise<null>;
     invoke(name: "webview:list_webviews", payload?: Record<string, never> | null, options?: QuivoInvokeOptions): Promise<QuivoWebView[]>;
     invoke(name: "webview:webview_position", payload?: { label?: string; } | null, options?: QuivoInvokeOptions): Promise<QuivoPoint>;
     invoke(name: "webview:webview_size", payload?: { label?: string; } | null, options?: QuivoInvokeOptions): Promise<QuivoSize>;
@@ -103,7 +104,7 @@ interface QuivoBridge {
     invoke(name: "menu:items", payload: { rid: number; }, options?: QuivoInvokeOptions): Promise<QuivoMenuItem[]>;
     invoke(name: "menu:item", payload: { rid: number; id: string; }, options?: QuivoInvokeOptions): Promise<QuivoMenuItem | null>;
     invoke(name: "menu:popup", payload: { rid: number; x?: number; y?: number; }, options?: QuivoInvokeOptions): Promise<null>;
-    invoke(name: "menu:set_as_app_menu", payload?: Record<string, never> | null, options?: QuivoInvokeOptions): Promise<null>;
+    invoke(name: "menu:set_as_app_menu", payload: { rid: number | null; }, options?: QuivoInvokeOptions): Promise<null>;
     invoke(name: "menu:set_as_window_menu", payload: { rid: number | null; }, options?: QuivoInvokeOptions): Promise<null>;
     invoke(name: "menu:set_as_window_list_menu", payload?: Record<string, never> | null, options?: QuivoInvokeOptions): Promise<null>;
     invoke(name: "menu:set_as_help_menu", payload?: Record<string, never> | null, options?: QuivoInvokeOptions): Promise<null>;
