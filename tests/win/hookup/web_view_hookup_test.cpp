@@ -756,8 +756,10 @@ TEST_F(WebViewHookupTest, NothingIssuedForADocumentReachesTheNextOne) {
            // no document left to reach, and the posted call's answer would run in the next one.
            call_line("event%3Aemit", "http://{content}.localhost", kKey, emit_a) +
            posted_call(kLocalDocument, "event:emit", 5, emit_a) + "navigate-commit\n" +
-           // In the next document (remote): its call is refused in it.
-           posted_call(kRemoteDocument, "event:emit", 7, emit_a));
+           // In the next document (remote): its post is dropped unread. Then a local document
+           // again, whose call is answered in it.
+           posted_call(kRemoteDocument, "event:emit", 7, emit_a) + "navigate " + kLocalDocument +
+           "\n" + posted_call(kLocalDocument, "event:emit", 9, emit_a));
     // The page-load events as the web view publishes them, from handlers added after the
     // bridge's.
     const auto install = [&] {
@@ -786,7 +788,7 @@ TEST_F(WebViewHookupTest, NothingIssuedForADocumentReachesTheNextOne) {
     };
     ASSERT_NO_FATAL_FAILURE(run(shell_hookup(bridge), "event document 1 ", install));
     ASSERT_TRUE(pump_until([&] {
-        return find_line(log(), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(8,") >= 0;
+        return find_line(log(), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(9,") >= 0;
     }));
     const std::vector<std::string> lines = log();
     EXPECT_EQ(scripts_with_documents(lines),
@@ -796,8 +798,8 @@ TEST_F(WebViewHookupTest, NothingIssuedForADocumentReachesTheNextOne) {
                   "event script document=1",
                   "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(3,2)\", object) "
                   "event script document=1",
-                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(8,\\\"Command "
-                  "event:emit not allowed by ACL\\\")\", object) event script document=2",
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(9,null)\", object) "
+                  "event script document=3",
               }));
     // The leaving document's HTTP call was still answered, on its own request.
     EXPECT_GE(find_line(lines, with_scheme_words(kEmitAnswer) + "status=200"), 0);

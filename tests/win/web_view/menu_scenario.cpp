@@ -42,11 +42,12 @@ class Page {
         const std::string address = "http://" + std::string(quivo::kBridgeScheme) + ".localhost/" +
                                     encoded + "?step=" + std::to_string(++step_);
         const int mark = log_.size();
-        if (!play(child_.id(), "resource " + address + " context=8 method=POST header=Origin:" +
-                                   kLocalOrigin + " header=quivo-key:" + key_ +
-                                   " header=quivo-callback:1 header=quivo-error:2"
-                                   " header=content-type:application/json body=" +
-                                   body)) {
+        // The stand-in adds the page's Origin itself; the step number serves as the call's id.
+        if (!play(child_.id(), "resource " + address + " context=8 method=POST header=quivo-key:" +
+                                   key_ + " header=quivo-callback:1 header=quivo-error:2" +
+                                   " header=quivo-length:" + std::to_string(body.size()) +
+                                   " header=quivo-call:" + std::to_string(step_) +
+                                   " header=content-type:application/json body=" + body)) {
             return false;
         }
         return log_.wait_for("answer resource " + quoted(address) + " status=200", mark, 10000);
