@@ -93,8 +93,7 @@ Outcome call_message(BridgeFixture& bridge, const std::string& source, const std
     posted["error"] = 12;
     posted["call"] = "1";
     posted["payload"] = {{"event", "x"}};
-    const auto script =
-        bridge.dispatcher->answer_posted(posted.dump(), source, caller);
+    const auto script = bridge.dispatcher->answer_posted(posted.dump(), source, caller);
     if (!script) {
         return {Outcome::no_answer, {}};
     }

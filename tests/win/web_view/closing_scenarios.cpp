@@ -33,12 +33,11 @@ bool page_calls(const Child& child, const std::string& key, const std::string& n
                 const std::string& payload) {
     // The key, name, callbacks and id come before the payload, as the page's client posts them;
     // the callback number serves as the call's id.
-    return play(child.id(), "message " + kLocalOrigin + "/ {\"key\":\"" + key +
-                                "\",\"cmd\":\"" + name +
-                                "\",\"callback\":" + std::to_string(callback) +
+    return play(child.id(), "message " + kLocalOrigin + "/ {\"key\":\"" + key + "\",\"cmd\":\"" +
+                                name + "\",\"callback\":" + std::to_string(callback) +
                                 ",\"error\":" + std::to_string(callback + 1) + ",\"call\":\"" +
-                                std::to_string(callback) + "\",\"raw\":false,\"payload\":" +
-                                payload + "}");
+                                std::to_string(callback) +
+                                "\",\"raw\":false,\"payload\":" + payload + "}");
 }
 
 // The script the shell runs in the document when the call with `callback` succeeds.
