@@ -65,6 +65,7 @@ class FuzzWindowHost final : public WindowHost {
     }
     Result<std::vector<MonitorDescription>> monitors() override { return std::vector{monitor()}; }
     Status toggle_maximize(std::string_view) override { return success(); }
+    Status destroy(std::string_view) override { return success(); }
 
   private:
     static MonitorDescription monitor() {
@@ -115,6 +116,7 @@ class FuzzImageDecoder final : public ImageDecoder {
 class FuzzMenuHost final : public MenuHost {
   public:
     void set_pick_handler(PickHandler) override {}
+    std::vector<std::string> window_labels() override { return {"main"}; }
     Status show_window_menu(std::string_view, std::shared_ptr<const MenuNode> menu) override {
         check(menu == nullptr || menu->kind == MenuNodeKind::menu);
         return success();
