@@ -11,8 +11,8 @@
 #include <rapidjson/document.h>
 #include <nlohmann/json.hpp>
 
+#include "bench_bridge.h"
 #include "core/bridge/bridge_dispatcher.h"
-#include "core/bridge/groups/event_group.h"
 #include "core/config/product_identity.h"
 #include "figure_reporter.h"
 
@@ -21,25 +21,9 @@ namespace {
 using namespace quivo;
 using bench::FigureReporter;
 
-const std::string kKey = "bench-key-0123456789";
-// A document of the window "main" whose web view shows the local root: its calls run.
-const std::string kLocalRoot = "http://" + std::string(kContentScheme) + ".localhost/";
-const BridgeCaller kLocalCaller{"main", "main", 1, kLocalRoot};
-
-struct Bridge {
-    PermissionTable permissions =
-        PermissionTable::with_default_grants(GlobPattern::compile("main").value());
-    std::unique_ptr<BridgeDispatcher> dispatcher;
-
-    Bridge() {
-        std::vector<std::unique_ptr<OperationGroup>> groups;
-        groups.push_back(std::make_unique<EventGroup>([](DocumentId, const std::string&) {}));
-        dispatcher =
-            std::move(BridgeDispatcher::set_up({kKey, std::string(kContentScheme), &permissions},
-                                               std::move(groups)))
-                .value();
-    }
-};
+using bench::Bridge;
+using bench::kLocalCaller;
+const std::string& kKey = bench::kBridgeKey;
 
 HttpRequest emit_request(const std::string& body) {
     HttpRequest request{"POST",

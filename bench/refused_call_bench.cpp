@@ -12,35 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "bench_bridge.h"
 #include "core/bridge/bridge_dispatcher.h"
 #include "core/bridge/bridge_names.h"
-#include "core/bridge/groups/event_group.h"
 #include "core/config/product_identity.h"
 
 namespace {
 
 using namespace quivo;
 
-const std::string kKey = "bench-key-0123456789";
 constexpr std::size_t kInput = 64u << 20;
-// A document of the window "main" whose web view shows the local root.
-const std::string kLocalRoot = "http://" + std::string(kContentScheme) + ".localhost/";
-const BridgeCaller kMain{"main", "main", 1, kLocalRoot};
-
-struct Bridge {
-    PermissionTable permissions =
-        PermissionTable::with_default_grants(GlobPattern::compile("main").value());
-    std::unique_ptr<BridgeDispatcher> dispatcher;
-
-    Bridge() {
-        std::vector<std::unique_ptr<OperationGroup>> groups;
-        groups.push_back(std::make_unique<EventGroup>([](DocumentId, const std::string&) {}));
-        dispatcher =
-            std::move(BridgeDispatcher::set_up({kKey, std::string(kContentScheme), &permissions},
-                                               std::move(groups)))
-                .value();
-    }
-};
+using bench::Bridge;
+const BridgeCaller& kMain = bench::kLocalCaller;
+const std::string& kKey = bench::kBridgeKey;
 
 long peak_kib() {
     rusage usage{};
