@@ -18,3 +18,19 @@ FARPROC module_export(HMODULE module, std::uint16_t ordinal) {
 }
 
 }  // namespace quivo::win
+
+namespace quivo::win {
+
+FARPROC SystemExport::address() const {
+    if (looked_up_.load(std::memory_order_acquire)) {
+        return address_.load(std::memory_order_relaxed);
+    }
+    const HMODULE module = system_module(module_name_);
+    const FARPROC found = export_name_ != nullptr ? module_export(module, export_name_)
+                                                 : module_export(module, ordinal_);
+    address_.store(found, std::memory_order_relaxed);
+    looked_up_.store(true, std::memory_order_release);
+    return found;
+}
+
+}  // namespace quivo::win

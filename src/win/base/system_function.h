@@ -1,16 +1,21 @@
 // Run-time lookup of optional system functions: the same executable starts on systems where a
 // function (or a whole DLL) is missing, and the caller skips what is not there.
 //
-//     static const SystemFunction<decltype(&SetProcessDpiAwarenessContext)> set_context{
+//     static constinit SystemFunction<decltype(&SetProcessDpiAwarenessContext)> set_context{
 //         L"user32.dll", "SetProcessDpiAwarenessContext"};
 //     if (set_context) set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
 //
-// Declared as a function-local static, the lookup runs once per process. Modules are loaded
-// from the system folder only, so a DLL of the same name next to the executable is never used.
+// The lookup runs at the first use and is kept, so a function-local static looks up once per
+// process. Its constructor only records the names: such a static is initialised at compile time,
+// without the standard library's guard (whose thread library waiting code would otherwise be
+// linked for these few lookups). Two threads that ask at once both look up and find the same
+// address. Modules are loaded from the system folder only, so a DLL of the same name next to the
+// executable is never used.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 
@@ -24,30 +29,46 @@ HMODULE system_module(const wchar_t* module_name);
 FARPROC module_export(HMODULE module, const char* name);
 FARPROC module_export(HMODULE module, std::uint16_t ordinal);
 
+// The untyped lookup behind SystemFunction: a module and an export, found at the first call.
+class SystemExport {
+  public:
+    constexpr SystemExport(const wchar_t* module_name, const char* export_name)
+        : module_name_(module_name), export_name_(export_name) {}
+    constexpr SystemExport(const wchar_t* module_name, std::uint16_t ordinal)
+        : module_name_(module_name), ordinal_(ordinal) {}
+    SystemExport(const SystemExport&) = delete;
+    SystemExport& operator=(const SystemExport&) = delete;
+
+    FARPROC address() const;
+
+  private:
+    const wchar_t* module_name_;
+    const char* export_name_ = nullptr;
+    std::uint16_t ordinal_ = 0;
+    mutable std::atomic<FARPROC> address_{nullptr};
+    mutable std::atomic<bool> looked_up_{false};
+};
+
 template <class FunctionPointer>
 class SystemFunction {
   public:
-    SystemFunction(const wchar_t* module_name, const char* export_name)
-        : function_(typed(module_export(system_module(module_name), export_name))) {}
-    SystemFunction(const wchar_t* module_name, std::uint16_t ordinal)
-        : function_(typed(module_export(system_module(module_name), ordinal))) {}
-    // An export of a module the caller has loaded itself.
-    SystemFunction(HMODULE module, const char* export_name)
-        : function_(typed(module_export(module, export_name))) {}
+    constexpr SystemFunction(const wchar_t* module_name, const char* export_name)
+        : export_(module_name, export_name) {}
+    constexpr SystemFunction(const wchar_t* module_name, std::uint16_t ordinal)
+        : export_(module_name, ordinal) {}
 
-    explicit operator bool() const { return function_ != nullptr; }
-    FunctionPointer get() const { return function_; }
+    explicit operator bool() const { return export_.address() != nullptr; }
+    FunctionPointer get() const {
+        return reinterpret_cast<FunctionPointer>(reinterpret_cast<void (*)()>(export_.address()));
+    }
 
     template <class... Args>
     auto operator()(Args&&... args) const {
-        return function_(std::forward<Args>(args)...);
+        return get()(std::forward<Args>(args)...);
     }
 
   private:
-    static FunctionPointer typed(FARPROC address) {
-        return reinterpret_cast<FunctionPointer>(reinterpret_cast<void (*)()>(address));
-    }
-    FunctionPointer function_;
+    SystemExport export_;
 };
 
 }  // namespace quivo::win

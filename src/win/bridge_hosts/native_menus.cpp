@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "win/base/native_geometry.h"
+#include "win/base/registered_message.h"
 #include "win/base/system_error.h"
 #include "win/base/wide_text.h"
 #include "win/window/key_messages.h"
@@ -17,8 +18,8 @@ constexpr UINT_PTR kSubclassId = 0x4d454e55;  // one subclass per window, whatev
 
 // The message that runs a popup the page asked for, posted to the window it pops up in.
 UINT popup_message() {
-    static const UINT message = RegisterWindowMessageW(L"quivo-menu-popup");
-    return message;
+    static constinit const RegisteredMessage message{L"quivo-menu-popup"};
+    return message.id();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // Brotli-compressed instead, in a stream that does not refer to the dictionary, and it is
 // unpacked once, before the first decoding. The link sends the decoder's two entry points through
 // the functions below (-Wl,--wrap, cmake/Dependencies.cmake), so no decoding can start without it.
+#include <windows.h>
+
 #include <brotli/decode.h>
 
 #include <cstddef>
@@ -50,10 +52,16 @@ bool unpack_dictionary() {
     return true;
 }
 
-// Unpacks the dictionary on the first call, from whichever thread makes it.
+BOOL CALLBACK unpack_dictionary_once(INIT_ONCE*, void*, void**) {
+    return unpack_dictionary() ? TRUE : FALSE;
+}
+
+// Unpacks the dictionary on the first call, from whichever thread makes it; a failed unpacking is
+// tried again by the next call. The system's one-time initialisation rather than a guarded
+// static, which would link the thread library's waiting code for this one use.
 bool dictionary_ready() {
-    static const bool ready = unpack_dictionary();
-    return ready;
+    static constinit INIT_ONCE unpacked = INIT_ONCE_STATIC_INIT;
+    return InitOnceExecuteOnce(&unpacked, unpack_dictionary_once, nullptr, nullptr) != FALSE;
 }
 
 }  // namespace

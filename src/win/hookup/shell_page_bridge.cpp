@@ -7,6 +7,7 @@
 #include "core/config/product_identity.h"
 #include "win/base/com_handler.h"
 #include "win/base/runtime_text.h"
+#include "win/base/tick_clock.h"
 #include "win/base/wide_text.h"
 #include "win/bridge_hosts/page_events.h"
 #include "win/bridge_hosts/system_image_decoder.h"
@@ -174,7 +175,7 @@ std::string ShellPageBridge::web_view_source(const std::string& fallback) const 
 void ShellPageBridge::process_failed(ProcessFailureKind kind) {
     switch (kind) {
         case ProcessFailureKind::render_unresponsive:
-            responsiveness_.reported_unresponsive(PageResponsiveness::Clock::now());
+            responsiveness_.reported_unresponsive(tick_clock_now());
             break;
         case ProcessFailureKind::render_exited:
         case ProcessFailureKind::browser_exited:
@@ -245,7 +246,7 @@ void ShellPageBridge::window_event(WindowEvent& event) {
         // Only a page that can act on the request keeps the window open: one that is gone or
         // hangs would keep it open for good.
         if (!web_view_ || !events_->has_listener(kCloseRequestedEvent, window_label_) ||
-            !responsiveness_.responsive(PageResponsiveness::Clock::now())) {
+            !responsiveness_.responsive(tick_clock_now())) {
             return;
         }
         close->vetoed = true;

@@ -8,6 +8,7 @@
 #include "win/base/com_handler.h"
 #include "win/base/native_geometry.h"
 #include "win/base/runtime_text.h"
+#include "win/base/tick_clock.h"
 #include "win/base/wide_text.h"
 #include "win/web_view/completion_wait.h"
 #include "win/web_view/missing_runtime_dialog.h"
@@ -492,7 +493,7 @@ HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs& args) {
         return got;
     }
     switch (
-        failure_policy_.decide(process_failure_kind(kind), ProcessFailurePolicy::Clock::now())) {
+        failure_policy_.decide(process_failure_kind(kind), tick_clock_now())) {
         case ProcessFailureAction::none:
             return S_OK;
         case ProcessFailureAction::reload:

@@ -4,24 +4,22 @@
 
 namespace quivo::win {
 
-const DarkModeExports& system_dark_mode_exports() {
-    static const DarkModeExports exports = [] {
-        DarkModeExports found;
-        found.app_mode = SystemFunction<decltype(found.app_mode)>(L"uxtheme.dll", 135).get();
-        found.refresh_colour_policy =
-            SystemFunction<decltype(found.refresh_colour_policy)>(L"uxtheme.dll", 104).get();
-        found.allow_for_window =
-            SystemFunction<decltype(found.allow_for_window)>(L"uxtheme.dll", 133).get();
-        found.should_apps_use_dark =
-            SystemFunction<decltype(found.should_apps_use_dark)>(L"uxtheme.dll", 132).get();
-        return found;
-    }();
-    return exports;
+DarkModeExports system_dark_mode_exports() {
+    static constinit const SystemFunction<decltype(DarkModeExports::app_mode)> app_mode{
+        L"uxtheme.dll", std::uint16_t{135}};
+    static constinit const SystemFunction<decltype(DarkModeExports::refresh_colour_policy)>
+        refresh_colour_policy{L"uxtheme.dll", std::uint16_t{104}};
+    static constinit const SystemFunction<decltype(DarkModeExports::allow_for_window)>
+        allow_for_window{L"uxtheme.dll", std::uint16_t{133}};
+    static constinit const SystemFunction<decltype(DarkModeExports::should_apps_use_dark)>
+        should_apps_use_dark{L"uxtheme.dll", std::uint16_t{132}};
+    return {app_mode.get(), refresh_colour_policy.get(), allow_for_window.get(),
+            should_apps_use_dark.get()};
 }
 
 SystemVersion read_system_version() {
     using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
-    static const SystemFunction<RtlGetVersionFunction> rtl_get_version{L"ntdll.dll",
+    static constinit const SystemFunction<RtlGetVersionFunction> rtl_get_version{L"ntdll.dll",
                                                                        "RtlGetVersion"};
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;

@@ -19,8 +19,8 @@ struct DarkModeExports {
     bool(WINAPI* should_apps_use_dark)() = nullptr;        // ordinal 132
 };
 
-// The exports as uxtheme.dll has them.
-const DarkModeExports& system_dark_mode_exports();
+// The exports as uxtheme.dll has them (looked up once per process).
+DarkModeExports system_dark_mode_exports();
 
 // The version from RtlGetVersion (GetVersionEx would be capped by the manifest).
 SystemVersion read_system_version();

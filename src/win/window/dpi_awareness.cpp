@@ -9,11 +9,11 @@ constexpr int kProcessPerMonitorDpiAware = 2;  // PROCESS_PER_MONITOR_DPI_AWARE
 }
 
 DpiAwarenessFunctions system_dpi_awareness_functions() {
-    static const SystemFunction<decltype(DpiAwarenessFunctions::set_awareness_context)> set_context{
+    static constinit const SystemFunction<decltype(DpiAwarenessFunctions::set_awareness_context)> set_context{
         L"user32.dll", "SetProcessDpiAwarenessContext"};
-    static const SystemFunction<decltype(DpiAwarenessFunctions::set_awareness)> set_awareness{
+    static constinit const SystemFunction<decltype(DpiAwarenessFunctions::set_awareness)> set_awareness{
         L"shcore.dll", "SetProcessDpiAwareness"};
-    static const SystemFunction<decltype(DpiAwarenessFunctions::set_dpi_aware)> set_aware{
+    static constinit const SystemFunction<decltype(DpiAwarenessFunctions::set_dpi_aware)> set_aware{
         L"user32.dll", "SetProcessDPIAware"};
     return {set_context.get(), set_awareness.get(), set_aware.get()};
 }

@@ -1,5 +1,7 @@
 #include "win/window/key_messages.h"
 
+#include "win/base/registered_message.h"
+
 namespace quivo::win {
 namespace {
 
@@ -68,13 +70,13 @@ std::string key_name(UINT key) {
 }  // namespace
 
 UINT accelerator_key_message() {
-    static const UINT message = RegisterWindowMessageW(L"quivo-accelerator-key");
-    return message;
+    static constinit const RegisteredMessage message{L"quivo-accelerator-key"};
+    return message.id();
 }
 
 UINT edit_key_message() {
-    static const UINT message = RegisterWindowMessageW(L"quivo-edit-key");
-    return message;
+    static constinit const RegisteredMessage message{L"quivo-edit-key"};
+    return message.id();
 }
 
 std::string shown_key(UINT virtual_key) {

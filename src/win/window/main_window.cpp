@@ -347,7 +347,7 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
             static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
         creating->window_ = window;
-        static const SystemFunction<BOOL(WINAPI*)(HWND)> enable_non_client_scaling{
+        static constinit const SystemFunction<BOOL(WINAPI*)(HWND)> enable_non_client_scaling{
             L"user32.dll", "EnableNonClientDpiScaling"};
         if (enable_non_client_scaling) {
             enable_non_client_scaling(window);

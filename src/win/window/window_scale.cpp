@@ -14,13 +14,13 @@ using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 
 const SystemFunction<GetDpiForMonitorFunction>& get_dpi_for_monitor() {
-    static const SystemFunction<GetDpiForMonitorFunction> function{L"shcore.dll",
+    static constinit const SystemFunction<GetDpiForMonitorFunction> function{L"shcore.dll",
                                                                    "GetDpiForMonitor"};
     return function;
 }
 
 const SystemFunction<GetDpiForWindowFunction>& get_dpi_for_window() {
-    static const SystemFunction<GetDpiForWindowFunction> function{L"user32.dll", "GetDpiForWindow"};
+    static constinit const SystemFunction<GetDpiForWindowFunction> function{L"user32.dll", "GetDpiForWindow"};
     return function;
 }
 
@@ -44,7 +44,7 @@ std::uint32_t window_dpi(HWND window) {
     if (get_dpi_for_monitor()) {
         return monitor_dpi(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
     }
-    static const SystemFunction<BOOL(WINAPI*)()> is_dpi_aware{L"user32.dll", "IsProcessDPIAware"};
+    static constinit const SystemFunction<BOOL(WINAPI*)()> is_dpi_aware{L"user32.dll", "IsProcessDPIAware"};
     if (is_dpi_aware && is_dpi_aware()) {
         if (HDC context = GetDC(window)) {
             const int dpi = GetDeviceCaps(context, LOGPIXELSX);
@@ -59,7 +59,7 @@ std::uint32_t window_dpi(HWND window) {
 
 FrameAllowance frame_allowance(HWND window, DWORD style, DWORD ex_style) {
     using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-    static const SystemFunction<AdjustForDpiFunction> adjust_for_dpi{L"user32.dll",
+    static constinit const SystemFunction<AdjustForDpiFunction> adjust_for_dpi{L"user32.dll",
                                                                      "AdjustWindowRectExForDpi"};
     const auto adjusted = [&](BOOL menu) {
         RECT outer{};
