@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -50,27 +53,79 @@ std::string hex_code(std::int32_t code);
 template <class T>
 class [[nodiscard]] Result {
   public:
-    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}      // NOLINT: implicit
-    Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT: implicit
+    // A plain union rather than std::variant: the variant's checked access and generic visiting
+    // are compiled at every QUIVO_TRY, and this type is on nearly every path of the shell.
+    Result(T value) : ok_(true) { new (std::addressof(value_)) T(std::move(value)); }            // NOLINT: implicit
+    Result(Error error) : ok_(false) { new (std::addressof(error_)) Error(std::move(error)); }  // NOLINT: implicit
+    Result(const Result& other)
+        requires std::is_copy_constructible_v<T>
+        : ok_(other.ok_) {
+        if (ok_) {
+            new (std::addressof(value_)) T(other.value_);
+        } else {
+            new (std::addressof(error_)) Error(other.error_);
+        }
+    }
+    Result(Result&& other) noexcept(std::is_nothrow_move_constructible_v<T>) : ok_(other.ok_) {
+        if (ok_) {
+            new (std::addressof(value_)) T(std::move(other.value_));
+        } else {
+            new (std::addressof(error_)) Error(std::move(other.error_));
+        }
+    }
+    Result& operator=(const Result& other)
+        requires std::is_copy_constructible_v<T>
+    {
+        if (this != &other) {
+            Result copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    Result& operator=(Result&& other) noexcept(std::is_nothrow_move_constructible_v<T>) {
+        if (this != &other) {
+            destroy();
+            ok_ = other.ok_;
+            if (ok_) {
+                new (std::addressof(value_)) T(std::move(other.value_));
+            } else {
+                new (std::addressof(error_)) Error(std::move(other.error_));
+            }
+        }
+        return *this;
+    }
+    ~Result() { destroy(); }
 
-    bool ok() const { return state_.index() == 0; }
+    bool ok() const { return ok_; }
     explicit operator bool() const { return ok(); }
 
     // Only valid when ok().
-    T& value() & { return std::get<0>(state_); }
-    T&& value() && { return std::get<0>(std::move(state_)); }
-    const T& value() const& { return std::get<0>(state_); }
+    T& value() & { return value_; }
+    T&& value() && { return std::move(value_); }
+    const T& value() const& { return value_; }
     const T& operator*() const& { return value(); }
     T& operator*() & { return value(); }
-    const T* operator->() const { return &value(); }
-    T* operator->() { return &value(); }
+    const T* operator->() const { return std::addressof(value()); }
+    T* operator->() { return std::addressof(value()); }
 
     // Only valid when !ok().
-    const Error& error() const& { return std::get<1>(state_); }
-    Error&& error() && { return std::get<1>(std::move(state_)); }
+    const Error& error() const& { return error_; }
+    Error&& error() && { return std::move(error_); }
 
   private:
-    std::variant<T, Error> state_;
+    void destroy() {
+        if (ok_) {
+            value_.~T();
+        } else {
+            error_.~Error();
+        }
+    }
+
+    bool ok_;
+    union {
+        T value_;
+        Error error_;
+    };
 };
 
 // Success without a value, or the error.
