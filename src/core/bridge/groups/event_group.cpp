@@ -28,9 +28,9 @@ Result<std::string> payload_argument(const CallArguments& arguments) {
 // The name of an event a page raises: never one of the shell's own, which pages must be able to
 // trust as coming from the shell.
 Result<std::string> emitted_event_argument(const CallArguments& arguments) {
-    std::string event = QUIVO_TRY(event_name_argument(arguments));
-    if (event.starts_with(kShellEventPrefix)) {
-        return Error::message("event \"" + event +
+    Result<std::string> event = event_name_argument(arguments);
+    if (event && event->starts_with(kShellEventPrefix)) {
+        return Error::message("event \"" + *event +
                               "\" is the shell's own: names beginning with \"" +
                               std::string(kShellEventPrefix) + "\" cannot be emitted by pages");
     }
