@@ -55,11 +55,10 @@ class [[nodiscard]] Result {
   public:
     // A plain union rather than std::variant: the variant's checked access and generic visiting
     // are compiled at every QUIVO_TRY, and this type is on nearly every path of the shell.
-    Result(T value) : ok_(true) { new (std::addressof(value_)) T(std::move(value)); }            // NOLINT: implicit
-    Result(Error error) : ok_(false) { new (std::addressof(error_)) Error(std::move(error)); }  // NOLINT: implicit
-    Result(const Result& other)
-        requires std::is_copy_constructible_v<T>
-        : ok_(other.ok_) {
+    // Implicit, so that a function returns its value or an error alike.
+    Result(T value) : ok_(true) { new (std::addressof(value_)) T(std::move(value)); }
+    Result(Error error) : ok_(false) { new (std::addressof(error_)) Error(std::move(error)); }
+    Result(const Result& other) requires std::is_copy_constructible_v<T> : ok_(other.ok_) {
         if (ok_) {
             new (std::addressof(value_)) T(other.value_);
         } else {
@@ -73,9 +72,7 @@ class [[nodiscard]] Result {
             new (std::addressof(error_)) Error(std::move(other.error_));
         }
     }
-    Result& operator=(const Result& other)
-        requires std::is_copy_constructible_v<T>
-    {
+    Result& operator=(const Result& other) requires std::is_copy_constructible_v<T> {
         if (this != &other) {
             Result copy(other);
             *this = std::move(copy);

@@ -27,7 +27,7 @@ FARPROC SystemExport::address() const {
     }
     const HMODULE module = system_module(module_name_);
     const FARPROC found = export_name_ != nullptr ? module_export(module, export_name_)
-                                                 : module_export(module, ordinal_);
+                                                  : module_export(module, ordinal_);
     address_.store(found, std::memory_order_relaxed);
     looked_up_.store(true, std::memory_order_release);
     return found;

@@ -20,7 +20,7 @@ DarkModeExports system_dark_mode_exports() {
 SystemVersion read_system_version() {
     using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
     static constinit const SystemFunction<RtlGetVersionFunction> rtl_get_version{L"ntdll.dll",
-                                                                       "RtlGetVersion"};
+                                                                                 "RtlGetVersion"};
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
     if (!rtl_get_version || rtl_get_version(&info) != 0) {

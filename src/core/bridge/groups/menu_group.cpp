@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -12,31 +13,53 @@
 namespace quivo {
 namespace {
 
-std::shared_ptr<MenuNode> text_item(std::string id, std::string text, MenuAction action,
-                                    std::string accelerator = {}) {
+// The default menu's items, as a table rather than built in code: one loop makes them all. A
+// null id is a separator.
+struct DefaultItem {
+    const char* id;
+    const char* text;
+    MenuAction action;
+    const char* accelerator;
+};
+struct DefaultSubmenu {
+    const char* id;
+    const char* text;
+    std::span<const DefaultItem> items;
+};
+constexpr DefaultItem kSeparator{nullptr, "", MenuAction::none, ""};
+constexpr DefaultItem kDefaultEditItems[] = {
+    {"undo", "&Undo", MenuAction::undo, "Ctrl+Z"},
+    {"redo", "&Redo", MenuAction::redo, "Ctrl+Y"},
+    kSeparator,
+    {"cut", "Cu&t", MenuAction::cut, "Ctrl+X"},
+    {"copy", "&Copy", MenuAction::copy, "Ctrl+C"},
+    {"paste", "&Paste", MenuAction::paste, "Ctrl+V"},
+    kSeparator,
+    {"select_all", "Select &All", MenuAction::select_all, "Ctrl+A"},
+};
+constexpr DefaultItem kDefaultWindowItems[] = {
+    {"minimize", "Mi&nimize", MenuAction::minimize, ""},
+    {"maximize", "Ma&ximize", MenuAction::maximize, ""},
+    kSeparator,
+    {"close_window", "&Close", MenuAction::close, "Alt+F4"},
+};
+constexpr DefaultSubmenu kDefaultSubmenus[] = {
+    {"edit", "&Edit", kDefaultEditItems},
+    {"window", "&Window", kDefaultWindowItems},
+};
+
+std::shared_ptr<MenuNode> default_item(const DefaultItem& shape) {
     auto item = std::make_shared<MenuNode>();
+    if (shape.id == nullptr) {
+        item->kind = MenuNodeKind::separator;
+        return item;
+    }
     item->kind = MenuNodeKind::text;
-    item->id = std::move(id);
-    item->text = std::move(text);
-    item->accelerator = std::move(accelerator);
-    item->action = action;
+    item->id = shape.id;
+    item->text = shape.text;
+    item->accelerator = shape.accelerator;
+    item->action = shape.action;
     return item;
-}
-
-std::shared_ptr<MenuNode> separator() {
-    auto item = std::make_shared<MenuNode>();
-    item->kind = MenuNodeKind::separator;
-    return item;
-}
-
-std::shared_ptr<MenuNode> submenu(std::string id, std::string text,
-                                  std::vector<std::shared_ptr<MenuNode>> items) {
-    auto node = std::make_shared<MenuNode>();
-    node->kind = MenuNodeKind::submenu;
-    node->id = std::move(id);
-    node->text = std::move(text);
-    node->items = std::move(items);
-    return node;
 }
 
 // "a text item", "an icon item", "a separator", "a menu", "a submenu".
@@ -276,19 +299,16 @@ Result<BridgeValue> MenuGroup::create_default(OperationGroup& group, const Opera
     auto& self = static_cast<MenuGroup&>(group);
     auto menu = std::make_shared<MenuNode>();
     menu->kind = MenuNodeKind::menu;
-    menu->items = {
-        submenu("edit", "&Edit",
-                {text_item("undo", "&Undo", MenuAction::undo, "Ctrl+Z"),
-                 text_item("redo", "&Redo", MenuAction::redo, "Ctrl+Y"), separator(),
-                 text_item("cut", "Cu&t", MenuAction::cut, "Ctrl+X"),
-                 text_item("copy", "&Copy", MenuAction::copy, "Ctrl+C"),
-                 text_item("paste", "&Paste", MenuAction::paste, "Ctrl+V"), separator(),
-                 text_item("select_all", "Select &All", MenuAction::select_all, "Ctrl+A")}),
-        submenu("window", "&Window",
-                {text_item("minimize", "Mi&nimize", MenuAction::minimize),
-                 text_item("maximize", "Ma&ximize", MenuAction::maximize), separator(),
-                 text_item("close_window", "&Close", MenuAction::close, "Alt+F4")}),
-    };
+    for (const DefaultSubmenu& shape : kDefaultSubmenus) {
+        auto submenu = std::make_shared<MenuNode>();
+        submenu->kind = MenuNodeKind::submenu;
+        submenu->id = shape.id;
+        submenu->text = shape.text;
+        for (const DefaultItem& item : shape.items) {
+            submenu->items.push_back(default_item(item));
+        }
+        menu->items.push_back(std::move(submenu));
+    }
     const ResourceId id = QUIVO_TRY(self.hold(call, menu));
     menu->id = std::to_string(id);
     return created_answer(id, menu->id);
