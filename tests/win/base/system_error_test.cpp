@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
+#include "win/base/registered_message.h"
 #include "win/base/system_function.h"
 
 namespace quivo::win {
@@ -16,8 +20,7 @@ TEST(Error, CarriesTheCodeAndTheSystemsText) {
     EXPECT_NE(missing.describe().find("(0x80070002)"), std::string::npos) << missing.describe();
 
     // The same text whichever way the code arrives.
-    EXPECT_EQ(hresult_error(E_ACCESSDENIED).text(),
-              win32_error(ERROR_ACCESS_DENIED).text());
+    EXPECT_EQ(hresult_error(E_ACCESSDENIED).text(), win32_error(ERROR_ACCESS_DENIED).text());
 }
 
 TEST(Error, ReadsTheLastErrorAndNeverReportsSuccessAsAFailureCode) {
@@ -62,6 +65,36 @@ TEST(SystemFunction, FindsPresentFunctionsAndReportsMissingOnes) {
     EXPECT_FALSE((SystemFunction<void(WINAPI*)()>{L"no-such-module.dll", "Anything"}));
     EXPECT_FALSE((SystemFunction<void(WINAPI*)()>{L"no-such-module.dll", std::uint16_t{1}}));
     EXPECT_EQ(system_module(L"no-such-module.dll"), nullptr);
+}
+
+// Lookups and registrations are made at the first use of a static, from whichever thread asks;
+// threads that ask at once all get the one answer.
+TEST(SystemFunction, StaticLookupIsSharedByThreadsAskingAtOnce) {
+    static constinit const SystemFunction<int(WINAPI*)(int)> metrics{L"user32.dll",
+                                                                     "GetSystemMetrics"};
+    static constinit const RegisteredMessage message{L"quivo-test-registered-message"};
+    const auto expected_function = reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetrics"));
+    const UINT expected_message = RegisterWindowMessageW(L"quivo-test-registered-message");
+    ASSERT_NE(expected_message, 0u);
+
+    std::vector<std::thread> threads;
+    std::vector<void*> functions(8);
+    std::vector<UINT> messages(8);
+    for (std::size_t index = 0; index < functions.size(); ++index) {
+        threads.emplace_back([&, index] {
+            functions[index] = reinterpret_cast<void*>(metrics.get());
+            messages[index] = message.id();
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t index = 0; index < functions.size(); ++index) {
+        EXPECT_EQ(functions[index], expected_function);
+        EXPECT_EQ(messages[index], expected_message);
+    }
+    EXPECT_EQ(message.id(), expected_message);
 }
 
 }  // namespace
