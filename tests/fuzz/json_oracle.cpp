@@ -69,6 +69,13 @@ bool is_json(std::string_view text) {
 }
 
 bool starts_keyed_object(std::string_view text, std::string_view key) {
+    // The shell's JSON reader skips a byte order mark's bytes at the start, each on its own (a
+    // lone 0xBB too); the text is judged as it reads it.
+    for (const char mark : {'\xEF', '\xBB', '\xBF'}) {
+        if (text.starts_with(mark)) {
+            text.remove_prefix(1);
+        }
+    }
     KeyFinder finder(key);
     Json::sax_parse(text, &finder);
     return finder.found();
