@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seeds of bridge_call_fuzz (tests/fuzz/corpus/bridge_call) and its dictionary.
+"""Writes the seeds of bridge_call_fuzz (tests/fuzz/corpus/bridge_call).
 
 Calls are written as the page's client sends them, so that they pass the shell's head checks
 and reach the groups: on HTTP with Origin, quivo-key, the callback numbers, quivo-call (a fresh
@@ -15,7 +15,6 @@ import urllib.parse
 
 HERE = pathlib.Path(__file__).resolve().parent
 SEEDS = HERE / "corpus" / "bridge_call"
-DICTIONARY = HERE / "bridge_call.dict"
 
 KEY = "fuzz-key-0123456789a"  # kKey in bridge_call_fuzz.cpp
 LOCAL_PAGE = "http://quivo.localhost/"
@@ -83,40 +82,53 @@ def json_body(value):
 
 def seeds():
     s = {}
+
+    def one_each(prefix, calls):
+        # Calls that need nothing made before them go in inputs of their own: every input runs
+        # all its calls, so a mutation of one would pay for the others again.
+        for index, part in enumerate(calls.parts, 1):
+            s[f"{prefix}_{index:02d}"] = Calls().raw(part)
+
     # HTTP: calls that reach a group, with JSON and raw bodies, and one call per head check.
-    s["http_calls"] = (Calls()
-                       .http("event:emit", json_body({"event": "a", "payload": [1, 2]}))
-                       .http("window:inner_size", json_body({"label": "main"}))
-                       .http("window:monitor_from_point", json_body({"x": -3, "y": 4.5}))
-                       .http("app:runtime_version", b"")
+    one_each("http", Calls()
+             .http("event:emit", json_body({"event": "a", "payload": [1, 2]}))
+             .http("window:inner_size", json_body({"label": "main"}))
+             .http("window:monitor_from_point", json_body({"x": -3, "y": 4.5}))
+             .http("app:runtime_version", b"")
+             .http("webview:webview_size", json_body({"label": "nope"}))
+             .raw(bytes([ADD_KEY]) + b"OPTIONS\nx\n\n")
+             .raw(bytes([ADD_KEY]) + b"GET\nwindow%3Atitle\n\n"))
+    s["http_image"] = (Calls()
                        .http("image:from_bytes", b"\x89PNG\r\n", binary=True)
-                       .http("image:rgba", json_body({"rid": 1}))
-                       .http("webview:webview_size", json_body({"label": "nope"})))
-    s["http_head_checks"] = (Calls()
-                             .http("window:title", call_id="7")
-                             .http("window:title", call_id="7")  # the same id: already made
-                             .http("window:title", origin=None)  # Origin lost on the way
-                             .http("window:title", key="nope")  # held, never answered
-                             .http("window:title", b"null", length=9, selector=0)  # body cut
-                             .http("window:title", call_id="12345678901234567")  # 17 digits
-                             .http("window:title", length="4x")
-                             .http("window:title", origin="https://elsewhere.example")
-                             .http("nothing:here")
-                             .http("window:title", extra=[("Quivo-Call", "8")]))
-    s["http_preflight"] = Calls().raw(bytes([ADD_KEY]) + b"OPTIONS\nx\n\n").raw(
-        bytes([ADD_KEY]) + b"GET\nwindow%3Atitle\n\n")
+                       .http("image:rgba", json_body({"rid": 1})))
+    s["http_repeated"] = (Calls()
+                          .http("window:title", call_id="7")
+                          .http("window:title", call_id="7"))  # the same id: already made
+    one_each("http_refused", Calls()
+             .http("window:title", origin=None)  # Origin lost on the way
+             .http("window:title", key="nope")  # held, never answered
+             .http("window:title", b"null", length=9, selector=0)  # body cut
+             .http("window:title", call_id="12345678901234567")  # 17 digits
+             .http("window:title", length="4x")
+             .http("window:title", origin="https://elsewhere.example")
+             .http("nothing:here")
+             .http("window:title", extra=[("Quivo-Call", "8")]))
     # Messages: each group's operations, a call's resources kept for the next.
-    s["message_window"] = (Calls()
-                           .message("window:available_monitors")
-                           .message("window:monitor_from_point", {"x": 10, "y": 10})
-                           .message("window:monitor_from_point", {"x": -10, "y": 10})
-                           .message("window:inner_size", {})
-                           .message("window:is_maximized", {"label": "main"})
-                           .message("window:theme", {"label": "other"})
-                           .message("window:toggle_maximize")
-                           .message("window:destroy", {"label": "main"})
-                           .message("webview:list_webviews")
-                           .message("webview:webview_position", {"label": "main"}))
+    one_each("message", Calls()
+             .message("window:available_monitors")
+             .message("window:monitor_from_point", {"x": 10, "y": 10})
+             .message("window:monitor_from_point", {"x": -10, "y": 10})
+             .message("window:inner_size", {})
+             .message("window:is_maximized", {"label": "main"})
+             .message("window:theme", {"label": "other"})
+             .message("window:toggle_maximize")
+             .message("window:destroy", {"label": "main"})
+             .message("webview:list_webviews")
+             .message("webview:webview_position", {"label": "main"})
+             .message("app:package_kind")
+             .message("event:emit", [1, 2, 255], raw=True)
+             .message("image:from_bytes", [137, 80, 78, 71], raw=True)
+             .message("image:from_bytes", [1, 300], raw=True))
     s["message_events"] = (Calls()
                            .message("app:register_listener", {"event": "x", "handler": 3})
                            .message("event:listen", {"event": "quivo://menu-picked",
@@ -125,20 +137,16 @@ def seeds():
                                                       "payload": {"a": [1]}})
                            .message("event:emit", {"event": "x", "payload": None})
                            .message("event:unlisten", {"event": "x", "id": 2})
-                           .message("app:remove_listener", {"event": "x", "id": 1})
-                           .message("app:package_kind"))
-    s["message_raw"] = (Calls()
-                        .message("event:emit", [1, 2, 255], raw=True)
-                        .message("image:from_bytes", [137, 80, 78, 71], raw=True)
-                        .message("image:from_bytes", [1, 300], raw=True))
-    s["message_head_checks"] = (Calls()
-                                .message("window:title", call_id="a")
-                                .message("window:title", call_id="a")  # already made
-                                .message("window:title", call_id="xyz")
-                                .message("window:title", key="nope")
-                                .message("window:title", source="https://elsewhere.example/")
-                                .message("window:title", key=None, selector=MESSAGE | ADD_KEY)
-                                .message("window:nothing"))
+                           .message("app:remove_listener", {"event": "x", "id": 1}))
+    s["message_repeated"] = (Calls()
+                             .message("window:title", call_id="a")
+                             .message("window:title", call_id="a"))  # already made
+    one_each("message_refused", Calls()
+             .message("window:title", call_id="xyz")
+             .message("window:title", key="nope")
+             .message("window:title", source="https://elsewhere.example/")
+             .message("window:title", key=None, selector=MESSAGE | ADD_KEY)
+             .message("window:nothing"))
     s["image_calls"] = (Calls()
                         .message("image:create_empty", {"width": 2, "height": 1,
                                                         "rgba": [1, 2, 3, 4, 5, 6, 7, 8]})
@@ -150,15 +158,15 @@ def seeds():
                         .message("image:from_path", {"path": "\u0089C:\\icon.png"})
                         .message("resources:close", {"rid": 1})
                         .message("image:size", {"rid": 1}))
-    s["path_calls"] = (Calls()
-                       .message("path:resolve_folder", {"folder": "app_log"})
-                       .message("path:resolve", {"paths": ["relative", "..\\x"]})
-                       .message("path:join", {"paths": ["\\\\srv\\share", "dir", "..", "f.txt"]})
-                       .message("path:normalize", {"path": "\\\\?\\UNC\\srv\\share\\a\\..\\.."})
-                       .message("path:basename", {"path": "C:\\dir\\Report.TXT", "ext": ".txt"})
-                       .message("path:dirname", {"path": "C:"})
-                       .message("path:extname", {"path": "archive.tar.gz"})
-                       .message("path:is_absolute", {"path": "C:relative"}))
+    one_each("path", Calls()
+             .message("path:resolve_folder", {"folder": "app_log"})
+             .message("path:resolve", {"paths": ["relative", "..\\x"]})
+             .message("path:join", {"paths": ["\\\\srv\\share", "dir", "..", "f.txt"]})
+             .message("path:normalize", {"path": "\\\\?\\UNC\\srv\\share\\a\\..\\.."})
+             .message("path:basename", {"path": "C:\\dir\\Report.TXT", "ext": ".txt"})
+             .message("path:dirname", {"path": "C:"})
+             .message("path:extname", {"path": "archive.tar.gz"})
+             .message("path:is_absolute", {"path": "C:relative"}))
     s["menu_build"] = (Calls()
                        .message("menu:create", {"kind": "text", "id": "save", "text": "Save",
                                                 "accelerator": "Ctrl+S"})
@@ -216,35 +224,12 @@ def seeds():
     return {name: calls.bytes() for name, calls in s.items()}
 
 
-def dictionary():
-    words = ["quivo-key", "quivo-length", "quivo-call", "quivo-callback", "quivo-error",
-             "origin", "content-type", "application/json", "application/octet-stream",
-             "POST", "OPTIONS", KEY, LOCAL_ORIGIN, LOCAL_PAGE, "https://quivo.localhost",
-             '"key"', '"cmd"', '"callback"', '"error"', '"call"', '"raw"', '"payload"',
-             '"rid"', '"items"', '"label"', '"event"', '"handler"', '"target"', '"path"',
-             '"paths"', '"width"', '"height"', '"rgba"', '"bytes"', '"kind"', '"text"', '"id"',
-             '"position"', '"icon"', '"accelerator"', '"checked"', '"enabled"', '"x"', '"y"',
-             "quivo://", "Ctrl+", "\\\\?\\"]
-    words.append("\x1e")  # between calls
-
-    def quoted(word):
-        # libFuzzer's form: printable bytes as they are, '\\' and '"' escaped, others as \xHH.
-        out = ""
-        for byte in word.encode():
-            c = chr(byte)
-            out += "\\" + c if c in '\\"' else c if 32 <= byte < 127 else f"\\x{byte:02X}"
-        return '"' + out + '"'
-
-    return "".join(quoted(word) + "\n" for word in words)
-
-
 def main():
     SEEDS.mkdir(parents=True, exist_ok=True)
     for old in SEEDS.iterdir():
         old.unlink()
     for name, data in seeds().items():
         (SEEDS / name).write_bytes(data)
-    DICTIONARY.write_text(dictionary())
 
 
 if __name__ == "__main__":
