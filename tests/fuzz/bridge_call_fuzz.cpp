@@ -1,9 +1,10 @@
 // Feeds arbitrary calls to the page bridge's dispatcher on both transports, with every group
 // set up over fake hosts as the shell sets them up, and stops on any answer that breaks its
 // rules: a call without the right key that gets an answer, an HTTP answer other than 200, 204,
-// 400 or 405, one without the cross-origin header, a body that is not the JSON its type says, a
-// settling script of another shape than "window.__QUIVO_DISPATCH__(<number>,<JSON>)", or an
-// event script of another shape than "window.__QUIVO_EVENT__(...)".
+// 400 or 405, one without the cross-origin header, a body that is not the JSON its type says or
+// a "quivo-status" that does not match the status, a settling script of another shape than
+// "window.__QUIVO_DISPATCH__(<number>,<JSON>)", or an event script of another shape than
+// "window.__QUIVO_EVENT__(...)".
 //
 // Input: one or more calls separated by the byte 0x1E, all made by one document against groups
 // set up afresh for the input (so a menu made by one call is there for the next, and resource
