@@ -7,6 +7,10 @@ id of 1-16 hex digits per call) and quivo-length (the body's bytes); by message 
 whose members come in the client's order (key, cmd, callback, error, call, raw, payload). A few
 seeds break one rule each. The input format is described in bridge_call_fuzz.cpp.
 
+Seeds stay short: the longest one sets how long every input may grow from the start. A list
+past a menu's 4096 items (8 KiB) made the target a third slower for one branch, which the menu
+group's unit tests cover.
+
 Run from anywhere: python3 tests/fuzz/make_bridge_call_seeds.py
 """
 import json
@@ -200,11 +204,6 @@ def seeds():
                          .message("menu:items", {"rid": 3})
                          .message("menu:append", {"rid": 3, "items": [2]})
                          .message("menu:set_as_window_menu", {"rid": 3}))
-    # A list longer than a menu may show is refused before its ids are looked up.
-    s["menu_long_list"] = (Calls()
-                           .message("menu:create", {"kind": "text", "id": "a", "text": "A"})
-                           .message("menu:create", {"kind": "menu", "id": "bar"})
-                           .message("menu:append", {"rid": 2, "items": [1] * 4097}))
     # Few nodes, shared, that would show as more items than a menu may.
     s["menu_shared_items"] = (Calls()
                               .message("menu:create", {"kind": "text", "id": "a", "text": "A"})
