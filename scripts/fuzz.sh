@@ -11,13 +11,14 @@ cmake --preset fuzz >/dev/null
 
 # target, share of the time in percent, longest input in bytes. The content handler's addresses
 # need only be long enough for its checks' blocks of 8 and 256 bytes (and a few of each); longer
-# ones cost every input without reaching anything new. The bridge's inputs hold several calls
-# and lists long enough to pass the menus' and images' caps.
+# ones cost every input without reaching anything new. The bridge's inputs hold a few calls;
+# 16 KiB leaves room for a list past a menu's 4096 items, while inputs let grow to 128 KiB ran a
+# third slower and reached nothing more.
 targets=(
     "content_fuzz 25 1024"
     "request_path_fuzz 25 4096"
     "url_fuzz 25 4096"
-    "bridge_call_fuzz 25 131072"
+    "bridge_call_fuzz 25 16384"
 )
 names=()
 for entry in "${targets[@]}"; do

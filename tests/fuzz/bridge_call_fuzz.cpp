@@ -1,14 +1,17 @@
 // Feeds arbitrary calls to the page bridge's dispatcher on both transports, with every group
 // set up over fake hosts as the shell sets them up, and stops on any answer that breaks its
 // rules: a call without the right key that gets an answer, an HTTP answer other than 200, 204,
-// 400 or 405, one without the cross-origin header, a body that is not the JSON its type says, a
-// settling script of another shape than "window.__QUIVO_DISPATCH__(<number>,<JSON>)", or an
-// event script of another shape than "window.__QUIVO_EVENT__(...)".
+// 400 or 405, one without the cross-origin header, a body that is not the JSON its type says or
+// a "quivo-status" that does not match the status, a settling script of another shape than
+// "window.__QUIVO_DISPATCH__(<number>,<JSON>)", or an event script of another shape than
+// "window.__QUIVO_EVENT__(...)".
 //
 // Input: one or more calls separated by the byte 0x1E, all made by one document against groups
 // set up afresh for the input (so a menu made by one call is there for the next, and resource
-// ids start at 1). In each call the first byte picks the transport and whether the right key is
-// sent; on HTTP the rest is "method\naddress\nheader lines...\n\nbody", on the message
+// ids start at 1). In each call the first byte's bits say: 1, the message transport (else HTTP);
+// 2, the right key is added (on HTTP as a header, in a posted object as its first member); 4, on
+// HTTP, every "quivo-length" header announces the body's true length, so that a changed body is
+// still read. On HTTP the rest is "method\naddress\nheader lines...\n\nbody", on the message
 // transport it is the posted text followed by "\n" and the document's address.
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +20,10 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "core/bridge/bridge_dispatcher.h"
 #include "core/bridge/groups/bridge_groups.h"
 #include "core/config/permission_table.h"
+#include "json_oracle.h"
 
 namespace {
 
@@ -170,11 +172,24 @@ void check_script(const std::string& script) {
     }
     const std::string_view value = inside.substr(comma + 1);
     if (!value.starts_with("new Uint8Array(")) {
-        check(!nlohmann::json::parse(value, nullptr, false).is_discarded());
+        check(fuzz::is_json(value));
     }
 }
 
-void fuzz_http(BridgeDispatcher& dispatcher, std::string_view rest, bool right_key) {
+// The value of the answer's header `name`, which must not be there more than once; or null.
+const std::string* header(const HttpAnswer& answer, std::string_view name) {
+    const std::string* found = nullptr;
+    for (const auto& [given, value] : answer.headers) {
+        if (given == name) {
+            check(found == nullptr);
+            found = &value;
+        }
+    }
+    return found;
+}
+
+void fuzz_http(BridgeDispatcher& dispatcher, std::string_view rest, bool right_key,
+               bool true_length) {
     HttpRequest request;
     request.method = std::string(take_line(rest));
     request.address = "bridge://localhost/" + std::string(take_line(rest));
@@ -188,6 +203,13 @@ void fuzz_http(BridgeDispatcher& dispatcher, std::string_view rest, bool right_k
         request.headers.emplace_back("quivo-key", kKey);
     }
     request.body.assign(rest.begin(), rest.end());
+    if (true_length) {
+        for (auto& [name, value] : request.headers) {
+            if (name == "quivo-length") {
+                value = std::to_string(request.body.size());
+            }
+        }
+    }
     // Whether any header carries the right key, whatever its name's case.
     bool keyed = false;
     for (const auto& [name, value] : request.headers) {
@@ -211,7 +233,20 @@ void fuzz_http(BridgeDispatcher& dispatcher, std::string_view rest, bool right_k
     check(!answer.headers.empty() && answer.headers[0].first == "access-control-allow-origin" &&
           answer.headers[0].second == "*");
     if (answer.status == 200 || answer.status == 400) {
-        check(!nlohmann::json::parse(answer.body, nullptr, false).is_discarded());
+        // JSON, or on success the raw bytes an operation answers with; the status header
+        // tells the client which callback to settle.
+        const std::string* type = header(answer, "content-type");
+        const std::string* outcome = header(answer, "quivo-status");
+        check(type != nullptr && outcome != nullptr);
+        check(answer.status == 200 ? *outcome == "ok"
+                                   : (*outcome == "error" || *outcome == "transport"));
+        if (*type == "application/octet-stream") {
+            check(answer.status == 200);
+        } else {
+            check(*type == "application/json");
+            check(fuzz::is_json(
+                {reinterpret_cast<const char*>(answer.body.data()), answer.body.size()}));
+        }
     }
 }
 
@@ -220,19 +255,20 @@ void fuzz_message(BridgeDispatcher& dispatcher, std::string_view rest, bool righ
     std::string text(rest.substr(0, end));
     const std::string source(end == std::string_view::npos ? "" : rest.substr(end + 1));
     if (right_key) {
-        // Put the right key into an object, where a posted call carries it.
-        nlohmann::json posted = nlohmann::json::parse(text, nullptr, false);
-        if (posted.is_object()) {
-            posted["key"] = kKey;
-            text = posted.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        // The key as an object's first member, where the page's client writes it; the rest of
+        // the text stays as it is, members' order included.
+        const std::size_t brace = text.find_first_not_of(" \t\n\r");
+        if (brace != std::string::npos && text[brace] == '{') {
+            const std::size_t next = text.find_first_not_of(" \t\n\r", brace + 1);
+            const bool empty = next != std::string::npos && text[next] == '}';
+            text.insert(brace + 1, "\"key\":\"" + kKey + (empty ? "\"" : "\","));
         }
     }
     const auto script = dispatcher.answer_posted(text, source, kCaller);
     if (!script) {
         return;
     }
-    const nlohmann::json posted = nlohmann::json::parse(text, nullptr, false);
-    check(posted.is_object() && posted.contains("key") && posted["key"] == kKey);
+    check(fuzz::starts_keyed_object(text, kKey));
     check_script(*script);
 }
 
@@ -251,7 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto selector = static_cast<std::uint8_t>(call[0]);
         const bool right_key = (selector & 2) != 0;
         if ((selector & 1) == 0) {
-            fuzz_http(*dispatcher, call.substr(1), right_key);
+            fuzz_http(*dispatcher, call.substr(1), right_key, (selector & 4) != 0);
         } else {
             fuzz_message(*dispatcher, call.substr(1), right_key);
         }

@@ -1,7 +1,8 @@
 // Feeds arbitrary addresses to the content handler and arbitrary bytes to the pieces it is built
 // from, and stops on any answer that breaks the handler's rules: a status other than 200 or
 // 500, a body that is neither a stored file nor the not-found text, a decoded path that is not
-// UTF-8, or a file key that still holds empty or "." components.
+// UTF-8, a UTF-8 check that disagrees with one written apart, or a file key that still holds
+// empty or "." components.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/percent_decoding.h"
+#include "core/base/utf8_text.h"
 #include "core/config/product_identity.h"
 #include "core/content/content_handler.h"
 #include "core/content/embedded_file_table.h"
 #include "core/content/file_key.h"
 #include "core/content/media_type.h"
-#include "core/base/percent_decoding.h"
-#include "core/base/utf8_text.h"
+#include "utf8_oracle.h"
 
 namespace {
 
@@ -97,9 +99,9 @@ void check_answer(const HttpAnswer& answer, const Site& files) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
+    check(is_valid_utf8(input) == fuzz::is_utf8(input));
     const std::string decoded = percent_decode_utf8(input);
-    check(is_valid_utf8(decoded));
-    check(repair_utf8(decoded) == decoded);
+    check(fuzz::is_utf8(decoded));
 
     const std::string key = file_key(input);
     check(key.starts_with('/'));
