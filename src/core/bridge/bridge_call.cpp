@@ -245,7 +245,7 @@ Result<PostedHead> read_posted_head(std::string_view text) {
     constexpr std::string_view kKnown[] = {kPostedKey,   kPostedName,   kPostedCallback,
                                            kPostedError, kPostedCallId, kPostedBinary};
     unsigned seen = 0;
-    for (const auto& field : fields.GetObject()) {
+    for (const auto& field : std::as_const(fields).GetObject()) {
         const std::string_view name(field.name.GetString(), field.name.GetStringLength());
         const rapidjson::Value& given = field.value;
         // The client writes no nested value, and each member once.

@@ -165,7 +165,10 @@ HttpAnswer BridgeDispatcher::answer_http(const HttpRequest& request, const Bridg
 
 bool BridgeDispatcher::accepts_posts_from(std::string_view source,
                                           const BridgeCaller& caller) const {
-    const PageOrigin origin = posted_origin(source, caller);
+    return may_call_from(posted_origin(source, caller), caller);
+}
+
+bool BridgeDispatcher::may_call_from(PageOrigin origin, const BridgeCaller& caller) const {
     for (const AllowedOperation& row : settings_.permissions->rows()) {
         if (row.origin == origin && std::any_of(row.window_labels.begin(), row.window_labels.end(),
                                                 [&](const GlobPattern& label) {
@@ -185,7 +188,9 @@ bool BridgeDispatcher::accepts_posted_head(std::string_view head) const {
 std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text,
                                                            std::string_view source,
                                                            const BridgeCaller& caller) {
-    if (!accepts_posts_from(source, caller)) {
+    // The posting document's address and the top-level one are read once per message.
+    const PageOrigin origin = posted_origin(source, caller);
+    if (!may_call_from(origin, caller)) {
         return std::nullopt;
     }
     auto head = read_posted_head(text);
@@ -202,7 +207,6 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
     if (head->call.name.empty()) {
         return fail(Error::message("the call names no operation"));
     }
-    const PageOrigin origin = posted_origin(source, caller);
     if (auto refused = refusal(head->call.name, origin, caller)) {
         return fail(std::move(*refused));
     }

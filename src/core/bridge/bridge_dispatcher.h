@@ -92,6 +92,8 @@ class BridgeDispatcher {
     // address) and the caller's top-level document are local.
     PageOrigin http_origin(const HttpRequest& request, const BridgeCaller& caller) const;
     PageOrigin posted_origin(std::string_view source, const BridgeCaller& caller) const;
+    // Whether any permission row lets pages of `origin` in the caller's window call at all.
+    bool may_call_from(PageOrigin origin, const BridgeCaller& caller) const;
     // The refusal of a call named `name` from `origin`, if refused.
     std::optional<Error> refusal(std::string_view name, PageOrigin origin,
                                  const BridgeCaller& caller) const;
