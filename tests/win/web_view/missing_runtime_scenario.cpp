@@ -23,6 +23,8 @@
 #include "core/config/product_identity.h"
 #include "core/content/local_origin.h"
 #include "driver_support.h"
+#include "screen_capture.h"
+#include "win/base/com_apartment.h"
 
 #include "web_view_scenario_support.h"
 
@@ -138,6 +140,12 @@ int no_runtime(const std::wstring& exe, const std::wstring& dismiss) {
               "one button, OK (found " + std::to_string(buttons.size()) + ")");
         Sleep(300);
         check(child->running(), "the process waits for the user while the dialog is open");
+        // What the user sees: the whole display with the dialog, for a person to look at.
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        const win::ComApartment com(win::ComApartment::Kind::com);
+        check(static_cast<bool>(test::save_screen_png(
+                  screen, test::artifact_folder() / L"missing-runtime-dialog.png")),
+              "a screenshot of the dialog in build/test-artifacts/missing-runtime-dialog.png");
         if (dismiss == L"ok") {
             click_download_link(dialog);
         }
