@@ -57,7 +57,7 @@ test('the landing page is the document, served with the shell headers', async ()
     const headers = await response.allHeaders();
     assert.equal(response.status(), 200);
     assert.match(headers['content-type'], /^text\/html/);
-    assert.equal(headers['access-control-allow-origin'], '*');
+    assert.equal(headers['access-control-allow-origin'], localOrigin);
     assert.equal(headers['content-security-policy'], undefined);
 });
 
@@ -80,6 +80,22 @@ test('the six bridge scripts run before the page\'s own', async () => {
         event: 'function',
         pathSep: '\\',
     });
+});
+
+test('a page\'s console messages and uncaught errors reach DevTools', async () => {
+    const messages = [];
+    const errors = [];
+    const onConsole = (message) => messages.push(message.text());
+    const onError = (error) => errors.push(error.message);
+    page.on('console', onConsole);
+    page.on('pageerror', onError);
+    await page.goto(`${localOrigin}/console.html`, { waitUntil: 'load' });
+    await waitFor('the message and the error', () => messages.length && errors.length, 10000);
+    page.off('console', onConsole);
+    page.off('pageerror', onError);
+    assert.deepEqual(messages, ['from the page /console.html']);
+    assert.deepEqual(errors, ['uncaught in the page']);
+    await page.goto(`${localOrigin}/probe.html`, { waitUntil: 'load' });
 });
 
 test('local calls: the app name, the client size, a refused title', async () => {

@@ -1,7 +1,8 @@
 // The measuring stick of the start-up benchmark: the least a program does to host the web view on
 // the same runtime, found by the same loader as quivo.exe. It opens one window, creates the
-// environment and a controller over the whole client area, shows about:blank and waits until the
-// window is closed; nothing else.
+// environment and a controller over the whole client area, shows about:blank (or the address on
+// its command line, for the engine benchmark's same page) and waits until the window is closed;
+// nothing else.
 //
 // Built twice from this file. Bare, it is only that. With QUIVO_MINIMAL_HOST_STEPS it also takes
 // the steps every shell window has to take: the common controls library imported and
@@ -62,6 +63,7 @@ class Completion final : public Interface {
 };
 
 ComPtr<ICoreWebView2Controller> controller;
+const wchar_t* address = L"about:blank";
 
 HRESULT controller_created(HWND window, HRESULT result, ICoreWebView2Controller* created) {
     if (FAILED(result) || created == nullptr) {
@@ -74,7 +76,7 @@ HRESULT controller_created(HWND window, HRESULT result, ICoreWebView2Controller*
     controller->put_Bounds(client);
     ComPtr<ICoreWebView2> web_view;
     if (SUCCEEDED(controller->get_CoreWebView2(&web_view))) {
-        web_view->Navigate(L"about:blank");
+        web_view->Navigate(address);
     }
     return S_OK;
 }
@@ -105,7 +107,10 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int) {
+    if (command_line != nullptr && *command_line != L'\0') {
+        address = command_line;
+    }
 #ifdef QUIVO_MINIMAL_HOST_STEPS
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
