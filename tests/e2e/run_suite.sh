@@ -13,6 +13,4 @@ if [ ! -f "$3/EBWebView/x64/EmbeddedBrowserWebView.dll" ]; then
 fi
 export QUIVO_E2E_EXE=$1 QUIVO_E2E_DRIVER=$2 QUIVO_E2E_RUNTIME=$3
 cd "$root"
-files=("${@:4}")
-((${#files[@]})) || files=(tests/e2e/*.test.mjs)
-timeout 330 node --test --test-concurrency=1 "${files[@]}"
+timeout 330 node tests/e2e/run_suite.mjs "${@:4}"

@@ -11,6 +11,7 @@ import { WindowDriver } from './lib/window_driver.mjs';
 let shell;
 let driver;
 let page;
+let systemTheme;
 
 // Makes the page keep every payload of `event` in window.received[event].
 const listen = (event) =>
@@ -26,13 +27,14 @@ before(async () => {
     shell = await Shell.launch();
     driver = WindowDriver.start(driverProgram);
     await driver.send('wait-window 30000');
+    [systemTheme] = await driver.send('theme');
     page = shell.page;
     await page.goto(`${localOrigin}/probe.html`, { waitUntil: 'load' });
 });
 
 after(async () => {
-    // The system's theme as the prefix had it.
-    await driver?.send('theme light').catch(() => {});
+    // The system's theme as it was.
+    if (systemTheme) await driver.send(`theme ${systemTheme}`).catch(() => {});
     await driver?.stop();
     await shell?.end();
 });
@@ -49,10 +51,13 @@ test('a local page listening to quivo://resize gets the new size', async () => {
 });
 
 test('the page follows the system theme through prefers-color-scheme', async () => {
-    await driver.send('theme dark');
-    await waitFor('the dark scheme', prefersDark, 10000);
-    await driver.send('theme light');
-    await waitFor('the light scheme', async () => !(await prefersDark()), 10000);
+    assert.equal(await prefersDark(), systemTheme === 'dark');
+    await listen('quivo://theme-changed');
+    for (const theme of systemTheme === 'dark' ? ['light', 'dark'] : ['dark', 'light']) {
+        await driver.send(`theme ${theme}`);
+        await waitFor(`the ${theme} scheme`, async () => (await prefersDark()) === (theme === 'dark'), 10000);
+    }
+    assert.deepEqual(await received('quivo://theme-changed'), systemTheme === 'dark' ? ['light', 'dark'] : ['dark', 'light']);
 });
 
 test('a renderer crash reloads the page', async () => {

@@ -14,9 +14,12 @@
 //   close                       the close button's message (WM_CLOSE)
 //   gone <ms>                   waits until no main window is left
 //   theme light|dark            the current user's app theme, announced to the window
+//   theme                       the current user's app theme: "ok light" or "ok dark"
 //   start-painted <ms> <exe> [arguments]
 //                               starts a program, waits for its first window to show more than
 //                               a plain colour: "ok <ms from start>"; then closes it
+//   play <line>                 hands a verb line to the runtime in quivo.exe's process (its
+//                               dispatch window), as the stand-in runtime's tests do
 //   shot <path>                 a PNG of the whole screen
 //   quit
 #include <windows.h>
@@ -196,12 +199,22 @@ void click(HWND window, int x, int y) {
     send_mouse(MOUSEEVENTF_LEFTUP);
 }
 
+constexpr wchar_t kPersonalize[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+
+// Light unless the user's app theme says 0, as the shell reads it.
+bool app_theme_is_light() {
+    DWORD value = 1;
+    DWORD size = sizeof value;
+    RegGetValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr,
+                 &value, &size);
+    return value != 0;
+}
+
 bool set_theme(HWND window, bool light) {
     const DWORD value = light ? 1 : 0;
-    const bool written =
-        RegSetKeyValueW(HKEY_CURRENT_USER,
-                        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                        L"AppsUseLightTheme", REG_DWORD, &value, sizeof value) == ERROR_SUCCESS;
+    const bool written = RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme",
+                                         REG_DWORD, &value, sizeof value) == ERROR_SUCCESS;
     SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
     return written;
 }
@@ -232,6 +245,9 @@ class Driver {
         if (command == "theme") {
             std::string which;
             in >> which;
+            if (which.empty()) {
+                return app_theme_is_light() ? "ok light" : "ok dark";
+            }
             if (!has_window()) {
                 return "error no window";
             }
@@ -264,6 +280,11 @@ class Driver {
         }
         if (!has_window()) {
             return "error no window";
+        }
+        if (command == "play") {
+            std::string verb;
+            std::getline(in >> std::ws, verb);
+            return play(verb) ? "ok" : "error the runtime took no line";
         }
         if (command == "client") {
             RECT client{};
@@ -320,6 +341,23 @@ class Driver {
     }
 
   private:
+    bool play(const std::string& verb) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window_, &process);
+        HWND dispatch = nullptr;
+        while ((dispatch = FindWindowExW(HWND_MESSAGE, dispatch, L"QuivoTestRuntimeDispatch",
+                                         nullptr)) != nullptr) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(dispatch, &owner);
+            if (owner == process) {
+                COPYDATASTRUCT data{0, static_cast<DWORD>(verb.size()),
+                                    const_cast<char*>(verb.data())};
+                return SendMessageW(dispatch, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)) != 0;
+            }
+        }
+        return false;
+    }
+
     bool has_window() {
         if (window_ == nullptr || !IsWindow(window_)) {
             window_ = find_main_window();
