@@ -6,6 +6,7 @@ namespace quivo::test_runtime {
 namespace {
 
 constexpr wchar_t kViewWindowClass[] = L"QuivoTestRuntimeView";
+constexpr wchar_t kControllerProperty[] = L"QuivoTestRuntimeController";
 
 LRESULT CALLBACK view_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_SETFOCUS) {
@@ -24,6 +25,7 @@ HWND create_view_window(HWND parent) {
     static const ATOM registered = [] {
         WNDCLASSEXW window_class{};
         window_class.cbSize = sizeof window_class;
+        window_class.style = CS_DBLCLKS;  // the engine's pages take double clicks
         window_class.lpfnWndProc = view_window_procedure;
         window_class.hInstance = library_instance();
         window_class.lpszClassName = kViewWindowClass;
@@ -50,10 +52,15 @@ FakeController::FakeController(FakeEnvironment* environment, HWND parent, std::w
       web_view_(new FakeWebView(environment, std::move(profile_path))) {
     if (view_window_) {
         GetClientRect(view_window_, &bounds_);
+        SetPropW(view_window_, kControllerProperty, this);
     }
     web_view_->set_view_window(view_window_);
     web_view_->set_page(environment->behaviour().make_page(*web_view_.get(), view_window_));
     latest = this;
+}
+
+FakeController* FakeController::of(HWND window) {
+    return static_cast<FakeController*>(GetPropW(window, kControllerProperty));
 }
 
 void FakeController::property_changed(const char* name) {
@@ -67,6 +74,7 @@ FakeController::~FakeController() {
         latest = nullptr;
     }
     if (view_window_ && IsWindow(view_window_)) {
+        RemovePropW(view_window_, kControllerProperty);
         DestroyWindow(view_window_);
     }
 }
@@ -155,6 +163,7 @@ HRESULT STDMETHODCALLTYPE FakeController::Close() {
         closed_ = true;
         web_view_->closed();
         if (view_window_ && IsWindow(view_window_)) {
+            RemovePropW(view_window_, kControllerProperty);
             DestroyWindow(view_window_);
         }
         view_window_ = nullptr;

@@ -12,6 +12,10 @@ class FakeController final : public ComObject<ICoreWebView2Controller4> {
     HWND view_window() const { return view_window_; }
     // The most recently created controller that still lives; accelerator keys go to it.
     inline static FakeController* latest = nullptr;
+    // The controller whose view window `window` is, or null.
+    static FakeController* of(HWND window);
+    FakeWebView& web_view() const { return *web_view_.get(); }
+    const RECT& bounds() const { return bounds_; }
     // Raises the accelerator-key event with `args`.
     void accelerator_key(ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
         accelerator_handlers_.invoke(this, args);

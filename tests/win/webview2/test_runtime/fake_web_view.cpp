@@ -113,7 +113,7 @@ Ref<FakeResponse> FakeWebView::resource_request(
     const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
     COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source, const std::wstring& method,
     HeaderList headers, std::string body, const BodyStreamPlan& stream, const char* kind,
-    std::function<void(FakeResponse*)> answered) {
+    std::function<void(FakeResponse*, const std::optional<std::string>&)> answered) {
     auto& runtime = Runtime::get();
     bool intercepted = false;
     for (const auto& filter : filters_) {
@@ -127,7 +127,7 @@ Ref<FakeResponse> FakeWebView::resource_request(
     if (!intercepted || WebResourceRequested_handlers_.empty()) {
         runtime.log(event + what + " not-intercepted");
         if (answered) {
-            answered(nullptr);
+            answered(nullptr, std::nullopt);
         }
         return {};
     }
@@ -139,12 +139,13 @@ Ref<FakeResponse> FakeWebView::resource_request(
     const std::string answer = std::string("answer ") + kind + " ";
     args->answer().on_answer([args, what, answer, event, answered = std::move(answered)] {
         auto* response = dynamic_cast<FakeResponse*>(args->response());
+        const auto response_body = response ? response->read_body() : std::nullopt;
         if (answered) {
-            answered(response);
+            answered(response, response_body);
         }
         // Like the real runtime: a request finished without a response goes on to the network.
         Runtime::get().log(answer + what + " " +
-                           (response ? response->describe() : std::string("none")));
+                           (response ? response->describe(response_body) : std::string("none")));
         if (response == nullptr) {
             Runtime::get().log(event + what + " sent-to-network");
         }
@@ -364,10 +365,11 @@ void FakeWebView::title_changed(const std::wstring& title) {
     DocumentTitleChanged_handlers_.invoke(this, nullptr);
 }
 
-void FakeWebView::paused_request(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
-                                 COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source,
-                                 const std::wstring& method, HeaderList headers, std::string body,
-                                 std::function<void(FakeResponse*)> answered) {
+void FakeWebView::paused_request(
+    const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source, const std::wstring& method,
+    HeaderList headers, std::string body,
+    std::function<void(FakeResponse*, const std::optional<std::string>&)> answered) {
     resource_request(uri, context, source, method, std::move(headers), std::move(body), {},
                      method == L"OPTIONS" ? "preflight" : "resource", std::move(answered));
 }

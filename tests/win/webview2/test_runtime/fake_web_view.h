@@ -28,13 +28,12 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     void frame_web_message(const std::wstring& source, const std::wstring& json);
     // A request as the runtime raises it; the response the host set by the time its handlers
     // returned, if any. `kind` names it in the log ("resource", or "preflight").
-    Ref<FakeResponse> resource_request(const std::wstring& uri,
-                                       COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
-                                       COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source,
-                                       const std::wstring& method, HeaderList headers,
-                                       std::string body, const BodyStreamPlan& stream = {},
-                                       const char* kind = "resource",
-                                       std::function<void(FakeResponse*)> answered = {});
+    Ref<FakeResponse> resource_request(
+        const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+        COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source, const std::wstring& method,
+        HeaderList headers, std::string body, const BodyStreamPlan& stream = {},
+        const char* kind = "resource",
+        std::function<void(FakeResponse*, const std::optional<std::string>&)> answered = {});
     // A request a document at `from` (empty: the current document) makes, as a browser makes
     // it: the Origin header is the browser's own (a page cannot write it); a cross-origin
     // request with headers of its own, or a method other than GET, HEAD and POST, is preceded by
@@ -80,11 +79,12 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     void source_changed(const std::wstring& uri, bool same_document);
     void title_changed(const std::wstring& title);
     // A request through the filters, answered with the host's response (null: none, or not
-    // intercepted) once the host has answered, deferred or not.
-    void paused_request(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
-                        COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source,
-                        const std::wstring& method, HeaderList headers, std::string body,
-                        std::function<void(FakeResponse*)> answered);
+    // intercepted) and its body, once the host has answered, deferred or not.
+    void paused_request(
+        const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+        COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source, const std::wstring& method,
+        HeaderList headers, std::string body,
+        std::function<void(FakeResponse*, const std::optional<std::string>&)> answered);
     // A page asks for a window; `answered` gets whether the host handled it.
     void new_window_request(const std::wstring& uri, std::function<void(bool)> answered);
     bool lose_bodies() const { return lose_bodies_; }

@@ -18,7 +18,7 @@ std::wstring wide(std::string_view text);
 std::string quoted(std::string_view bytes);
 
 inline std::string log_value(LPCWSTR text) {
-    return text ? quoted(utf8(text)) : "null";
+    return text ? ::quivo::test_runtime::quoted(utf8(text)) : "null";
 }
 inline std::string log_value(LPWSTR text) {
     return log_value(static_cast<LPCWSTR>(text));
