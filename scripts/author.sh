@@ -17,7 +17,7 @@ root=$(pwd)
 scripts/setup.sh
 build=$root/build/author
 cmake --preset windows -B "$build" -DQUIVO_CONTENT_FOLDER="$folder" >/dev/null
-cmake --build "$build" -j"${QUIVO_BUILD_JOBS:-6}" --target quivo quivo_engine_runtime
+cmake --build "$build" -j"${QUIVO_BUILD_JOBS:-6}" --target quivo quivo_engine_runtime_folder
 exe=$build/src/win/quivo.exe
 runtime=$build/engine-runtime
 export WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="Z:${runtime//\//\\}"

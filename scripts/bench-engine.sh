@@ -12,7 +12,7 @@ build=$root/build/windows
 scripts/setup.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target quivo quivo_e2e minimal_host_with_steps window_driver \
-    quivo_engine_runtime >/dev/null
+    quivo_engine_runtime_folder >/dev/null
 source scripts/wine-env.sh
 quivo_start_display
 quivo_prepare_prefix

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target quivo quivo_engine_runtime window_driver
+cmake --build --preset windows --target quivo quivo_engine_runtime_folder window_driver
 exe=build/windows/src/win/quivo.exe
 runtime=$(pwd)/build/windows/engine-runtime
 export WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="Z:${runtime//\//\\}"
@@ -26,6 +26,8 @@ fi
 source scripts/wine-env.sh
 quivo_start_display
 quivo_prepare_prefix
+quivo_frames_by_wine
+trap quivo_frames_by_window_manager EXIT
 shots=$(pwd)/build/screenshots
 mkdir -p "$shots"
 echo "starting $exe on virtual display $DISPLAY"

@@ -79,6 +79,18 @@ quivo_prepare_prefix() {
     fi
 }
 
+# The virtual display has no window manager, so nobody draws the windows' frames and captions;
+# while this is on, Wine draws them itself and a screenshot shows a window with its title.
+# quivo_frames_by_window_manager turns it off again (the prefix as the other tests know it).
+quivo_frames_by_wine() {
+    timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
+        >/dev/null 2>&1
+}
+quivo_frames_by_window_manager() {
+    timeout 60 wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Decorated /f >/dev/null 2>&1
+    true
+}
+
 # Copies the prepared test prefix into the folder $1 (made when missing) and uses the copy from
 # here on, for tests that change the prefix: the shared one stays as it is. The copy is not
 # marked ready.

@@ -32,7 +32,9 @@ before(async () => {
     remote = await startRemoteServer();
     const rules = [remoteHost, lookAlikeHost].map((host) => `MAP ${host} 127.0.0.1:${remote.port}`).join(',');
     shell = await Shell.launch({
-        browserArguments: [`--host-resolver-rules=${rules}`, '--ignore-certificate-errors'],
+        // No back-forward cache: the real runtime serves a page again on history navigations.
+        browserArguments: [`--host-resolver-rules=${rules}`, '--ignore-certificate-errors',
+            '--disable-features=BackForwardCache'],
     });
     page = shell.page;
     page.on('response', (response) => {
@@ -141,18 +143,21 @@ test('the remote page, a local page framed by it and a look-alike host are refus
 test('history goes back to the landing page, served again', async () => {
     const before = landingResponses.length;
     // Back over the look-alike and framing pages to the remote one, then to the landing page.
+    // A page restored from the back-forward cache fires no load event: wait for the commit.
     for (let step = 0; step < 3 && !page.url().startsWith(localOrigin); step += 1) {
-        await page.goBack({ waitUntil: 'load' });
+        await page.goBack({ waitUntil: 'commit' });
     }
     assert.equal(page.url(), `${localOrigin}/`);
     await waitFor('the landing page served again', () => landingResponses.length > before, 10000);
+    await page.waitForLoadState('load');
     assert.deepEqual(await invoke(page, 'app:name'), { value: 'Quivo' });
 });
 
 test('window.open and target=_blank open nothing', async () => {
     const before = shell.pages().length;
-    const opened = await page.evaluate((address) => window.open(address) === null, `${remoteAddress}?opened`);
-    assert.equal(opened, true);
+    // As on the real runtime, the page gets a window object of its own either way; no window
+    // loads.
+    await page.evaluate((address) => { window.open(address); }, `${remoteAddress}?opened`);
     await page.evaluate((address) => {
         const link = Object.assign(document.createElement('a'), { href: address, target: '_blank', id: 'blank' });
         link.textContent = 'blank';

@@ -11,6 +11,9 @@ if [ ! -f "$3/EBWebView/x64/EmbeddedBrowserWebView.dll" ]; then
     echo "no engine runtime in $3" >&2
     exit 1
 fi
+# The window's caption in the suite's screenshots, for the time of the run.
+quivo_frames_by_wine
+trap quivo_frames_by_window_manager EXIT
 export QUIVO_E2E_EXE=$1 QUIVO_E2E_DRIVER=$2 QUIVO_E2E_RUNTIME=$3
 cd "$root"
 timeout 330 node tests/e2e/run_suite.mjs "${@:4}"

@@ -106,9 +106,10 @@ class ScreenArea {
     void* bits_ = nullptr;
 };
 
-// More than a plain colour: at least 0.2 % of the pixels differ clearly from the most common
-// one (the landing page's text and button are far more than that; an empty or black view is
-// none).
+// A painted page rather than plain areas: at least 0.2 % of the pixels differ clearly from the
+// most common colour, and there are many colours (the smoothed edges of text and shapes). An
+// empty view, a window's background or a view window not yet at its bounds has a few colours
+// only.
 bool shows_content(const std::vector<std::uint32_t>& pixels) {
     if (pixels.empty()) {
         return false;
@@ -116,6 +117,9 @@ bool shows_content(const std::vector<std::uint32_t>& pixels) {
     std::unordered_map<std::uint32_t, std::size_t> counts;
     for (const auto pixel : pixels) {
         ++counts[pixel];
+    }
+    if (counts.size() < 24) {
+        return false;
     }
     std::uint32_t common = 0;
     std::size_t most = 0;

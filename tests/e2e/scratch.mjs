@@ -1,0 +1,16 @@
+import { startRemoteServer } from './lib/remote_server.mjs';
+import { Shell, sleep } from './lib/shell_launcher.mjs';
+const remote = await startRemoteServer();
+const shell = await Shell.launch({ browserArguments: [`--host-resolver-rules=MAP quivo.korvanex.io 127.0.0.1:${remote.port}`, '--ignore-certificate-errors'], environment: { QUIVO_TEST_RUNTIME_LOG: 'Z:\\tmp\\e2e-rt.log' } });
+const page = shell.page;
+await page.goto('https://quivo.korvanex.io/quivo', { waitUntil: 'load' });
+await page.goto('https://quivo.korvanex.io/framing', { waitUntil: 'load' });
+console.log('frames', page.frames().map((f) => f.url()));
+await page.goto('https://quivo.korvanex.io/quivo', { waitUntil: 'load' });
+console.log('MARK back');
+const r = await page.goBack({ waitUntil: 'commit', timeout: 10000 }).catch((e) => String(e));
+console.log('back', page.url(), r && r.status ? r.status() : r);
+await sleep(3000);
+console.log('state', await page.evaluate(() => document.readyState).catch(String), page.frames().map((f) => f.url()));
+await shell.end();
+await remote.close();
