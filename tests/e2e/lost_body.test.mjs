@@ -14,7 +14,8 @@ const skip = runtimeFolder ? false : 'the installed runtime has no lost-body swi
 let shell;
 let driver;
 
-before({ skip }, async () => {
+before(async () => {
+    if (skip) return;
     shell = await Shell.launch();
     driver = WindowDriver.start(driverProgram);
     await driver.send('wait-window 30000');
