@@ -84,8 +84,13 @@ std::wstring wide_variable(const wchar_t* name) {
 // child inherits. Under Wine the child comes without a process handle: the lifetimes are tied
 // through the connection.
 Status start_host(const std::wstring& launcher, unsigned port, const std::string& token) {
+    const bool unix_form = !launcher.empty() && launcher.front() == L'/';
+    if (!unix_form && GetFileAttributesW(launcher.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return Error::with_code(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
+                                "no host launcher at " + test_runtime::utf8(launcher));
+    }
     std::wstring path = launcher;
-    if (!launcher.empty() && launcher.front() != L'/') {
+    if (!unix_form) {
         auto converted = unix_path(launcher);
         if (!converted) {
             return Error::with_code(
@@ -93,11 +98,6 @@ Status start_host(const std::wstring& launcher, unsigned port, const std::string
                 "no Unix path for the host's launcher " + test_runtime::utf8(launcher));
         }
         path = test_runtime::wide(*converted);
-    }
-    if (GetFileAttributesW(launcher.c_str()) == INVALID_FILE_ATTRIBUTES &&
-        launcher.front() != L'/') {
-        return Error::with_code(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
-                                "no host launcher at " + test_runtime::utf8(launcher));
     }
     SetEnvironmentVariableW(L"QUIVO_ENGINE_PORT", std::to_wstring(port).c_str());
     SetEnvironmentVariableW(L"QUIVO_ENGINE_TOKEN", test_runtime::wide(token).c_str());
