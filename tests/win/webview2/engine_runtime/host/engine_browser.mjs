@@ -118,12 +118,12 @@ export class EngineBrowser {
   }
 
   answer(message) {
-    const answer = this.heldRequests.get(message.request);
+    const answer = this.heldRequests.get(String(message.request));
     if (!answer) {
       log(`${message.type} for unknown request ${message.request}, ignored`);
       return;
     }
-    if (answer(message)) this.heldRequests.delete(message.request);
+    if (answer(message)) this.heldRequests.delete(String(message.request));
     else log(`${message.type} does not answer request ${message.request}, ignored`);
   }
 

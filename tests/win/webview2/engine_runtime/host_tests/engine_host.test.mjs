@@ -181,12 +181,12 @@ describe('pages in Chromium', () => {
   test('scripts run before the page\'s own in top-level, same-site and cross-site documents', async () => {
     library.autoAllow = true;
     library.send({
-      type: 'add-script', view: 1, id: 1,
+      type: 'add-script', view: 1, id: 'script-1',
       source: "window.__order = (window.__order || []).concat('first:' + typeof chrome.webview.postMessage)",
     });
-    library.send({ type: 'add-script', view: 1, id: 2, source: "window.__order.push('second')" });
-    library.send({ type: 'add-script', view: 1, id: 3, source: "window.__order.push('removed')" });
-    library.send({ type: 'remove-script', view: 1, id: 3 });
+    library.send({ type: 'add-script', view: 1, id: 'script-2', source: "window.__order.push('second')" });
+    library.send({ type: 'add-script', view: 1, id: 'script-3', source: "window.__order.push('removed')" });
+    library.send({ type: 'remove-script', view: 1, id: 'script-3' });
     const done = await library.navigate(1, `${siteA()}/framed`);
     assert.equal(done.success, true);
     let reports = [];
@@ -201,8 +201,8 @@ describe('pages in Chromium', () => {
     for (const report of reports) assert.deepEqual(report.order, expected, report.host);
     // The frames posted too: frames' posts are not the web view's.
     assert.ok(!library.messages.some((m) => m.type === 'web-message' && m.json === '"from-frame"'));
-    library.send({ type: 'remove-script', view: 1, id: 1 });
-    library.send({ type: 'remove-script', view: 1, id: 2 });
+    library.send({ type: 'remove-script', view: 1, id: 'script-1' });
+    library.send({ type: 'remove-script', view: 1, id: 'script-2' });
     });
 
   test('web messages: top-level posts with their address; post-message of both kinds', async () => {
@@ -408,6 +408,64 @@ describe('pages in Chromium', () => {
     assert.deepEqual(events, ['mousedown:button', 'mouseup:button', 'mousedown:', 'mouseup:']);
     assert.equal(library.messages.filter((m) => m.type === 'caption-press').length, 1);
     });
+
+  test('a failed navigation: the failure status, no error-page document, no reload by itself', async () => {
+    library.autoAllow = true;
+    await library.navigate(1, `${siteA()}/plain`);
+    const since = library.messages.length;
+    const done = await library.navigate(1, 'http://quivo-missing.localhost/');
+    assert.deepEqual([done.success, done.webErrorStatus], [false, 13]);
+    await sleep(2500);
+    const later = library.messages.slice(since).map((m) => m.type);
+    assert.deepEqual(later.filter((t) => /navigation|content-loading|source-changed/.test(t)),
+        ['navigation-starting', 'navigation-completed']);
+    // The engine's page for the address is still what a later navigation leaves.
+    assert.equal((await library.navigate(1, `${siteA()}/plain`)).success, true);
+  });
+
+  test('geometry, colour scheme, dialogs and the script setting reach the page', async () => {
+    library.autoAllow = true;
+    await library.navigate(1, `${siteA()}/plain`);
+    library.send({ type: 'bounds', view: 1, width: 1000, height: 700, scale: 1.25 });
+    library.send({ type: 'color-scheme', view: 1, scheme: 'dark' });
+    assert.deepEqual(await library.evaluate(1,
+        "[innerWidth, innerHeight, devicePixelRatio, matchMedia('(prefers-color-scheme: dark)').matches]"),
+        [800, 560, 1.25, true]);
+    library.send({ type: 'color-scheme', view: 1, scheme: 'light' });
+    assert.equal(await library.evaluate(1, "matchMedia('(prefers-color-scheme: light)').matches"), true);
+    // Nobody answers dialogs here: they must not stall the page.
+    assert.deepEqual(await library.evaluate(1, "[alert('a'), confirm('b'), prompt('c', 'd')]"), [null, false, null]);
+    library.send({ type: 'settings', view: 1, scripts: false, contextMenus: true, zoomControl: false,
+                   pinchZoom: false, statusBar: false });
+    await library.navigate(1, 'data:text/html,<title>off</title><script>document.title = "ran"</script>');
+    library.send({ type: 'settings', view: 1, scripts: true, contextMenus: true, zoomControl: false,
+                   pinchZoom: false, statusBar: false });
+    assert.equal(await library.evaluate(1, 'document.title'), 'off');
+    library.send({ type: 'bounds', view: 1, width: 800, height: 600, scale: 1 });
+  });
+
+  test('keys and the wheel reach the page', async () => {
+    library.autoAllow = true;
+    await library.navigate(1, 'data:text/html,<input id="field"><div style="height:5000px"></div>' +
+        '<script>window.__keys = []; addEventListener("keydown", (e) => __keys.push(e.key))</script>');
+    library.send({ type: 'focus', view: 1 });
+    await library.evaluate(1, "document.getElementById('field').focus()");
+    const key = (kind, key, code, text, vk) => library.send({
+      type: 'key', view: 1, kind, key, code, text, windowsVirtualKeyCode: vk, modifiers: 0, autoRepeat: false,
+    });
+    key('rawKeyDown', 'q', 'KeyQ', '', 0x51);
+    key('char', 'q', '', 'q', 0x51);
+    key('keyUp', 'q', 'KeyQ', '', 0x51);
+    library.send({ type: 'mouse', view: 1, kind: 'wheel', x: 100, y: 300, button: 'none', buttons: 0,
+                   clickCount: 0, modifiers: 0, deltaX: 0, deltaY: 400 });
+    let seen;
+    for (let i = 0; i < 30; i++) {
+      await sleep(50);
+      seen = await library.evaluate(1, "[document.getElementById('field').value, __keys, scrollY > 0]");
+      if (seen[2]) break;
+    }
+    assert.deepEqual(seen, ['q', ['q'], true]);
+  });
 
   test('frames: painted, none while still, at most two unacknowledged', async () => {
     library.autoAllow = true;
