@@ -101,12 +101,14 @@ Status start_host(const std::wstring& launcher, unsigned port, const std::string
     }
     SetEnvironmentVariableW(L"QUIVO_ENGINE_PORT", std::to_wstring(port).c_str());
     SetEnvironmentVariableW(L"QUIVO_ENGINE_TOKEN", test_runtime::wide(token).c_str());
-    if (wide_variable(L"QUIVO_ENGINE_HOST_LOG").empty()) {
+    // Unless the user chose a host log, the host's diagnostics go beside the runtime's log.
+    static const bool host_log_chosen = !wide_variable(L"QUIVO_ENGINE_HOST_LOG").empty();
+    if (!host_log_chosen) {
         const std::wstring log = wide_variable(L"QUIVO_TEST_RUNTIME_LOG");
-        if (auto unix_log = log.empty() ? std::nullopt : unix_path(log)) {
-            SetEnvironmentVariableW(L"QUIVO_ENGINE_HOST_LOG",
-                                    test_runtime::wide(*unix_log + ".host").c_str());
-        }
+        auto unix_log = log.empty() ? std::nullopt : unix_path(log);
+        SetEnvironmentVariableW(
+            L"QUIVO_ENGINE_HOST_LOG",
+            unix_log ? test_runtime::wide(*unix_log + ".host").c_str() : nullptr);
     }
     std::wstring command = L"\"" + path + L"\"";
     STARTUPINFOW startup{};
