@@ -468,15 +468,26 @@ export class View {
 
   // --- geometry, painting, input ------------------------------------------------------------
 
+  // Calls made one after another: a window resize landing after the emulated metrics would
+  // resize the painted area again.
   applyBounds() {
+    this.bounding = (this.bounding || Promise.resolve()).then(() => this.sendBounds());
+    return this.bounding;
+  }
+
+  async sendBounds() {
     const width = Math.max(1, Math.round(this.width / this.scale));
     const height = Math.max(1, Math.round(this.height / this.scale));
-    // The window too, so that outer sizes agree with the view's.
-    this.cdp.send('Browser.getWindowForTarget', { targetId: this.targetId })
-        .then(({ windowId }) => this.cdp.send('Browser.setWindowBounds', { windowId, bounds: { width, height } }))
-        .catch(() => {});
-    return this.cdp.send('Emulation.setDeviceMetricsOverride', {
-      width, height, deviceScaleFactor: this.scale, mobile: false,
+    const scale = this.scale;
+    try {
+      // The window too, so that outer sizes agree with the view's.
+      const { windowId } = await this.cdp.send('Browser.getWindowForTarget', { targetId: this.targetId });
+      await this.cdp.send('Browser.setWindowBounds', { windowId, bounds: { width, height } });
+    } catch {
+      // Only the outer size suffers.
+    }
+    await this.cdp.send('Emulation.setDeviceMetricsOverride', {
+      width, height, deviceScaleFactor: scale, mobile: false,
     }, this.sessionId);
   }
 
@@ -486,12 +497,13 @@ export class View {
     this.height = height;
     this.scale = scale > 0 ? scale : 1;
     if (!resized) return;
-    this.applyBounds().catch((error) => log(`view ${this.number}: bounds: ${error.message}`));
-    if (this.screencasting) {
+    const restart = this.screencasting;
+    if (restart) {
       this.screencasting = false;
       this.cdp.fire('Page.stopScreencast', {}, this.sessionId);
-      this.updateScreencast();
     }
+    this.applyBounds().catch((error) => log(`view ${this.number}: bounds: ${error.message}`))
+        .then(() => restart && this.updateScreencast());
   }
 
   setVisible(visible) {
