@@ -1,6 +1,8 @@
 // The engine host against Debian's Chromium, with the test playing the library's side.
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { encodeMessage } from '../host/framing.mjs';
 import { FakeLibrary } from './fake_library.mjs';
@@ -35,14 +37,18 @@ function frame(bytes) {
 describe('start and connection', () => {
   test('hello carries the token; a library that refuses it ends the host', async () => {
     const library = new FakeLibrary();
-    await library.launch();
+    const logFile = join(mkdtempSync(join(tmpdir(), 'quivo-engine-log-')), 'host.log');
+    await library.launch({ QUIVO_ENGINE_HOST_LOG: logFile });
     const hello = await library.next('hello');
     assert.equal(hello.token, library.token);
     assert.equal(hello.protocol, 1);
-    // The library closes on a wrong token: the host must go without starting anything.
+    // The library closes on a wrong token, its process gone with the host's stderr: the host
+    // must go without starting anything.
+    library.host.stderr.destroy();
     library.socket.destroy();
     const exit = await library.close();
     assert.deepEqual(exit, { code: 0, signal: null });
+    assert.match(readFileSync(logFile, 'utf8'), /connected to 127\.0\.0\.1:\d+\n(.|\n)*connection closed/);
   });
 
   const failures = [
