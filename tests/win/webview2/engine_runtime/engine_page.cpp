@@ -44,7 +44,7 @@ bool painting_on() {
 }  // namespace
 
 EnginePage::EnginePage(std::shared_ptr<EngineBrowser> browser, FakeWebView& view, HWND window)
-    : browser_(std::move(browser)), view_(view) {
+    : browser_(std::move(browser)), view_(view), view_window_(window) {
     number_ = browser_->add_page(this);
     const bool paint = painting_on();
     RECT client{};
@@ -154,7 +154,7 @@ void EnginePage::bounds_changed(const RECT& bounds) {
     auto writer = message("bounds");
     writer.integer("width", bounds.right - bounds.left)
         .integer("height", bounds.bottom - bounds.top)
-        .number("scale", scale_of(GetFocus()));
+        .number("scale", scale_of(view_window_));
     send(writer);
 }
 

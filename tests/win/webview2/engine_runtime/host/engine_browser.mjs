@@ -65,10 +65,15 @@ export class EngineBrowser {
     const died = exited.then((reason) => {
       throw new Error(`${reason} at start: ${stderrTail.trim().split('\n').slice(-3).join(' | ')}`);
     });
+    died.catch(() => {});
     try {
       const version = await Promise.race([this.cdp.send('Browser.getVersion'), died, timeout]);
       await Promise.race([this.cdp.send('Target.setDiscoverTargets', { discover: true }), died, timeout]);
       return version.product.replace(/^[A-Za-z]*Chrome\//, '');
+    } catch (error) {
+      // The pipe usually closes just before the exit is seen: prefer the exit's reason.
+      await Promise.race([died, new Promise((resolve) => setTimeout(resolve, 1000))]);
+      throw error;
     } finally {
       clearTimeout(timer);
     }
@@ -113,12 +118,12 @@ export class EngineBrowser {
   }
 
   answer(message) {
-    const answer = this.heldRequests.get(message.request);
+    const answer = this.heldRequests.get(String(message.request));
     if (!answer) {
       log(`${message.type} for unknown request ${message.request}, ignored`);
       return;
     }
-    if (answer(message)) this.heldRequests.delete(message.request);
+    if (answer(message)) this.heldRequests.delete(String(message.request));
     else log(`${message.type} does not answer request ${message.request}, ignored`);
   }
 

@@ -8,8 +8,8 @@ const shapes = {
   'start': { userDataFolder: 'string', arguments: 'strings', language: 'string' },
   'create-view': { ...view, width: 'number', height: 'number', scale: 'number', paint: 'boolean' },
   'close-view': view,
-  'add-script': { ...view, id: 'number', source: 'string' },
-  'remove-script': { ...view, id: 'number' },
+  'add-script': { ...view, id: 'id', source: 'string' },
+  'remove-script': { ...view, id: 'id' },
   'filters': { ...view, patterns: 'strings' },
   'navigate': { ...view, url: 'string' },
   'reload': view,
@@ -35,12 +35,12 @@ const shapes = {
     ...view, kind: 'string', key: 'string', code: 'string', text: 'string',
     windowsVirtualKeyCode: 'number', modifiers: 'number', autoRepeat: 'boolean',
   },
-  'navigation-decision': { request: 'string', cancel: 'boolean' },
+  'navigation-decision': { request: 'id', cancel: 'boolean' },
   'resource-response': {
-    request: 'string', status: 'number', reason: 'string', headers: 'string', body: 'base64?',
+    request: 'id', status: 'number', reason: 'string', headers: 'string', body: 'base64?',
   },
-  'resource-continue': { request: 'string' },
-  'new-window-decision': { request: 'string', handled: 'boolean' },
+  'resource-continue': { request: 'id' },
+  'new-window-decision': { request: 'id', handled: 'boolean' },
 };
 
 const enums = {
@@ -54,6 +54,8 @@ function fits(value, kind) {
     case 'number': return typeof value === 'number' && Number.isFinite(value);
     case 'strings': return Array.isArray(value) && value.every((item) => typeof item === 'string');
     case 'base64?': return value === null || value === undefined || typeof value === 'string';
+    // Ids are the sender's own, a string or a number.
+    case 'id': return typeof value === 'string' || (typeof value === 'number' && Number.isFinite(value));
     default: return typeof value === kind;
   }
 }

@@ -5,6 +5,10 @@ import { appendFileSync } from 'node:fs';
 const logFile = process.env.QUIVO_ENGINE_HOST_LOG || '';
 let forward = null;
 
+// A reader of stderr that went (the library's process under Wine, a test) must not turn every
+// later line into an error.
+process.stderr.on('error', () => {});
+
 export function forwardLogTo(send) {
   forward = send;
 }

@@ -25,6 +25,8 @@ async function end(code) {
   if (ending) return;
   ending = true;
   clearTimeout(startTimer);
+  // Whatever hangs below, the host goes.
+  setTimeout(() => process.exit(code), 5000);
   if (browser) await browser.stop().catch(() => {});
   if (socket && !socket.destroyed) {
     await new Promise((resolve) => {
@@ -163,8 +165,11 @@ socket.on('close', () => {
   log('connection closed');
   end(0);
 });
-process.on('SIGTERM', () => end(0));
+process.on('SIGTERM', () => (ending ? process.exit(0) : end(0)));
+let faulted = false;
 process.on('uncaughtException', (error) => {
+  if (faulted) return;
+  faulted = true;
   log(`fault: ${error.stack || error.message}`);
   end(1);
 });

@@ -27,7 +27,7 @@ export class View {
 
     this.scripts = []; // {id, source}, in the order added
     this.filters = [];
-    this.sessions = new Map(); // sessionId -> {kind, scriptIds: Map(id -> identifier)}
+    this.sessions = new Map(); // sessionId -> {kind, scriptIds: Map(id -> added promise)}
     this.contexts = new Map(); // `${sessionId}/${contextId}` -> frameId of a default context
 
     this.mainUrl = 'about:blank';
@@ -79,9 +79,9 @@ export class View {
       send('Runtime.addBinding', { name: bindingName });
       send('Page.addScriptToEvaluateOnNewDocument', { source: webviewShim, runImmediately: true });
       for (const script of this.scripts) {
-        sends.push(this.cdp
-            .send('Page.addScriptToEvaluateOnNewDocument', { source: script.source }, sessionId)
-            .then(({ identifier }) => session.scriptIds.set(script.id, identifier)));
+        const added = this.cdp.send('Page.addScriptToEvaluateOnNewDocument', { source: script.source }, sessionId);
+        session.scriptIds.set(script.id, added);
+        sends.push(added);
       }
     }
     send('Network.enable', {});
@@ -111,10 +111,9 @@ export class View {
         const { id, auxData } = params.context;
         if (auxData && auxData.isDefault) {
           this.contexts.set(`${sessionId}/${id}`, auxData.frameId);
-          if (top && auxData.frameId === this.targetId && this.awaitingDocument &&
-              !this.errorPageShown && this.committed) {
-            this.awaitingDocument = false;
-            this.runQueuedScripts();
+          if (top && auxData.frameId === this.targetId) {
+            this.mainContextFresh = true;
+            this.runScriptsInNewDocument();
           }
         }
         break;
@@ -202,6 +201,7 @@ export class View {
     this.libraryNavigation = false;
     this.awaitingDocument = true;
     this.committed = false;
+    this.mainContextFresh = false;
     const request = this.browser.holdRequest((answer) => {
       if (answer.type !== 'navigation-decision') return false;
       if (answer.cancel) {
@@ -246,6 +246,14 @@ export class View {
     this.committed = true;
     this.send({ type: 'source-changed', url, sameDocument: false });
     this.send({ type: 'content-loading', navigation, url });
+    this.runScriptsInNewDocument();
+  }
+
+  // The engine may announce the new document's context before or after its commit.
+  runScriptsInNewDocument() {
+    if (!this.awaitingDocument || !this.committed || !this.mainContextFresh || this.errorPageShown) return;
+    this.awaitingDocument = false;
+    this.runQueuedScripts();
   }
 
   onNavigationFailed({ requestId, errorText }) {
@@ -301,18 +309,21 @@ export class View {
     this.scripts.push({ id, source });
     for (const [sessionId, session] of this.sessions) {
       if (session.kind !== 'page' && session.kind !== 'iframe') continue;
-      this.cdp.send('Page.addScriptToEvaluateOnNewDocument', { source }, sessionId)
-          .then(({ identifier }) => session.scriptIds.set(id, identifier), () => {});
+      const added = this.cdp.send('Page.addScriptToEvaluateOnNewDocument', { source }, sessionId);
+      added.catch(() => {});
+      session.scriptIds.set(id, added);
     }
   }
 
   removeScript(id) {
     this.scripts = this.scripts.filter((script) => script.id !== id);
     for (const [sessionId, session] of this.sessions) {
-      const identifier = session.scriptIds.get(id);
-      if (identifier === undefined) continue;
+      const added = session.scriptIds.get(id);
+      if (added === undefined) continue;
       session.scriptIds.delete(id);
-      this.cdp.fire('Page.removeScriptToEvaluateOnNewDocument', { identifier }, sessionId);
+      // Removal follows the addition on the same session, so it cannot overtake it.
+      added.then(({ identifier }) =>
+        this.cdp.fire('Page.removeScriptToEvaluateOnNewDocument', { identifier }, sessionId), () => {});
     }
   }
 
@@ -457,11 +468,26 @@ export class View {
 
   // --- geometry, painting, input ------------------------------------------------------------
 
+  // Calls made one after another: a window resize landing after the emulated metrics would
+  // resize the painted area again.
   applyBounds() {
-    return this.cdp.send('Emulation.setDeviceMetricsOverride', {
-      width: Math.max(1, Math.round(this.width / this.scale)),
-      height: Math.max(1, Math.round(this.height / this.scale)),
-      deviceScaleFactor: this.scale, mobile: false,
+    this.bounding = (this.bounding || Promise.resolve()).then(() => this.sendBounds());
+    return this.bounding;
+  }
+
+  async sendBounds() {
+    const width = Math.max(1, Math.round(this.width / this.scale));
+    const height = Math.max(1, Math.round(this.height / this.scale));
+    const scale = this.scale;
+    try {
+      // The window too, so that outer sizes agree with the view's.
+      const { windowId } = await this.cdp.send('Browser.getWindowForTarget', { targetId: this.targetId });
+      await this.cdp.send('Browser.setWindowBounds', { windowId, bounds: { width, height } });
+    } catch {
+      // Only the outer size suffers.
+    }
+    await this.cdp.send('Emulation.setDeviceMetricsOverride', {
+      width, height, deviceScaleFactor: scale, mobile: false,
     }, this.sessionId);
   }
 
@@ -471,12 +497,13 @@ export class View {
     this.height = height;
     this.scale = scale > 0 ? scale : 1;
     if (!resized) return;
-    this.applyBounds().catch((error) => log(`view ${this.number}: bounds: ${error.message}`));
-    if (this.screencasting) {
+    const restart = this.screencasting;
+    if (restart) {
       this.screencasting = false;
       this.cdp.fire('Page.stopScreencast', {}, this.sessionId);
-      this.updateScreencast();
     }
+    this.applyBounds().catch((error) => log(`view ${this.number}: bounds: ${error.message}`))
+        .then(() => restart && this.updateScreencast());
   }
 
   setVisible(visible) {

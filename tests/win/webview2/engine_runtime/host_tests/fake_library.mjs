@@ -19,13 +19,15 @@ export class FakeLibrary {
     this.stderr = '';
   }
 
-  // Starts the host; `env` adds or overrides variables.
-  async launch(env = {}) {
+  // Starts the host through its launcher (or node itself when `direct`, for a PATH the launcher
+  // would extend); `env` adds or overrides variables.
+  async launch(env = {}, { direct = false } = {}) {
     this.server = createServer();
     await new Promise((resolve) => this.server.listen(0, '127.0.0.1', resolve));
     const connected = new Promise((resolve) => this.server.once('connection', resolve));
     this.startedAt = performance.now();
-    this.host = spawn(launcher, [], {
+    const command = direct ? [process.execPath, [join(dirname(launcher), 'main.mjs')]] : [launcher, []];
+    this.host = spawn(...command, {
       env: {
         PATH: process.env.PATH, HOME: process.env.HOME || '/root',
         QUIVO_ENGINE_PORT: String(this.server.address().port), QUIVO_ENGINE_TOKEN: this.token,
