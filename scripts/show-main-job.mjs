@@ -9,7 +9,10 @@ import { Shell, sleep, waitFor } from '../tests/e2e/lib/shell_launcher.mjs';
 import { WindowDriver } from '../tests/e2e/lib/window_driver.mjs';
 
 const [program, driverProgram, shots] = process.argv.slice(2);
-const shell = await Shell.launch({ program });
+const shell = await Shell.launch({ program }).catch((error) => {
+    console.error(`run.sh: ${error.message}`);
+    process.exit(1);
+});
 const driver = WindowDriver.start(driverProgram);
 let status = 1;
 try {
@@ -32,7 +35,7 @@ try {
     await sleep(1500);
     const remote = path.join(shots, 'quivo-remote-address.png');
     await driver.send(`shot ${remote}`);
-    console.log(`after the button (${x}, ${y}), the web view shows ${page.url()}: ${remote}`);
+    console.log(`after a click on the button at (${x}, ${y}), the jump to the remote address (${page.url()}): ${remote}`);
 
     await driver.send('close');
     const code = await shell.exitCode(20000);

@@ -90,6 +90,7 @@ export class Shell {
     // The web view's page once it shows a loaded document of the local origin.
     async localPage(ms = 30000) {
         return waitFor('the landing page', async () => {
+            if (!this.running()) throw new Error(`quivo.exe ended with ${this.child.exitCode} before its page loaded`);
             for (const context of this.browser.contexts()) {
                 for (const page of context.pages()) {
                     if (!page.url().startsWith(localOrigin)) continue;
