@@ -64,8 +64,8 @@ test('the landing page is the document, served with the shell headers', async ()
 });
 
 test('the window shows the first painted frame of the page', async () => {
-    const [waited] = await driver.send('painted 30000');
-    assert.ok(Number(waited) >= 0);
+    // The driver answers once the window's pixels show more than plain areas, else fails.
+    await driver.send('painted 30000');
     await saveScreenshot(driver, 'e2e-landing-page.png');
 });
 
@@ -153,20 +153,28 @@ test('history goes back to the landing page, served again', async () => {
     assert.deepEqual(await invoke(page, 'app:name'), { value: 'Quivo' });
 });
 
-test('window.open and target=_blank open nothing', async () => {
+// Nothing opens: no page stays in the browser and no request for the address goes out.
+async function expectNothingOpened(search, before) {
+    await sleep(1500);
+    assert.equal(shell.pages().length, before);
+    assert.equal(page.url(), `${localOrigin}/`);
+    assert.deepEqual(remote.served.filter((r) => r.search === search), []);
+}
+
+test('window.open opens nothing', async () => {
     const before = shell.pages().length;
-    // As on the real runtime, the page gets a window object of its own either way; no window
-    // loads.
+    // As on the real runtime, the page gets a window object either way; no window loads.
     await page.evaluate((address) => { window.open(address); }, `${remoteAddress}?opened`);
+    await expectNothingOpened('?opened', before);
+});
+
+test('a target=_blank link opens nothing', async () => {
+    const before = shell.pages().length;
     await page.evaluate((address) => {
         const link = Object.assign(document.createElement('a'), { href: address, target: '_blank', id: 'blank' });
         link.textContent = 'blank';
         document.body.append(link);
     }, `${remoteAddress}?blank`);
     await page.click('#blank');
-    await sleep(1500);
-    assert.equal(shell.pages().length, before);
-    assert.equal(page.url(), `${localOrigin}/`);
-    // No request went out for either address: nothing was opened, not even out of sight.
-    assert.deepEqual(remote.served.filter((r) => r.search === '?opened' || r.search === '?blank'), []);
+    await expectNothingOpened('?blank', before);
 });

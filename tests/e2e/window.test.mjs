@@ -62,8 +62,10 @@ test('the page follows the system theme through prefers-color-scheme', async () 
 
 test('a renderer crash reloads the page', async () => {
     await page.evaluate(() => { window.beforeCrash = true; });
+    const crashed = new Promise((resolve) => page.once('crash', resolve));
     const session = await page.context().newCDPSession(page);
-    await session.send('Page.crash').catch(() => {});
+    session.send('Page.crash').catch(() => {});
+    await crashed;
     // The shell reloads the same address into a new document, with the bridge in it.
     page = await waitFor('the reloaded page', async () => {
         const again = await shell.reconnect(10000).catch(() => null);
