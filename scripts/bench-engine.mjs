@@ -52,12 +52,19 @@ async function cpuPercent(seconds) {
 
 const driver = WindowDriver.start(driverProgram);
 try {
+    // The landing page's own file, and a profile folder of the host's own as quivo.exe has one.
     const page = `file://${path.join(repoRoot, 'desktop-shell/index.html')}`;
+    const hostProfile = String.raw`C:\users\Public\quivo-minimal-host`;
     const shellTimes = [];
     const hostTimes = [];
-    for (let run = 0; run < runs; run += 1) {
-        shellTimes.push(Number((await driver.send(`start-painted 60000 ${quivo}`))[0]));
-        hostTimes.push(Number((await driver.send(`start-painted 60000 ${minimalHost} ${page}`))[0]));
+    // One start of each first, unmeasured: both profiles made and the files in the page cache.
+    for (let run = -1; run < runs; run += 1) {
+        const shell = Number((await driver.send(`start-painted 60000 ${quivo}`))[0]);
+        const host = Number((await driver.send(`start-painted 60000 ${minimalHost} ${page} ${hostProfile}`))[0]);
+        if (run >= 0) {
+            shellTimes.push(shell);
+            hostTimes.push(host);
+        }
     }
     const shellStart = median(shellTimes);
     const hostStart = median(hostTimes);
@@ -82,7 +89,7 @@ try {
             await sleep(300);
         }
 
-        await shell.page.goto(`${localOrigin}/animate.html#animate`, { waitUntil: 'load' });
+        await shell.page.goto(`${localOrigin}/animate.html?animate`, { waitUntil: 'load' });
         await sleep(1000);
         const client = await driver.clientSize();
         const rafRate = await shell.page.evaluate(() => new Promise((resolve) => {

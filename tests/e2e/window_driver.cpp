@@ -8,7 +8,8 @@
 //   painted <ms>                waits until the client area shows more than a plain colour:
 //                               "ok <ms waited>"
 //   click <x> <y>               a left click at client pixel (x, y) through SendInput
-//   click-repaint <x> <y> <ms>  the same, then waits for the pixels there to change: "ok <ms>"
+//   click-repaint <x> <y> <ms>  the same, timing from the press until the pixels there change:
+//                               "ok <ms>"
 //   frames <x> <y> <seconds>    counts how often a 32-pixel square at (x, y) changes per second
 //   resize <width> <height>     gives the main window that client size
 //   close                       the close button's message (WM_CLOSE)
@@ -184,9 +185,9 @@ void send_mouse(DWORD flags) {
     SendInput(1, &input, sizeof input);
 }
 
-// A left click at a client pixel, as the user's mouse makes it: the pointer moves there first,
-// so the view sees the move, the press and the release.
-void click(HWND window, int x, int y) {
+// The pointer moves to a client pixel as the user's mouse does, so the view sees the move before
+// a press.
+void move_to(HWND window, int x, int y) {
     SetForegroundWindow(window);
     POINT point{x, y};
     ClientToScreen(window, &point);
@@ -198,6 +199,11 @@ void click(HWND window, int x, int y) {
     move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &move, sizeof move);
     Sleep(30);
+}
+
+// A left click at a client pixel: the move, the press and the release.
+void click(HWND window, int x, int y) {
+    move_to(window, x, y);
     send_mouse(MOUSEEVENTF_LEFTDOWN);
     Sleep(30);
     send_mouse(MOUSEEVENTF_LEFTUP);
@@ -373,15 +379,19 @@ class Driver {
         const RECT area = client_on_screen(window_);
         constexpr int kSide = 32;
         ScreenArea capture(kSide, kSide);
+        move_to(window_, x, y);
         const auto before = capture.read(area.left + x - kSide / 2, area.top + y - kSide / 2);
+        // From the press: the page repaints on pointerdown.
         const auto start = Clock::now();
-        click(window_, x, y);
+        send_mouse(MOUSEEVENTF_LEFTDOWN);
         const bool changed = poll(
             [&] {
                 return capture.read(area.left + x - kSide / 2, area.top + y - kSide / 2) != before;
             },
             ms, 1);
-        return changed ? "ok " + fixed(milliseconds_since(start)) : "error nothing was repainted";
+        const double elapsed = milliseconds_since(start);
+        send_mouse(MOUSEEVENTF_LEFTUP);
+        return changed ? "ok " + fixed(elapsed) : "error nothing was repainted";
     }
 
     std::string frames(int x, int y, double seconds) {

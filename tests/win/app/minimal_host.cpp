@@ -1,8 +1,8 @@
 // The measuring stick of the start-up benchmark: the least a program does to host the web view on
 // the same runtime, found by the same loader as quivo.exe. It opens one window, creates the
-// environment and a controller over the whole client area, shows about:blank (or the address on
-// its command line, for the engine benchmark's same page) and waits until the window is closed;
-// nothing else.
+// environment and a controller over the whole client area, shows about:blank and waits until the
+// window is closed; nothing else. For the engine benchmark's same page, its command line may name
+// the address to show and then, after a space, a user data folder (as quivo.exe gives one).
 //
 // Built twice from this file. Bare, it is only that. With QUIVO_MINIMAL_HOST_STEPS it also takes
 // the steps every shell window has to take: the common controls library imported and
@@ -15,6 +15,8 @@
 #endif
 
 #include <wrl/client.h>
+
+#include <string>
 
 #include "win/webview2/webview2_interfaces.h"
 #include "win/webview2/webview2_loader.h"
@@ -63,7 +65,7 @@ class Completion final : public Interface {
 };
 
 ComPtr<ICoreWebView2Controller> controller;
-const wchar_t* address = L"about:blank";
+std::wstring address = L"about:blank";
 
 HRESULT controller_created(HWND window, HRESULT result, ICoreWebView2Controller* created) {
     if (FAILED(result) || created == nullptr) {
@@ -76,7 +78,7 @@ HRESULT controller_created(HWND window, HRESULT result, ICoreWebView2Controller*
     controller->put_Bounds(client);
     ComPtr<ICoreWebView2> web_view;
     if (SUCCEEDED(controller->get_CoreWebView2(&web_view))) {
-        web_view->Navigate(address);
+        web_view->Navigate(address.c_str());
     }
     return S_OK;
 }
@@ -108,8 +110,13 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int) {
+    std::wstring user_data_folder;
     if (command_line != nullptr && *command_line != L'\0') {
         address = command_line;
+        if (const auto space = address.find(L' '); space != std::wstring::npos) {
+            user_data_folder = address.substr(space + 1);
+            address.resize(space);
+        }
     }
 #ifdef QUIVO_MINIMAL_HOST_STEPS
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
@@ -142,12 +149,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int) {
 #endif
     ShowWindow(window, SW_SHOW);
 
-    // The runtime folder and the user data folder are left to the loader: it takes them from
-    // the environment and the registry as it does for quivo.exe.
+    // The runtime folder (and the user data folder unless one is given) is left to the loader:
+    // it takes them from the environment and the registry as it does for quivo.exe.
     auto* handler = new Completion<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
                                    ICoreWebView2Environment>(window, environment_created);
-    const HRESULT started =
-        CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr, handler);
+    const HRESULT started = CreateCoreWebView2EnvironmentWithOptions(
+        nullptr, user_data_folder.empty() ? nullptr : user_data_folder.c_str(), nullptr, handler);
     handler->Release();
     if (FAILED(started)) {
         return 2;
