@@ -163,6 +163,14 @@ void EngineViewWindow::paint() {
         FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
     EndPaint(window_, &painting);
+    if (!pixels_.empty() && !painted_once_) {
+        // When the page first showed, on the counter every process shares: for the start-up
+        // benchmark.
+        painted_once_ = true;
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        Runtime::get().log("event engine first-frame counter=" + std::to_string(now.QuadPart));
+    }
     // Every frame received so far is behind the one painted.
     for (double number : unacknowledged_) {
         auto ack = make_("frame-ack");

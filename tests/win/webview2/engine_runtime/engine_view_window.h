@@ -50,6 +50,7 @@ class EngineViewWindow {
     int width_ = 0;
     int height_ = 0;
     std::vector<double> unacknowledged_;
+    bool painted_once_ = false;
     int clicks_ = 0;               // of the press that is down
     bool drop_next_char_ = false;  // its key went to the host as an accelerator
     wchar_t high_surrogate_ = 0;
