@@ -133,6 +133,7 @@ void EngineViewWindow::frame(const rapidjson::Document& message) {
         if (SUCCEEDED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size()),
                                             pixels.data()))) {
             pixels_ = std::move(pixels);
+            frame_since_document_ = true;
             width_ = static_cast<int>(width);
             height_ = static_cast<int>(height);
         }
@@ -163,9 +164,9 @@ void EngineViewWindow::paint() {
         FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
     EndPaint(window_, &painting);
-    if (!pixels_.empty() && !painted_once_) {
-        // When the page first showed, on the counter every process shares: for the start-up
-        // benchmark.
+    if (frame_since_document_ && !painted_once_) {
+        // When the document first showed, on the counter every process shares: for the
+        // start-up benchmark.
         painted_once_ = true;
         LARGE_INTEGER now{};
         QueryPerformanceCounter(&now);
