@@ -492,7 +492,9 @@ TEST_F(EngineRuntimeTest, LosesThePostsBodyAfterItsPreflightOnlyWhenSwitchedOn) 
         const auto script = folder_.path() / L"script.txt";
         {
             std::ofstream file(script);
-            file << (lose ? "lose-bodies on\n" : "# nothing\n");
+            // A verb of the page's own is Chromium's on the engine; an unknown one gets the usage.
+            file << (lose ? "lose-bodies on\n" : "# nothing\n") << "navigate http://x.test/\n"
+                 << "dance\n";
         }
         ScopedVariable played(L"QUIVO_TEST_RUNTIME_SCRIPT", script.wstring());
         ASSERT_NO_FATAL_FAILURE(create_web_view());
@@ -537,6 +539,11 @@ TEST_F(EngineRuntimeTest, LosesThePostsBodyAfterItsPreflightOnlyWhenSwitchedOn) 
         EXPECT_EQ(requests[1],
                   std::make_pair(std::string("POST"), std::string(lose ? "" : "the body")));
         EXPECT_EQ(log_has(log(), "body-lost"), lose) << joined(log());
+        const auto lines = log();
+        EXPECT_TRUE(contains_line(lines, "event not-played-here \"navigate http://x.test/\""))
+            << joined(lines);
+        EXPECT_TRUE(contains_line(lines, "event unknown \"dance\"")) << joined(lines);
+        EXPECT_TRUE(contains_line(lines, "event usage lose-bodies on|off")) << joined(lines);
         controller_->Close();
         controller_.Reset();
         web_view_.Reset();
