@@ -187,6 +187,7 @@ export class View {
     const requestId = paused.requestId;
     if (this.errorPageShown && !this.libraryNavigation) {
       // The engine reloads its error page by itself; the real runtime does not.
+      log(`view ${this.number}: the engine's own reload of its error page cancelled`);
       this.hidden.add(networkId);
       this.cdp.fire('Fetch.failRequest', { requestId, errorReason: 'Aborted' }, sessionId);
       return;
@@ -378,6 +379,7 @@ export class View {
     if (kind === 'message' && typeof json === 'string')
       this.send({ type: 'web-message', source: this.mainUrl, json });
     else if (kind === 'close') this.send({ type: 'close-requested' });
+    else if (kind === 'title' && typeof json === 'string') this.titleChanged(json);
   }
 
   // --- requests -----------------------------------------------------------------------------
@@ -500,6 +502,8 @@ export class View {
     const restart = this.screencasting;
     if (restart) {
       this.screencasting = false;
+      this.unacked.clear();
+      this.heldFrame = null;
       this.cdp.fire('Page.stopScreencast', {}, this.sessionId);
     }
     this.applyBounds().catch((error) => log(`view ${this.number}: bounds: ${error.message}`))
@@ -515,6 +519,8 @@ export class View {
     const wanted = this.paint && this.visible && !this.closed;
     if (wanted === this.screencasting) return;
     this.screencasting = wanted;
+    // Frames sent before a stop are not waited for: the library may drop them unpainted.
+    this.unacked.clear();
     if (!wanted) {
       this.heldFrame = null;
       this.cdp.fire('Page.stopScreencast', {}, this.sessionId);

@@ -329,6 +329,9 @@ describe('pages in Chromium', () => {
         [['/redirect', false, done.navigation], ['/hop', true, done.navigation], ['/landed', true, done.navigation]]);
     const loading = library.messages.slice(since).find((m) => m.type === 'content-loading');
     assert.deepEqual([loading.navigation, loading.url], [done.navigation, `${siteA()}/landed`]);
+    await library.next('title', (m) => m.title === 'landed', { since });
+    library.send({ type: 'execute-script', view: 1, call: 906, source: "document.title = 'retitled'" });
+    await library.next('title', (m) => m.title === 'retitled', { since });
   });
 
   test('execute-script runs in the next document once a navigation started', async () => {
@@ -475,8 +478,12 @@ describe('pages in Chromium', () => {
 
   test('frames: painted, none while still, at most two unacknowledged', async () => {
     library.autoAllow = true;
-    await library.createView(2, { width: 640, height: 400, paint: true });
+    // What the library sends before the view exists waits for it.
+    library.send({ type: 'create-view', view: 2, width: 640, height: 400, scale: 1, paint: true });
+    library.send({ type: 'add-script', view: 2, id: 'early', source: 'window.__early = true' });
+    await library.next('view-created', (m) => m.view === 2);
     await library.navigate(2, `${siteA()}/still`);
+    assert.equal(await library.evaluate(2, 'window.__early'), true);
     const first = await library.next('frame', (m) => m.view === 2, { since: 0 });
     // Let the page settle, acknowledging everything, then count what a still page sends.
     let last = first.frame;
@@ -507,6 +514,15 @@ describe('pages in Chromium', () => {
     assert.equal(next.frame, unacked[1].frame + 1);
     await sleep(300);
     assert.equal(library.messages.slice(mark).filter((m) => m.type === 'frame').length, 1);
+    // A hidden view paints nothing, however the page moves.
+    library.send({ type: 'frame-ack', view: 2, frame: library.messages.filter((m) => m.type === 'frame').at(-1).frame });
+    library.send({ type: 'visible', view: 2, visible: false });
+    await sleep(300);
+    const hiddenSince = library.messages.length;
+    await sleep(700);
+    assert.equal(library.messages.slice(hiddenSince).filter((m) => m.type === 'frame').length, 0);
+    library.send({ type: 'visible', view: 2, visible: true });
+    await library.next('frame', (m) => m.view === 2, { since: hiddenSince });
     library.send({ type: 'close-view', view: 2 });
     });
 });
