@@ -40,6 +40,7 @@ export class View {
     this.awaitingDocument = false;
     this.queuedScripts = [];
     this.requestTypes = new Map();
+    this.typeWaiters = new Map();
 
     this.frameNumber = 0;
     this.unacked = new Set();
@@ -103,10 +104,13 @@ export class View {
           this.onNavigationRequest(sessionId, params);
         else this.onResourceRequest(sessionId, session, params);
         break;
-      case 'Network.requestWillBeSent':
-        this.requestTypes.set(params.requestId, params.type);
+      case 'Network.requestWillBeSent': {
         if (this.requestTypes.size > 2000) this.requestTypes.clear();
+        this.requestTypes.set(params.requestId, params.type);
+        const waiter = this.typeWaiters.get(params.requestId);
+        if (waiter) waiter();
         break;
+      }
       case 'Runtime.executionContextCreated': {
         const { id, auxData } = params.context;
         if (auxData && auxData.isDefault) {
@@ -336,8 +340,11 @@ export class View {
   runQueuedScripts() {
     const scripts = this.queuedScripts;
     this.queuedScripts = [];
+    // A script sent after new bounds sees them, as the library's order says.
+    const sized = this.bounding || Promise.resolve();
     for (const { call, source } of scripts) {
-      this.cdp.send('Runtime.evaluate', { expression: source, returnByValue: true }, this.sessionId)
+      sized.catch(() => {})
+          .then(() => this.cdp.send('Runtime.evaluate', { expression: source, returnByValue: true }, this.sessionId))
           .then(({ result, exceptionDetails }) => {
             let json = 'null';
             if (!exceptionDetails && result && result.type !== 'undefined' && 'value' in result)
@@ -400,11 +407,27 @@ export class View {
     this.raiseResourceRequest(sessionId, paused, sourceKinds[session.kind] || 1);
   }
 
-  raiseResourceRequest(sessionId, paused, sourceKind) {
+  // fetch() pauses as XHR; the network domain tells the two apart, sometimes only just after
+  // the pause.
+  async requestType(paused) {
+    const id = paused.networkId;
+    if (paused.resourceType !== 'XHR' || !id || paused.request.method === 'OPTIONS') return paused.resourceType;
+    if (!this.requestTypes.has(id)) {
+      await new Promise((resolve) => {
+        const timer = setTimeout(resolve, 50);
+        this.typeWaiters.set(id, () => {
+          clearTimeout(timer);
+          resolve();
+        });
+      });
+      this.typeWaiters.delete(id);
+    }
+    return this.requestTypes.get(id) === 'Fetch' ? 'Fetch' : 'XHR';
+  }
+
+  async raiseResourceRequest(sessionId, paused, sourceKind) {
     const { requestId, request } = paused;
-    let type = paused.resourceType;
-    // fetch() pauses as XHR; the network domain tells the two apart.
-    if (type === 'XHR' && this.requestTypes.get(paused.networkId) === 'Fetch') type = 'Fetch';
+    const type = await this.requestType(paused);
     let body = null;
     if (request.postDataEntries) {
       const parts = request.postDataEntries.map((entry) => Buffer.from(entry.bytes || '', 'base64'));
