@@ -33,6 +33,8 @@ export class View {
     this.mainUrl = 'about:blank';
     this.navigationIds = new Map(); // network or loader id -> navigation number
     this.completed = new Set();
+    this.userInitiated = new Map();
+    this.pageNavigationReason = '';
     this.cancelled = new Set();
     this.hidden = new Set();
     this.errorPageShown = false;
@@ -132,7 +134,8 @@ export class View {
       case 'Runtime.bindingCalled':
         if (params.name === bindingName) this.onPost(sessionId, top, params);
         break;
-      case 'Page.frameStartedNavigating':
+      case 'Page.frameRequestedNavigation':
+        if (top && params.frameId === this.targetId) this.pageNavigationReason = params.reason;
         break;
       case 'Page.frameNavigated':
         if (top && !params.frame.parentId) this.onDocumentCommitted(params.frame);
@@ -202,8 +205,15 @@ export class View {
       navigation = this.browser.nextNavigationId();
       this.navigationIds.set(networkId, navigation);
     }
-    const userInitiated = !this.libraryNavigation;
+    // As the real runtime counts it: the library's own navigations and the user's (a link or
+    // a form), not a page script's.
+    let userInitiated = this.userInitiated.get(navigation);
+    if (userInitiated === undefined) {
+      userInitiated = this.libraryNavigation || /^(anchorClick|formSubmission)/.test(this.pageNavigationReason);
+      this.userInitiated.set(navigation, userInitiated);
+    }
     this.libraryNavigation = false;
+    this.pageNavigationReason = '';
     this.awaitingDocument = true;
     this.committed = false;
     this.mainContextFresh = false;

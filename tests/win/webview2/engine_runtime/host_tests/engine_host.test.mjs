@@ -325,13 +325,20 @@ describe('pages in Chromium', () => {
     const done = await library.navigate(1, `${siteA()}/redirect`);
     assert.equal(done.success, true);
     const starts = library.messages.slice(since).filter((m) => m.type === 'navigation-starting');
-    assert.deepEqual(starts.map((m) => [m.url.replace(siteA(), ''), m.redirect, m.navigation]),
-        [['/redirect', false, done.navigation], ['/hop', true, done.navigation], ['/landed', true, done.navigation]]);
+    assert.deepEqual(starts.map((m) => [m.url.replace(siteA(), ''), m.redirect, m.navigation, m.userInitiated]),
+        [['/redirect', false, done.navigation, true], ['/hop', true, done.navigation, true],
+          ['/landed', true, done.navigation, true]]);
     const loading = library.messages.slice(since).find((m) => m.type === 'content-loading');
     assert.deepEqual([loading.navigation, loading.url], [done.navigation, `${siteA()}/landed`]);
     await library.next('title', (m) => m.title === 'landed', { since });
     library.send({ type: 'execute-script', view: 1, call: 906, source: "document.title = 'retitled'" });
     await library.next('title', (m) => m.title === 'retitled', { since });
+    // A page script's navigation is not the user's.
+    const mark = library.messages.length;
+    library.send({ type: 'execute-script', view: 1, call: 907, source: "location.href = '/plain'" });
+    const scripted = await library.next('navigation-starting', () => true, { since: mark });
+    assert.equal(scripted.userInitiated, false);
+    await library.next('navigation-completed', (m) => m.navigation === scripted.navigation, { since: mark });
   });
 
   test('execute-script runs in the next document once a navigation started', async () => {
