@@ -48,6 +48,9 @@ void EngineBrowser::lost(const std::string& reason) {
         return;
     }
     gone_ = true;
+    if (connection_) {
+        connection_->close();  // the host ends with its connection, and its browser with it
+    }
     test_runtime::Runtime::get().log("event engine browser-exited " + reason);
     // A page may go while the others are told.
     auto pages = pages_;

@@ -20,7 +20,9 @@
 // creation failed), "event engine closed <reason>" (a malformed message ended the connection),
 // "event engine browser-exited <reason>", "event engine-host <text>" (the host's log messages),
 // "event engine caption-press clicks=N", "event navigation-completed <id> success=N status=N",
-// "event source-changed <uri>", "answer accelerator-key vk=N handled=N".
+// "event source-changed <uri>", "answer accelerator-key vk=N handled=N", "event engine
+// first-frame counter=N" (the performance counter when the first frame that came after a
+// document's commit was painted; also before the first document).
 //
 // What it cannot copy of the real runtime:
 // - posts of frames: the real runtime raises them on frame objects the shell does not take; the

@@ -306,6 +306,9 @@ void EnginePage::received(const rapidjson::Document& message) {
     } else if (type == "navigation-starting") {
         navigation_starting(message);
     } else if (type == "content-loading") {
+        if (window_) {
+            window_->new_document();
+        }
         view_.content_loading(navigation_id(message["navigation"]), wide(text_of(message, "url")));
     } else if (type == "navigation-completed") {
         const UINT64 id = navigation_id(message["navigation"]);

@@ -133,6 +133,7 @@ void EngineViewWindow::frame(const rapidjson::Document& message) {
         if (SUCCEEDED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size()),
                                             pixels.data()))) {
             pixels_ = std::move(pixels);
+            frame_since_document_ = true;
             width_ = static_cast<int>(width);
             height_ = static_cast<int>(height);
         }
@@ -163,6 +164,14 @@ void EngineViewWindow::paint() {
         FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
     EndPaint(window_, &painting);
+    if (frame_since_document_ && !painted_once_) {
+        // When the document first showed, on the counter every process shares: for the
+        // start-up benchmark.
+        painted_once_ = true;
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        Runtime::get().log("event engine first-frame counter=" + std::to_string(now.QuadPart));
+    }
     // Every frame received so far is behind the one painted.
     for (double number : unacknowledged_) {
         auto ack = make_("frame-ack");

@@ -332,13 +332,26 @@ TEST_F(EngineRuntimeTest, PaintsFramesAcknowledgesThemAndSendsInputToThePage) {
     HWND view = view_window();
     ASSERT_TRUE(view);
 
+    // The host's 8x4 red frame, stretched over the controller's bounds.
     tell_page(L"frame");
     ASSERT_TRUE(wait_for_log("got frame-ack {\"frame\": 1")) << joined(log());
+    HDC dc = GetDC(view);
+    for (const POINT at : {POINT{2, 2}, POINT{160, 100}, POINT{317, 197}}) {
+        const COLORREF pixel = GetPixel(dc, at.x, at.y);
+        EXPECT_TRUE(GetRValue(pixel) > 200 && GetGValue(pixel) < 60 && GetBValue(pixel) < 60)
+            << at.x << "," << at.y << ": " << std::hex << pixel;
+    }
+    ReleaseDC(view, dc);
+    EXPECT_TRUE(log_has(log(), "event engine first-frame counter=")) << joined(log());
 
     // A press in the page, then a double click: the page gets both, with their click counts.
     SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 60));
     SendMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(50, 60));
     SendMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(50, 60));
+    POINT wheel_at{40, 70};
+    ClientToScreen(view, &wheel_at);
+    SendMessageW(view, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA),
+                 MAKELPARAM(wheel_at.x, wheel_at.y));
     run_script(L"0");
     auto lines = log();
     EXPECT_TRUE(log_has(lines,
@@ -348,6 +361,11 @@ TEST_F(EngineRuntimeTest, PaintsFramesAcknowledgesThemAndSendsInputToThePage) {
     EXPECT_TRUE(log_has(lines,
                         "\"clickCount\": 2, \"deltaX\": 0.0, \"deltaY\": 0.0, \"kind\": "
                         "\"down\""))
+        << joined(lines);
+    // A wheel turned away from the user scrolls the page up, at the pointer's place in the view.
+    EXPECT_TRUE(log_has(lines,
+                        "\"deltaX\": 0.0, \"deltaY\": -100.0, \"kind\": \"wheel\", "
+                        "\"modifiers\": 0, \"view\": 1, \"x\": 40.0, \"y\": 70.0"))
         << joined(lines);
 
     // A press the host finds on a drag region acts on the root window's caption.
@@ -474,7 +492,9 @@ TEST_F(EngineRuntimeTest, LosesThePostsBodyAfterItsPreflightOnlyWhenSwitchedOn) 
         const auto script = folder_.path() / L"script.txt";
         {
             std::ofstream file(script);
-            file << (lose ? "lose-bodies on\n" : "# nothing\n");
+            // A verb of the page's own is Chromium's on the engine; an unknown one gets the usage.
+            file << (lose ? "lose-bodies on\n" : "# nothing\n") << "navigate http://x.test/\n"
+                 << "dance\n";
         }
         ScopedVariable played(L"QUIVO_TEST_RUNTIME_SCRIPT", script.wstring());
         ASSERT_NO_FATAL_FAILURE(create_web_view());
@@ -519,6 +539,11 @@ TEST_F(EngineRuntimeTest, LosesThePostsBodyAfterItsPreflightOnlyWhenSwitchedOn) 
         EXPECT_EQ(requests[1],
                   std::make_pair(std::string("POST"), std::string(lose ? "" : "the body")));
         EXPECT_EQ(log_has(log(), "body-lost"), lose) << joined(log());
+        const auto lines = log();
+        EXPECT_TRUE(contains_line(lines, "event not-played-here \"navigate http://x.test/\""))
+            << joined(lines);
+        EXPECT_TRUE(contains_line(lines, "event unknown \"dance\"")) << joined(lines);
+        EXPECT_TRUE(contains_line(lines, "event usage lose-bodies on|off")) << joined(lines);
         controller_->Close();
         controller_.Reset();
         web_view_.Reset();

@@ -3,7 +3,9 @@
 import { join } from 'node:path';
 
 const hostResolverRules = 'MAP *.localhost ~NOTFOUND';
-const disabledFeatures = ['LocalNetworkAccessChecks'];
+// Loopback test servers framed or fetched by intercepted pages need the first; the second makes
+// every history step a request the library sees, as its tests expect of the landing page.
+const disabledFeatures = ['LocalNetworkAccessChecks', 'BackForwardCache'];
 
 const merged = {
   '--disable-features': ',',

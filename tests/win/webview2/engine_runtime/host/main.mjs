@@ -78,11 +78,16 @@ function viewOf(message) {
   return view;
 }
 
+// Messages for a view whose target is still being set up wait for it, in order.
+const viewsBeingMade = new Map();
+
 async function createView(message) {
-  if (browser.views.has(message.view)) {
+  if (browser.views.has(message.view) || viewsBeingMade.has(message.view)) {
     send({ type: 'view-failed', view: message.view, reason: 'view number in use' });
     return;
   }
+  const waiting = [];
+  viewsBeingMade.set(message.view, waiting);
   try {
     await browser.createView(message);
     send({ type: 'view-created', view: message.view });
@@ -90,6 +95,8 @@ async function createView(message) {
     report(`view ${message.view} failed: ${error.message}`);
     send({ type: 'view-failed', view: message.view, reason: error.message });
   }
+  viewsBeingMade.delete(message.view);
+  for (const later of waiting) dispatch(later);
 }
 
 const viewMessages = {
@@ -122,6 +129,11 @@ function dispatch(message) {
   if (!browser) throw new FramingError(`${message.type} before start`);
   if (!started) {
     log(`${message.type} before the engine started, ignored`);
+    return;
+  }
+  const waiting = viewsBeingMade.get(message.view);
+  if (waiting && message.type !== 'create-view') {
+    waiting.push(message);
     return;
   }
   switch (message.type) {

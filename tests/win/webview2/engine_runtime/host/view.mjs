@@ -33,6 +33,8 @@ export class View {
     this.mainUrl = 'about:blank';
     this.navigationIds = new Map(); // network or loader id -> navigation number
     this.completed = new Set();
+    this.userInitiated = new Map();
+    this.pageNavigationReason = '';
     this.cancelled = new Set();
     this.hidden = new Set();
     this.errorPageShown = false;
@@ -40,6 +42,7 @@ export class View {
     this.awaitingDocument = false;
     this.queuedScripts = [];
     this.requestTypes = new Map();
+    this.typeWaiters = new Map();
 
     this.frameNumber = 0;
     this.unacked = new Set();
@@ -103,10 +106,13 @@ export class View {
           this.onNavigationRequest(sessionId, params);
         else this.onResourceRequest(sessionId, session, params);
         break;
-      case 'Network.requestWillBeSent':
-        this.requestTypes.set(params.requestId, params.type);
+      case 'Network.requestWillBeSent': {
         if (this.requestTypes.size > 2000) this.requestTypes.clear();
+        this.requestTypes.set(params.requestId, params.type);
+        const waiter = this.typeWaiters.get(params.requestId);
+        if (waiter) waiter();
         break;
+      }
       case 'Runtime.executionContextCreated': {
         const { id, auxData } = params.context;
         if (auxData && auxData.isDefault) {
@@ -128,7 +134,8 @@ export class View {
       case 'Runtime.bindingCalled':
         if (params.name === bindingName) this.onPost(sessionId, top, params);
         break;
-      case 'Page.frameStartedNavigating':
+      case 'Page.frameRequestedNavigation':
+        if (top && params.frameId === this.targetId) this.pageNavigationReason = params.reason;
         break;
       case 'Page.frameNavigated':
         if (top && !params.frame.parentId) this.onDocumentCommitted(params.frame);
@@ -187,6 +194,7 @@ export class View {
     const requestId = paused.requestId;
     if (this.errorPageShown && !this.libraryNavigation) {
       // The engine reloads its error page by itself; the real runtime does not.
+      log(`view ${this.number}: the engine's own reload of its error page cancelled`);
       this.hidden.add(networkId);
       this.cdp.fire('Fetch.failRequest', { requestId, errorReason: 'Aborted' }, sessionId);
       return;
@@ -197,8 +205,15 @@ export class View {
       navigation = this.browser.nextNavigationId();
       this.navigationIds.set(networkId, navigation);
     }
-    const userInitiated = !this.libraryNavigation;
+    // As the real runtime counts it: the library's own navigations and the user's (a link or
+    // a form), not a page script's.
+    let userInitiated = this.userInitiated.get(navigation);
+    if (userInitiated === undefined) {
+      userInitiated = this.libraryNavigation || /^(anchorClick|formSubmission)/.test(this.pageNavigationReason);
+      this.userInitiated.set(navigation, userInitiated);
+    }
     this.libraryNavigation = false;
+    this.pageNavigationReason = '';
     this.awaitingDocument = true;
     this.committed = false;
     this.mainContextFresh = false;
@@ -335,8 +350,11 @@ export class View {
   runQueuedScripts() {
     const scripts = this.queuedScripts;
     this.queuedScripts = [];
+    // A script sent after new bounds sees them, as the library's order says.
+    const sized = this.bounding || Promise.resolve();
     for (const { call, source } of scripts) {
-      this.cdp.send('Runtime.evaluate', { expression: source, returnByValue: true }, this.sessionId)
+      sized.catch(() => {})
+          .then(() => this.cdp.send('Runtime.evaluate', { expression: source, returnByValue: true }, this.sessionId))
           .then(({ result, exceptionDetails }) => {
             let json = 'null';
             if (!exceptionDetails && result && result.type !== 'undefined' && 'value' in result)
@@ -378,6 +396,7 @@ export class View {
     if (kind === 'message' && typeof json === 'string')
       this.send({ type: 'web-message', source: this.mainUrl, json });
     else if (kind === 'close') this.send({ type: 'close-requested' });
+    else if (kind === 'title' && typeof json === 'string') this.titleChanged(json);
   }
 
   // --- requests -----------------------------------------------------------------------------
@@ -398,11 +417,27 @@ export class View {
     this.raiseResourceRequest(sessionId, paused, sourceKinds[session.kind] || 1);
   }
 
-  raiseResourceRequest(sessionId, paused, sourceKind) {
+  // fetch() pauses as XHR; the network domain tells the two apart, sometimes only just after
+  // the pause.
+  async requestType(paused) {
+    const id = paused.networkId;
+    if (paused.resourceType !== 'XHR' || !id || paused.request.method === 'OPTIONS') return paused.resourceType;
+    if (!this.requestTypes.has(id)) {
+      await new Promise((resolve) => {
+        const timer = setTimeout(resolve, 50);
+        this.typeWaiters.set(id, () => {
+          clearTimeout(timer);
+          resolve();
+        });
+      });
+      this.typeWaiters.delete(id);
+    }
+    return this.requestTypes.get(id) === 'Fetch' ? 'Fetch' : 'XHR';
+  }
+
+  async raiseResourceRequest(sessionId, paused, sourceKind) {
     const { requestId, request } = paused;
-    let type = paused.resourceType;
-    // fetch() pauses as XHR; the network domain tells the two apart.
-    if (type === 'XHR' && this.requestTypes.get(paused.networkId) === 'Fetch') type = 'Fetch';
+    const type = await this.requestType(paused);
     let body = null;
     if (request.postDataEntries) {
       const parts = request.postDataEntries.map((entry) => Buffer.from(entry.bytes || '', 'base64'));
@@ -500,6 +535,8 @@ export class View {
     const restart = this.screencasting;
     if (restart) {
       this.screencasting = false;
+      this.unacked.clear();
+      this.heldFrame = null;
       this.cdp.fire('Page.stopScreencast', {}, this.sessionId);
     }
     this.applyBounds().catch((error) => log(`view ${this.number}: bounds: ${error.message}`))
@@ -515,6 +552,8 @@ export class View {
     const wanted = this.paint && this.visible && !this.closed;
     if (wanted === this.screencasting) return;
     this.screencasting = wanted;
+    // Frames sent before a stop are not waited for: the library may drop them unpainted.
+    this.unacked.clear();
     if (!wanted) {
       this.heldFrame = null;
       this.cdp.fire('Page.stopScreencast', {}, this.sessionId);

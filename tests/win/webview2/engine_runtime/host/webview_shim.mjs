@@ -25,6 +25,19 @@ export const webviewShim = `(() => {
   if (!globalThis.chrome) globalThis.chrome = {};
   Object.defineProperty(globalThis.chrome, 'webview', { value: webview, enumerable: true });
   if (globalThis.top === globalThis) {
+    // The engine tells a title only with the document's address; the page tells the rest.
+    let title = '';
+    const report = () => {
+      if (document.title === title) return;
+      title = document.title;
+      send('title', title);
+    };
+    const watch = () => {
+      report();
+      new MutationObserver(report).observe(document, { subtree: true, childList: true, characterData: true });
+    };
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', watch, { once: true });
+    else watch();
     // The real runtime raises WindowCloseRequested and closes nothing by itself.
     Object.defineProperty(globalThis, 'close', {
       value() {

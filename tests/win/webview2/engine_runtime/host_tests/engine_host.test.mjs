@@ -325,10 +325,20 @@ describe('pages in Chromium', () => {
     const done = await library.navigate(1, `${siteA()}/redirect`);
     assert.equal(done.success, true);
     const starts = library.messages.slice(since).filter((m) => m.type === 'navigation-starting');
-    assert.deepEqual(starts.map((m) => [m.url.replace(siteA(), ''), m.redirect, m.navigation]),
-        [['/redirect', false, done.navigation], ['/hop', true, done.navigation], ['/landed', true, done.navigation]]);
+    assert.deepEqual(starts.map((m) => [m.url.replace(siteA(), ''), m.redirect, m.navigation, m.userInitiated]),
+        [['/redirect', false, done.navigation, true], ['/hop', true, done.navigation, true],
+          ['/landed', true, done.navigation, true]]);
     const loading = library.messages.slice(since).find((m) => m.type === 'content-loading');
     assert.deepEqual([loading.navigation, loading.url], [done.navigation, `${siteA()}/landed`]);
+    await library.next('title', (m) => m.title === 'landed', { since });
+    library.send({ type: 'execute-script', view: 1, call: 906, source: "document.title = 'retitled'" });
+    await library.next('title', (m) => m.title === 'retitled', { since });
+    // A page script's navigation is not the user's.
+    const mark = library.messages.length;
+    library.send({ type: 'execute-script', view: 1, call: 907, source: "location.href = '/plain'" });
+    const scripted = await library.next('navigation-starting', () => true, { since: mark });
+    assert.equal(scripted.userInitiated, false);
+    await library.next('navigation-completed', (m) => m.navigation === scripted.navigation, { since: mark });
   });
 
   test('execute-script runs in the next document once a navigation started', async () => {
@@ -475,8 +485,12 @@ describe('pages in Chromium', () => {
 
   test('frames: painted, none while still, at most two unacknowledged', async () => {
     library.autoAllow = true;
-    await library.createView(2, { width: 640, height: 400, paint: true });
+    // What the library sends before the view exists waits for it.
+    library.send({ type: 'create-view', view: 2, width: 640, height: 400, scale: 1, paint: true });
+    library.send({ type: 'add-script', view: 2, id: 'early', source: 'window.__early = true' });
+    await library.next('view-created', (m) => m.view === 2);
     await library.navigate(2, `${siteA()}/still`);
+    assert.equal(await library.evaluate(2, 'window.__early'), true);
     const first = await library.next('frame', (m) => m.view === 2, { since: 0 });
     // Let the page settle, acknowledging everything, then count what a still page sends.
     let last = first.frame;
@@ -507,6 +521,15 @@ describe('pages in Chromium', () => {
     assert.equal(next.frame, unacked[1].frame + 1);
     await sleep(300);
     assert.equal(library.messages.slice(mark).filter((m) => m.type === 'frame').length, 1);
+    // A hidden view paints nothing, however the page moves.
+    library.send({ type: 'frame-ack', view: 2, frame: library.messages.filter((m) => m.type === 'frame').at(-1).frame });
+    library.send({ type: 'visible', view: 2, visible: false });
+    await sleep(300);
+    const hiddenSince = library.messages.length;
+    await sleep(700);
+    assert.equal(library.messages.slice(hiddenSince).filter((m) => m.type === 'frame').length, 0);
+    library.send({ type: 'visible', view: 2, visible: true });
+    await library.next('frame', (m) => m.view === 2, { since: hiddenSince });
     library.send({ type: 'close-view', view: 2 });
     });
 });
