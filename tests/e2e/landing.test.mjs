@@ -32,9 +32,7 @@ before(async () => {
     remote = await startRemoteServer();
     const rules = [remoteHost, lookAlikeHost].map((host) => `MAP ${host} 127.0.0.1:${remote.port}`).join(',');
     shell = await Shell.launch({
-        // No back-forward cache: the real runtime serves a page again on history navigations.
-        browserArguments: [`--host-resolver-rules=${rules}`, '--ignore-certificate-errors',
-            '--disable-features=BackForwardCache'],
+        browserArguments: [`--host-resolver-rules=${rules}`, '--ignore-certificate-errors'],
     });
     page = shell.page;
     page.on('response', (response) => {
