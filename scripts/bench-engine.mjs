@@ -27,16 +27,22 @@ const median = (values) => {
 };
 const fixed = (value, digits = 1) => value.toFixed(digits);
 
-// CPU seconds used so far by every process of this run (found by the session value Wine hands on
-// to the runtime's host and Chromium).
+// CPU seconds used so far by the processes of this run (found by the session value Wine hands on
+// to the runtime's host and Chromium): the shell's own (quivo.exe, the engine host, Chromium)
+// and Wine's services (wineserver, the programs of C:\windows\system32), apart.
 function sessionCpuSeconds() {
     const ticks = 100;
-    let total = 0;
+    const total = { shell: 0, wine: 0 };
     for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
         try {
             if (!fs.readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0').includes(session)) continue;
+            const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1');
+            // The measuring driver is neither.
+            if (/window_driver/.test(command)) continue;
             const fields = fs.readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
-            total += (Number(fields[11]) + Number(fields[12])) / ticks;
+            const used = (Number(fields[11]) + Number(fields[12])) / ticks;
+            const wine = /wineserver|\\windows\\system32\\/i.test(command);
+            total[wine ? 'wine' : 'shell'] += used;
         } catch {
             // The process went meanwhile.
         }
@@ -47,7 +53,9 @@ function sessionCpuSeconds() {
 async function cpuPercent(seconds) {
     const before = sessionCpuSeconds();
     await sleep(seconds * 1000);
-    return ((sessionCpuSeconds() - before) / seconds) * 100;
+    const after = sessionCpuSeconds();
+    const percent = (group) => ((after[group] - before[group]) / seconds) * 100;
+    return { shell: percent('shell'), wine: percent('wine') };
 }
 
 const driver = WindowDriver.start(driverProgram);
@@ -108,8 +116,9 @@ try {
             `${painted}, against the page's ${fixed(rafRate)} animation frames per second: ratio ${fixed(Number(painted) / rafRate, 2)} (goal >= 30 frames/s)`);
         console.log(`click to repaint, median of ${latencies.length}: ${fixed(median(latencies))} ms ` +
             `(max ${fixed(Math.max(...latencies))} ms; goal <= 60 ms)`);
-        console.log(`CPU while the page is still: ${fixed(still)} % of one core, against ${fixed(animating)} % while it animates: ` +
-            `ratio ${fixed(still / Math.max(animating, 0.1), 3)} (goal 0)`);
+        console.log(`CPU while the page is still (quivo.exe, the engine host, Chromium): ${fixed(still.shell, 2)} % of one core, ` +
+            `against ${fixed(animating.shell)} % while it animates: ratio ${fixed(still.shell / Math.max(animating.shell, 0.1), 3)} (goal 0); ` +
+            `Wine's own services meanwhile ${fixed(still.wine, 2)} %`);
         await driver.send('close');
         await shell.exitCode(20000);
     } finally {
