@@ -1,5 +1,6 @@
 #include "core/bridge/bridge_answer.h"
 
+#include "core/base/text_excerpt.h"
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/bridge_names.h"
 
@@ -24,11 +25,11 @@ void put_text(HttpAnswer& answer, std::string_view type, std::string_view text) 
 }  // namespace
 
 std::string not_allowed_text(std::string_view name) {
-    return "Command " + std::string(name) + " not allowed by ACL";
+    return "Command " + text_excerpt(name) + " not allowed by ACL";
 }
 
 std::string not_found_text(std::string_view name) {
-    return "Command " + std::string(name) + " not found";
+    return "Command " + text_excerpt(name) + " not found";
 }
 
 HttpAnswer http_reply_answer(const Result<BridgeValue>& reply) {

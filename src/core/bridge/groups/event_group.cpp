@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "core/base/text_excerpt.h"
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/bridge_names.h"
 #include "core/bridge/json_reading.h"
@@ -30,7 +31,7 @@ Result<std::string> payload_argument(const CallArguments& arguments) {
 Result<std::string> emitted_event_argument(const CallArguments& arguments) {
     Result<std::string> event = event_name_argument(arguments);
     if (event && event->starts_with(kShellEventPrefix)) {
-        return Error::message("event \"" + *event +
+        return Error::message("event \"" + text_excerpt(*event) +
                               "\" is the shell's own: names beginning with \"" +
                               std::string(kShellEventPrefix) + "\" cannot be emitted by pages");
     }

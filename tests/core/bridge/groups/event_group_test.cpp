@@ -143,26 +143,25 @@ TEST(EventGroup, EventNamesAreCheckedAndPayloadsTravelAsJson) {
               delivery(9, "e", id, "{\"text\":\"</script>\\\"\u2028\"}"));
 }
 
-TEST(EventGroup, APayloadNestedPastTheBoundIsRefusedOnlyWhereItWouldBeWrittenBack) {
+TEST(EventGroup, APayloadNestsAtMost128DeepAndIsRefusedBeforeItIsBuilt) {
     BridgeFixture bridge;
     Document page{bridge, {"main", "main", 1}};
-    const auto emit = [&bridge](std::size_t depth) {
-        const std::string text = "{\"event\":\"deep\",\"payload\":" + std::string(depth, '[') +
-                                 std::string(depth, ']') + "}";
-        BridgeCall call;
-        call.name = "event:emit";
-        EXPECT_TRUE(parse_json(text, call.document));
-        return bridge.dispatcher->dispatch(call, PageOrigin::local, {"main", "main", 1});
+    const auto text_of_depth = [](std::size_t depth) {
+        return "{\"event\":\"deep\",\"payload\":" + std::string(depth, '[') +
+               std::string(depth, ']') + "}";
     };
-    // Nobody listens: nothing is written back, whatever the depth (parsing never recurses).
-    EXPECT_TRUE(emit(100000).ok());
     page.listen("deep", 3);
-    EXPECT_TRUE(emit(kMaxJsonNesting).ok());
-    ASSERT_EQ(bridge.delivered.size(), 1u);
-    const Result<BridgeValue> refused = emit(kMaxJsonNesting + 1);
-    EXPECT_FALSE(refused.ok());
-    EXPECT_EQ(error_of(refused), "an event's payload may nest at most 128 deep");
+    BridgeCall call;
+    call.name = "event:emit";
+    ASSERT_TRUE(parse_json(text_of_depth(kMaxJsonNesting), call.document));
+    EXPECT_TRUE(bridge.dispatcher->dispatch(call, PageOrigin::local, {"main", "main", 1}).ok());
     EXPECT_EQ(bridge.delivered.size(), 1u);
+    // One more, or very many, never becomes a document: the reader stops at the bound.
+    for (const std::size_t depth : {kMaxJsonNesting + 1, std::size_t{100000}}) {
+        rapidjson::Document deep;
+        EXPECT_FALSE(parse_json(text_of_depth(depth), deep)) << depth;
+        EXPECT_TRUE(deep.IsNull()) << depth;
+    }
 }
 
 }  // namespace
