@@ -105,14 +105,40 @@ std::string settle_script(std::uint32_t callback, const Result<BridgeValue>& rep
     return script;
 }
 
-std::string event_script(std::uint32_t handler, std::string_view event) {
-    std::string script = "window.";
-    script.append(kEventDispatcherName)
+std::string event_script(std::span<const ReachedListener> listeners, std::string_view event,
+                         std::string_view payload) {
+    const std::string name = json_string(event);
+    std::string handlers;
+    if (listeners.size() == 1) {
+        handlers = std::to_string(listeners[0].handler);
+    } else {
+        handlers.push_back('[');
+        for (const ReachedListener& listener : listeners) {
+            handlers.append(handlers.size() > 1 ? ",[" : "[")
+                .append(std::to_string(listener.handler))
+                .append(",")
+                .append(std::to_string(listener.id))
+                .append("]");
+        }
+        handlers.push_back(']');
+    }
+    const std::string id =
+        listeners.size() == 1 ? ",\"id\":" + std::to_string(listeners[0].id) : std::string();
+    constexpr std::string_view kEventKey = ",{\"event\":";
+    constexpr std::string_view kPayloadKey = ",\"payload\":";
+    std::string script;
+    script.reserve(7 + kEventDispatcherName.size() + 1 + handlers.size() + kEventKey.size() +
+                   name.size() + id.size() + kPayloadKey.size() + payload.size() + 2);
+    script.append("window.")
+        .append(kEventDispatcherName)
         .append("(")
-        .append(std::to_string(handler))
-        .append(",")
-        .append(event)
-        .append(")");
+        .append(handlers)
+        .append(kEventKey)
+        .append(name)
+        .append(id)
+        .append(kPayloadKey)
+        .append(payload)
+        .append("})");
     return script;
 }
 

@@ -103,7 +103,7 @@ Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_vi
 }
 
 void SchemeRouter::add(std::string word, SchemeHandler handler, RequestBodyUse body,
-                       SchemeHeadHandler head) {
+                       SchemeHeadHandler head, SchemeBodyBound body_bound) {
     if (!is_scheme_word(word)) {
         throw ProgramFault("not a scheme word: " + word);
     }
@@ -113,8 +113,8 @@ void SchemeRouter::add(std::string word, SchemeHandler handler, RequestBodyUse b
         }
     }
     std::string prefix = scheme_address_prefix(word, secure_form_);
-    schemes_.push_back(
-        Scheme{std::move(word), std::move(prefix), std::move(handler), body, std::move(head)});
+    schemes_.push_back(Scheme{std::move(word), std::move(prefix), std::move(handler), body,
+                              std::move(head), std::move(body_bound)});
 }
 
 std::vector<std::string> SchemeRouter::filter_patterns() const {
@@ -163,6 +163,14 @@ std::optional<WebResourceAnswer> SchemeRouter::answer_head(const Scheme& scheme,
         return bad_request_answer();
     }
     return std::move(converted).value();
+}
+
+std::uint64_t SchemeRouter::body_bytes_to_read(const Scheme& scheme, HttpRequest head) const {
+    if (!scheme.body_bound || !rewrite_request(head, scheme.prefix, scheme.word)) {
+        return kMaxBridgePayloadBytes;
+    }
+    // One byte past the cap still tells a body of the cap's length from a longer one.
+    return std::min(scheme.body_bound(head), kMaxBridgePayloadBytes + 1);
 }
 
 }  // namespace quivo

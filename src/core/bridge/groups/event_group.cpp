@@ -13,17 +13,24 @@
 namespace quivo {
 namespace {
 
-// The event's own payload as JSON text; null when there is none.
-Result<std::string> payload_argument(const CallArguments& arguments) {
+// Writes the event's own payload into `written` (null when there is none); it is handed on
+// from there, with no copy of its own.
+Status write_payload(const CallArguments& arguments, AnswerWriter& written) {
     const rapidjson::Value* payload = arguments.value("payload");
     if (payload == nullptr) {
-        return std::string("null");
+        written.null();
+        return success();
     }
     if (!nesting_within(*payload, kMaxJsonNesting)) {
         return Error::message("an event's payload may nest at most " +
                               std::to_string(kMaxJsonNesting) + " deep");
     }
-    return std::string(AnswerWriter().value(*payload).json());
+    written.value(*payload);
+    if (written.json().size() > kMaxEventPayloadBytes) {
+        return Error::message("an event's payload may take at most " +
+                              std::to_string(kMaxEventPayloadBytes) + " bytes as JSON");
+    }
+    return success();
 }
 
 // The name of an event a page raises: never one of the shell's own, which pages must be able to
@@ -71,7 +78,7 @@ Result<BridgeValue> EventGroup::listen(OperationGroup& group, const OperationCal
     const CallArguments arguments(call);
     std::string event = QUIVO_TRY(event_name_argument(arguments));
     const std::uint32_t handler = arguments.whole_number("handler");
-    return integer_answer(self.listeners_.add(call.caller, std::move(event), handler));
+    return integer_answer(QUIVO_TRY(self.listeners_.add(call.caller, std::move(event), handler)));
 }
 
 Result<BridgeValue> EventGroup::unlisten(OperationGroup& group, const OperationCall& call) {
@@ -89,7 +96,9 @@ Result<BridgeValue> EventGroup::emit(OperationGroup& group, const OperationCall&
     auto& self = static_cast<EventGroup&>(group);
     // Nobody listens: the payload is not even written back.
     if (self.listeners_.anyone_listens(event)) {
-        self.publish(event, QUIVO_TRY(payload_argument(arguments)));
+        AnswerWriter payload;
+        QUIVO_TRY(write_payload(arguments, payload));
+        self.publish(event, payload.json());
     }
     return BridgeValue{};
 }
@@ -100,7 +109,9 @@ Result<BridgeValue> EventGroup::emit_to(OperationGroup& group, const OperationCa
     const std::string target = arguments.text("target");
     auto& self = static_cast<EventGroup&>(group);
     if (self.listeners_.anyone_listens(event, target)) {
-        self.publish(event, QUIVO_TRY(payload_argument(arguments)), target);
+        AnswerWriter payload;
+        QUIVO_TRY(write_payload(arguments, payload));
+        self.publish(event, payload.json(), target);
     }
     return BridgeValue{};
 }

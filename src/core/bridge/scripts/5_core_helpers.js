@@ -16,6 +16,7 @@
   var random = uncurry(Crypto.prototype.getRandomValues);
   var crypto = window.crypto;
   var Numbers = Uint32Array;
+  var isArray = Array.isArray;
   var callbacks = new Map();
 
   function newId() {
@@ -44,9 +45,25 @@
     if (entry.once) remove(callbacks, id);
     entry.callback(value);
   }
-  function deliverEvent(handler, event) {
+  function deliverOne(handler, event) {
     var entry = get(callbacks, handler);
     if (entry && !entry.once) entry.callback(event);
+  }
+  // One event for several listeners of this document comes as one delivery: [[handler, id], ...]
+  // and {event, payload}. Each handler still gets its own {event, id, payload}; one that throws
+  // does not keep the others from theirs, and the first failure is thrown at the end.
+  function deliverEvent(handler, event) {
+    if (!isArray(handler)) return deliverOne(handler, event);
+    var failed = false;
+    var failure;
+    for (var i = 0; i < handler.length; i++) {
+      try {
+        deliverOne(handler[i][0], { event: event.event, id: handler[i][1], payload: event.payload });
+      } catch (error) {
+        if (!failed) { failed = true; failure = error; }
+      }
+    }
+    if (failed) throw failure;
   }
   function listen(event, handler) {
     var id = register(handler, false);
