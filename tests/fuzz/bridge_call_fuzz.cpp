@@ -100,18 +100,20 @@ class FuzzPathHost final : public PathHost {
 
 class FuzzImageDecoder final : public ImageDecoder {
   public:
-    Result<ShellImage> decode(std::span<const std::uint8_t> bytes) override {
+    Result<ShellImage> decode(std::span<const std::uint8_t> bytes,
+                              const PixelBudget& budget) override {
         if (bytes.empty() || bytes[0] != 0x89) {
             return Error::message("not an image");
         }
+        QUIVO_TRY(budget(1, 1));
         ShellImage image;
         image.width = 1;
         image.height = 1;
         image.rgba = {1, 2, 3, 4};
         return image;
     }
-    Result<ShellImage> decode_file(std::string_view path) override {
-        return decode({reinterpret_cast<const std::uint8_t*>(path.data()), path.size()});
+    Result<ShellImage> decode_file(std::string_view path, const PixelBudget& budget) override {
+        return decode({reinterpret_cast<const std::uint8_t*>(path.data()), path.size()}, budget);
     }
 };
 
