@@ -258,8 +258,9 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
     if (!first_time(head->call.id, caller)) {
         return fail(Error::message(already_made_text()));
     }
+    // The payload's value runs to the object's closing brace.
     if (head->payload_start != 0 &&
-        text.size() - head->payload_start > payload_cap(head->call.name)) {
+        text.size() - head->payload_start > payload_cap(head->call.name) + 1) {
         return fail(payload_too_large());
     }
     ++payloads_read_;
