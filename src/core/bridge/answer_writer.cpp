@@ -98,6 +98,42 @@ BridgeValue bytes_answer(std::vector<std::uint8_t> bytes) {
     return value;
 }
 
+namespace {
+
+// Output streams of the JSON writer: one that only counts, one that appends to a string whose
+// room was reserved.
+struct CountingStream {
+    using Ch = char;
+    std::size_t size = 0;
+    void Put(char) { ++size; }
+    void Flush() {}
+};
+
+struct AppendingStream {
+    using Ch = char;
+    std::string* text;
+    void Put(char c) { text->push_back(c); }
+    void Flush() {}
+};
+
+}  // namespace
+
+std::size_t json_size(const rapidjson::Value& value) {
+    CountingStream counted;
+    rapidjson::Writer<CountingStream> writer(counted);
+    value.Accept(writer);
+    return counted.size;
+}
+
+std::string exact_json(const rapidjson::Value& value) {
+    std::string text;
+    text.reserve(json_size(value));
+    AppendingStream appended{&text};
+    rapidjson::Writer<AppendingStream> writer(appended);
+    value.Accept(writer);
+    return text;
+}
+
 std::string json_string(std::string_view text) {
     return std::string(AnswerWriter().text(text).json());
 }

@@ -3,6 +3,7 @@
 // and numbers come out one way; nothing is assembled by hand.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,5 +61,12 @@ BridgeValue bytes_answer(std::vector<std::uint8_t> bytes);
 
 // `text` as a JSON string, which is also a JavaScript string literal.
 std::string json_string(std::string_view text);
+
+// How many bytes `value` takes written as JSON, counted without writing it.
+std::size_t json_size(const rapidjson::Value& value);
+// `value` written as JSON into a string of exactly that size: a large value from a page is held
+// once, with no buffer grown past it (the writer's own buffer reserves six bytes a character
+// of a string, for escapes it may need).
+std::string exact_json(const rapidjson::Value& value);
 
 }  // namespace quivo

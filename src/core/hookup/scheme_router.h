@@ -3,6 +3,7 @@
 // which requests are ours, rewrites their addresses to N://... and hands them to N's handler.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,6 +26,13 @@ using SchemeHeadHandler = std::function<std::optional<HttpAnswer>(const HttpRequ
 // How many bytes of a request's body to read at most, from its head (which the head handler let
 // through); the rest is left unread in the runtime's stream.
 using SchemeBodyBound = std::function<std::uint64_t(const HttpRequest&)>;
+
+// How much of an address any scheme looks at: a longer one is cut there (before a percent
+// triplet the cut would split) before it is checked or handed on, so its cost does not grow
+// with its length. No answer depends on more: the content handler serves no path longer than
+// about 600 bytes and the call scheme names no operation longer than about 100, so a cut
+// address gets the answer the whole one would (bar characters past the cut, which go unchecked).
+inline constexpr std::size_t kMaxSchemeAddressBytes = 8192;
 
 // "http://N." (or "https://N."): every address of scheme N begins with it.
 std::string scheme_address_prefix(std::string_view word, bool secure_form);
@@ -85,11 +93,12 @@ class SchemeRouter {
     // The answer to `head`, a request of `scheme` whose body is not read yet: the head
     // handler's answer converted, or the 400 answer as answer() gives it; none when the body is
     // to be read and answer() asked.
-    std::optional<WebResourceAnswer> answer_head(const Scheme& scheme, HttpRequest head) const;
+    std::optional<WebResourceAnswer> answer_head(const Scheme& scheme,
+                                                 const HttpRequest& head) const;
 
     // How many bytes of the body of `head` (let through by answer_head) to read: the scheme's
     // bound (never past kMaxBridgePayloadBytes + 1), or kMaxBridgePayloadBytes without one.
-    std::uint64_t body_bytes_to_read(const Scheme& scheme, HttpRequest head) const;
+    std::uint64_t body_bytes_to_read(const Scheme& scheme, const HttpRequest& head) const;
 
   private:
     bool secure_form_;

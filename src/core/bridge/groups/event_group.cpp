@@ -13,24 +13,22 @@
 namespace quivo {
 namespace {
 
-// Writes the event's own payload into `written` (null when there is none); it is handed on
-// from there, with no copy of its own.
-Status write_payload(const CallArguments& arguments, AnswerWriter& written) {
+// The event's own payload as JSON text, null when there is none: measured before it is
+// written, and written once into text of its size, which every document's script copies.
+Result<std::string> payload_argument(const CallArguments& arguments) {
     const rapidjson::Value* payload = arguments.value("payload");
     if (payload == nullptr) {
-        written.null();
-        return success();
+        return std::string("null");
     }
     if (!nesting_within(*payload, kMaxJsonNesting)) {
         return Error::message("an event's payload may nest at most " +
                               std::to_string(kMaxJsonNesting) + " deep");
     }
-    written.value(*payload);
-    if (written.json().size() > kMaxEventPayloadBytes) {
+    if (json_size(*payload) > kMaxEventPayloadBytes) {
         return Error::message("an event's payload may take at most " +
                               std::to_string(kMaxEventPayloadBytes) + " bytes as JSON");
     }
-    return success();
+    return exact_json(*payload);
 }
 
 // The name of an event a page raises: never one of the shell's own, which pages must be able to
@@ -96,9 +94,7 @@ Result<BridgeValue> EventGroup::emit(OperationGroup& group, const OperationCall&
     auto& self = static_cast<EventGroup&>(group);
     // Nobody listens: the payload is not even written back.
     if (self.listeners_.anyone_listens(event)) {
-        AnswerWriter payload;
-        QUIVO_TRY(write_payload(arguments, payload));
-        self.publish(event, payload.json());
+        self.publish(event, QUIVO_TRY(payload_argument(arguments)));
     }
     return BridgeValue{};
 }
@@ -109,9 +105,7 @@ Result<BridgeValue> EventGroup::emit_to(OperationGroup& group, const OperationCa
     const std::string target = arguments.text("target");
     auto& self = static_cast<EventGroup&>(group);
     if (self.listeners_.anyone_listens(event, target)) {
-        AnswerWriter payload;
-        QUIVO_TRY(write_payload(arguments, payload));
-        self.publish(event, payload.json(), target);
+        self.publish(event, QUIVO_TRY(payload_argument(arguments)), target);
     }
     return BridgeValue{};
 }
