@@ -173,7 +173,17 @@ void check_script(const std::string& script) {
         check(c >= '0' && c <= '9');
     }
     const std::string_view value = inside.substr(comma + 1);
-    if (!value.starts_with("new Uint8Array(")) {
+    // Bytes: a base64 string and its form; anything else one JSON value.
+    constexpr std::string_view kBytesForm = ",\"base64\"";
+    if (value.ends_with(kBytesForm)) {
+        const std::string_view text = value.substr(0, value.size() - kBytesForm.size());
+        check(text.size() >= 2 && text.front() == '"' && text.back() == '"' &&
+              (text.size() - 2) % 4 == 0);
+        for (const char c : text.substr(1, text.size() - 2)) {
+            check((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  c == '+' || c == '/' || c == '=');
+        }
+    } else {
         check(fuzz::is_json(value));
     }
 }

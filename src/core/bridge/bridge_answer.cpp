@@ -1,5 +1,6 @@
 #include "core/bridge/bridge_answer.h"
 
+#include "core/base/base64.h"
 #include "core/base/text_excerpt.h"
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/bridge_names.h"
@@ -84,14 +85,17 @@ std::string settle_script(std::uint32_t callback, const Result<BridgeValue>& rep
     if (!reply.ok()) {
         value = json_string(reply.error().text());
     } else if (reply->bytes) {
-        // The bytes as a list, in a script that makes an ArrayBuffer of them.
-        AnswerWriter list;
-        list.begin_list();
-        for (const std::uint8_t byte : *reply->bytes) {
-            list.integer(byte);
-        }
-        list.end_list();
-        value.append("new Uint8Array(").append(list.json()).append(").buffer");
+        // The bytes as base64, which the dispatcher turns into an ArrayBuffer.
+        std::string script = "window.";
+        script.reserve(script.size() + kAnswerDispatcherName.size() + 24 +
+                       (reply->bytes->size() + 2) / 3 * 4);
+        script.append(kAnswerDispatcherName)
+            .append("(")
+            .append(std::to_string(callback))
+            .append(",\"");
+        append_base64(*reply->bytes, script);
+        script.append("\",\"base64\")");
+        return script;
     } else {
         value = reply->json;
     }

@@ -30,7 +30,8 @@ HttpAnswer http_preflight_answer();
 HttpAnswer http_method_not_allowed_answer();
 
 // The script that settles callback `callback` with `reply` in a document (the value of an
-// error is its text); raw bytes arrive as an ArrayBuffer.
+// error is its text); raw bytes go as base64 with the form "base64", and the dispatcher hands
+// the callback an ArrayBuffer of them.
 std::string settle_script(std::uint32_t callback, const Result<BridgeValue>& reply);
 
 // One listener an event reaches in a document: its handler's number and its own id.

@@ -16,6 +16,10 @@
   var random = uncurry(Crypto.prototype.getRandomValues);
   var crypto = window.crypto;
   var Numbers = Uint32Array;
+  var Bytes = Uint8Array;
+  var fromBase64 = typeof Uint8Array.fromBase64 === 'function' ? Uint8Array.fromBase64.bind(Uint8Array) : null;
+  var atob = window.atob.bind(window);
+  var charCode = uncurry(String.prototype.charCodeAt);
   var isArray = Array.isArray;
   var callbacks = new Map();
 
@@ -39,11 +43,20 @@
     ids.push(register(settleWith(reject), true));
     return ids;
   }
-  function dispatch(id, value) {
+  // Bytes come by message as base64 ("base64" as the form) and reach the callback as the
+  // ArrayBuffer an HTTP answer gives.
+  function bytesOf(text) {
+    if (fromBase64) return fromBase64(text).buffer;
+    var binary = atob(text);
+    var bytes = new Bytes(binary.length);
+    for (var at = 0; at < binary.length; at++) bytes[at] = charCode(binary, at);
+    return bytes.buffer;
+  }
+  function dispatch(id, value, form) {
     var entry = get(callbacks, id);
     if (!entry) return;
     if (entry.once) remove(callbacks, id);
-    entry.callback(value);
+    entry.callback(form === 'base64' ? bytesOf(value) : value);
   }
   function deliverOne(handler, event) {
     var entry = get(callbacks, handler);
