@@ -98,29 +98,17 @@ BridgeValue bytes_answer(std::vector<std::uint8_t> bytes) {
     return value;
 }
 
-namespace {
-
-// Output streams of the JSON writer: one that only counts, one that appends to a string whose
-// room was reserved.
-struct CountingStream {
-    using Ch = char;
-    std::size_t size = 0;
-    void Put(char) { ++size; }
-    void Flush() {}
-};
-
-struct AppendingStream {
-    using Ch = char;
-    std::string* text;
-    void Put(char c) { text->push_back(c); }
-    void Flush() {}
-};
-
-}  // namespace
+void JsonTextStream::Put(char c) {
+    if (text != nullptr) {
+        text->push_back(c);
+    } else {
+        ++size;
+    }
+}
 
 std::size_t json_size(const rapidjson::Value& value) {
-    CountingStream counted;
-    rapidjson::Writer<CountingStream> writer(counted);
+    JsonTextStream counted;
+    rapidjson::Writer<JsonTextStream> writer(counted);
     value.Accept(writer);
     return counted.size;
 }
@@ -128,8 +116,8 @@ std::size_t json_size(const rapidjson::Value& value) {
 std::string exact_json(const rapidjson::Value& value) {
     std::string text;
     text.reserve(json_size(value));
-    AppendingStream appended{&text};
-    rapidjson::Writer<AppendingStream> writer(appended);
+    JsonTextStream appended{&text};
+    rapidjson::Writer<JsonTextStream> writer(appended);
     value.Accept(writer);
     return text;
 }

@@ -10,12 +10,24 @@
 #include <vector>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "core/bridge/operation_group.h"
 
 namespace quivo {
+
+// The JSON writer's output: appended to `text`, or with none only counted. It takes no room
+// ahead (the library's own buffer reserves six bytes a character of every string, for escapes
+// it may need), so a large value from a page is held about once; and one stream type for every
+// use keeps the writer's code once in the executable.
+struct JsonTextStream {
+    using Ch = char;
+    std::string* text = nullptr;
+    std::size_t size = 0;
+    // Out of line: the writer puts characters from many places.
+    void Put(char c);
+    void Flush() {}
+};
 
 // Writes one JSON value, built up call by call; object members are a key() followed by their
 // value.
@@ -43,12 +55,13 @@ class AnswerWriter {
     AnswerWriter& written(std::string_view json);
 
     // The text written so far; a complete value once every object and list is ended.
-    std::string_view json() const { return {buffer_.GetString(), buffer_.GetSize()}; }
-    BridgeValue answer() const { return BridgeValue{std::string(json()), std::nullopt}; }
+    std::string_view json() const { return text_; }
+    BridgeValue answer() const { return BridgeValue{text_, std::nullopt}; }
 
   private:
-    rapidjson::StringBuffer buffer_;
-    rapidjson::Writer<rapidjson::StringBuffer> writer_{buffer_};
+    std::string text_;
+    JsonTextStream stream_{&text_};
+    rapidjson::Writer<JsonTextStream> writer_{stream_};
 };
 
 // Answers of one plain value.

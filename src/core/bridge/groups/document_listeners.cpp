@@ -50,27 +50,37 @@ void DocumentListeners::remove_document(DocumentId document) {
 
 void DocumentListeners::publish(std::string_view event, std::string_view payload,
                                 std::optional<std::string_view> target) {
-    // Who is reached, by document in the order their first listener registered; small beside
-    // the payload, which is written into one script at a time.
-    std::vector<std::pair<DocumentId, std::vector<ReachedListener>>> reached;
+    // Who is reached, in registration order; small beside the payload, which is written into
+    // one document's script at a time.
+    struct Reached {
+        DocumentId document;
+        ReachedListener listener;
+        bool delivered;
+    };
+    std::vector<Reached> reached;
     {
         const std::lock_guard held(lock_);
         for (const Listener& listener : listeners_) {
-            if (!listener.reached_by(event, target)) {
-                continue;
+            if (listener.reached_by(event, target)) {
+                reached.push_back({listener.document, {listener.handler, listener.id}, false});
             }
-            auto document = std::find_if(reached.begin(), reached.end(), [&](const auto& entry) {
-                return entry.first == listener.document;
-            });
-            if (document == reached.end()) {
-                document = reached.insert(reached.end(), {listener.document, {}});
-            }
-            document->second.push_back({listener.handler, listener.id});
         }
     }
-    // Delivered without the lock: a delivery may call back into the bridge.
-    for (const auto& [document, listeners] : reached) {
-        deliver_(document, event_script(listeners, event, payload));
+    // Delivered without the lock: a delivery may call back into the bridge. Documents in the
+    // order of their first listener, each with all of its own.
+    std::vector<ReachedListener> of_document;
+    for (std::size_t first = 0; first < reached.size(); ++first) {
+        if (reached[first].delivered) {
+            continue;
+        }
+        of_document.clear();
+        for (std::size_t at = first; at < reached.size(); ++at) {
+            if (reached[at].document == reached[first].document) {
+                of_document.push_back(reached[at].listener);
+                reached[at].delivered = true;
+            }
+        }
+        deliver_(reached[first].document, event_script(of_document, event, payload));
     }
 }
 
