@@ -219,6 +219,69 @@ test('raw bytes travel as bytes on both transports', async () => {
     }
 });
 
+test('byte answers are the same ArrayBuffer on both transports, and come by message as base64', async () => {
+    const pixels = [0, 1, 2, 3, 250, 251, 252, 255];
+    for (const failBridge of [false, true]) {
+        const { context, page, posted } = await session.newPage({ messageChannel: true, failBridge });
+        await page.goto(`${localOrigin}/`);
+        const outcome = await page.evaluate(async (rgba) => {
+            const rid = await window.__QUIVO__.invoke('image:create_empty', { width: 2, height: 1, rgba });
+            const answer = await window.__QUIVO__.invoke('image:rgba', { rid });
+            return { buffer: answer instanceof ArrayBuffer, bytes: [...new Uint8Array(answer)] };
+        }, pixels);
+        assert.deepEqual(outcome, { buffer: true, bytes: pixels }, failBridge ? 'by message' : 'over HTTP');
+        assert.equal(posted.length, failBridge ? 2 : 0);
+        await context.close();
+    }
+});
+
+test('getters, setters and toJSON a page puts on Object.prototype see none of the client\'s objects', async () => {
+    for (const failBridge of [false, true]) {
+        const { context, page } = await session.newPage({ messageChannel: true, failBridge });
+        await page.goto(`${localOrigin}/`);
+        const outcome = await page.evaluate(async (key) => {
+            const seen = [];
+            // Whether the key is in `value` or in an object it holds, read without any getter.
+            const holdsKey = (value, depth) => {
+                if (value === key) return true;
+                if (depth > 2 || value === null || typeof value !== 'object') return false;
+                return Object.getOwnPropertyNames(value).some((name) => {
+                    const own = Object.getOwnPropertyDescriptor(value, name);
+                    return own && 'value' in own && holdsKey(own.value, depth + 1);
+                });
+            };
+            const look = (value) => {
+                if (holdsKey(value, 0)) seen.push(Object.getOwnPropertyNames(value).join(','));
+            };
+            // What fetch's options, a header record, a listener's options or JSON.stringify may ask.
+            const names = ['method', 'headers', 'body', 'signal', 'mode', 'credentials', 'cache', 'redirect',
+                'referrer', 'referrerPolicy', 'integrity', 'keepalive', 'priority', 'duplex', 'window',
+                'once', 'passive', 'capture', 'key', 'payload'];
+            for (const name of names) {
+                Object.defineProperty(Object.prototype, name, {
+                    get() { look(this); return undefined; },
+                    set(value) { look(this); look(value); },
+                    configurable: true,
+                });
+            }
+            Object.prototype.toJSON = function () { look(this); return this; };
+            const controller = new AbortController();
+            let value;
+            try {
+                value = await window.__QUIVO__.invoke('path:join', { paths: ['a', 'b'] }, { signal: controller.signal });
+            } catch (error) {
+                value = 'rejected: ' + String(error);
+            } finally {
+                delete Object.prototype.toJSON;
+                for (const name of names) delete Object.prototype[name];
+            }
+            return { value, seen };
+        }, bridgeKey);
+        assert.deepEqual(outcome, { value: 'a\\b', seen: [] }, failBridge ? 'by message' : 'over HTTP');
+        await context.close();
+    }
+});
+
 test('pages of other hosts and cross-origin frames are refused', async () => {
     const evil = `http://${contentWord}.evil.test/frame.html`;
     const lookAlike = `http://${contentWord}x.localhost/frame.html`;

@@ -100,18 +100,20 @@ class FuzzPathHost final : public PathHost {
 
 class FuzzImageDecoder final : public ImageDecoder {
   public:
-    Result<ShellImage> decode(std::span<const std::uint8_t> bytes) override {
+    Result<ShellImage> decode(std::span<const std::uint8_t> bytes,
+                              const PixelBudget& budget) override {
         if (bytes.empty() || bytes[0] != 0x89) {
             return Error::message("not an image");
         }
+        QUIVO_TRY(budget(1, 1));
         ShellImage image;
         image.width = 1;
         image.height = 1;
         image.rgba = {1, 2, 3, 4};
         return image;
     }
-    Result<ShellImage> decode_file(std::string_view path) override {
-        return decode({reinterpret_cast<const std::uint8_t*>(path.data()), path.size()});
+    Result<ShellImage> decode_file(std::string_view path, const PixelBudget& budget) override {
+        return decode({reinterpret_cast<const std::uint8_t*>(path.data()), path.size()}, budget);
     }
 };
 
@@ -171,7 +173,17 @@ void check_script(const std::string& script) {
         check(c >= '0' && c <= '9');
     }
     const std::string_view value = inside.substr(comma + 1);
-    if (!value.starts_with("new Uint8Array(")) {
+    // Bytes: a base64 string and its form; anything else one JSON value.
+    constexpr std::string_view kBytesForm = ",\"base64\"";
+    if (value.ends_with(kBytesForm)) {
+        const std::string_view text = value.substr(0, value.size() - kBytesForm.size());
+        check(text.size() >= 2 && text.front() == '"' && text.back() == '"' &&
+              (text.size() - 2) % 4 == 0);
+        for (const char c : text.substr(1, text.size() - 2)) {
+            check((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  c == '+' || c == '/' || c == '=');
+        }
+    } else {
         check(fuzz::is_json(value));
     }
 }

@@ -81,10 +81,12 @@ class PreviewPathHost final : public PathHost {
 // themselves live in the preview as in the shell.
 class PreviewImageDecoder final : public ImageDecoder {
   public:
-    Result<ShellImage> decode(std::span<const std::uint8_t>) override {
+    Result<ShellImage> decode(std::span<const std::uint8_t>, const PixelBudget&) override {
         return needs_windows("image");
     }
-    Result<ShellImage> decode_file(std::string_view) override { return needs_windows("image"); }
+    Result<ShellImage> decode_file(std::string_view, const PixelBudget&) override {
+        return needs_windows("image");
+    }
 };
 
 class PreviewMenuHost final : public MenuHost {

@@ -219,14 +219,18 @@ std::string join_windows_paths(std::span<const std::string> parts) {
 
 namespace {
 
-// The resolution; without a current folder, none when the parts need one.
+// The resolution; without a current folder, none when the parts need one. The parts are
+// walked from the right only to find where the path becomes absolute; what they contribute is
+// joined once, left to right, so the work is linear in their size.
 std::optional<std::string> resolve(std::span<const std::string> parts,
                                    const std::string_view* current_folder) {
     std::string device;
-    std::string tail;
+    std::string start;  // the current folder or another drive's root, when they play a part
+    // What each part that plays a part adds after its root, right to left.
+    std::vector<std::string_view> pieces;
     bool absolute = false;
     for (std::size_t remaining = parts.size() + 1; remaining-- > 0;) {
-        std::string path;
+        std::string_view path;
         if (remaining > 0) {
             path = parts[remaining - 1];
             if (path.empty()) {
@@ -236,10 +240,11 @@ std::optional<std::string> resolve(std::span<const std::string> parts,
             return std::nullopt;
         } else if (device.empty() ||
                    equal_ignoring_case(parse_root(*current_folder).device, device)) {
-            path = std::string(*current_folder);
+            path = *current_folder;
         } else {
             // Another drive than the current folder's: its own current folder is not kept.
-            path = device + kWindowsPathSeparator;
+            start = device + kWindowsPathSeparator;
+            path = start;
         }
         const Root root = parse_root(path);
         if (!root.device.empty()) {
@@ -255,11 +260,20 @@ std::optional<std::string> resolve(std::span<const std::string> parts,
             }
             continue;
         }
-        tail = path.substr(root.length) + kWindowsPathSeparator + tail;
+        pieces.push_back(path.substr(root.length));
         absolute = root.absolute;
         if (absolute && !device.empty()) {
             break;
         }
+    }
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) {
+        size += piece.size() + 1;
+    }
+    std::string tail;
+    tail.reserve(size);
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        tail.append(*piece).push_back(kWindowsPathSeparator);
     }
     Root resolved;
     resolved.device = device;

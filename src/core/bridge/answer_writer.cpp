@@ -98,6 +98,30 @@ BridgeValue bytes_answer(std::vector<std::uint8_t> bytes) {
     return value;
 }
 
+void JsonTextStream::Put(char c) {
+    if (text != nullptr) {
+        text->push_back(c);
+    } else {
+        ++size;
+    }
+}
+
+std::size_t json_size(const rapidjson::Value& value) {
+    JsonTextStream counted;
+    rapidjson::Writer<JsonTextStream> writer(counted);
+    value.Accept(writer);
+    return counted.size;
+}
+
+std::string exact_json(const rapidjson::Value& value) {
+    std::string text;
+    text.reserve(json_size(value));
+    JsonTextStream appended{&text};
+    rapidjson::Writer<JsonTextStream> writer(appended);
+    value.Accept(writer);
+    return text;
+}
+
 std::string json_string(std::string_view text) {
     return std::string(AnswerWriter().text(text).json());
 }

@@ -1,5 +1,7 @@
 #include "core/bridge/bridge_answer.h"
 
+#include "core/base/base64.h"
+#include "core/base/text_excerpt.h"
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/bridge_names.h"
 
@@ -24,11 +26,11 @@ void put_text(HttpAnswer& answer, std::string_view type, std::string_view text) 
 }  // namespace
 
 std::string not_allowed_text(std::string_view name) {
-    return "Command " + std::string(name) + " not allowed by ACL";
+    return "Command " + text_excerpt(name) + " not allowed by ACL";
 }
 
 std::string not_found_text(std::string_view name) {
-    return "Command " + std::string(name) + " not found";
+    return "Command " + text_excerpt(name) + " not found";
 }
 
 HttpAnswer http_reply_answer(const Result<BridgeValue>& reply) {
@@ -83,14 +85,17 @@ std::string settle_script(std::uint32_t callback, const Result<BridgeValue>& rep
     if (!reply.ok()) {
         value = json_string(reply.error().text());
     } else if (reply->bytes) {
-        // The bytes as a list, in a script that makes an ArrayBuffer of them.
-        AnswerWriter list;
-        list.begin_list();
-        for (const std::uint8_t byte : *reply->bytes) {
-            list.integer(byte);
-        }
-        list.end_list();
-        value.append("new Uint8Array(").append(list.json()).append(").buffer");
+        // The bytes as base64, which the dispatcher turns into an ArrayBuffer.
+        std::string script = "window.";
+        script.reserve(script.size() + kAnswerDispatcherName.size() + 24 +
+                       (reply->bytes->size() + 2) / 3 * 4);
+        script.append(kAnswerDispatcherName)
+            .append("(")
+            .append(std::to_string(callback))
+            .append(",\"");
+        append_base64(*reply->bytes, script);
+        script.append("\",\"base64\")");
+        return script;
     } else {
         value = reply->json;
     }
@@ -104,14 +109,40 @@ std::string settle_script(std::uint32_t callback, const Result<BridgeValue>& rep
     return script;
 }
 
-std::string event_script(std::uint32_t handler, std::string_view event) {
-    std::string script = "window.";
-    script.append(kEventDispatcherName)
+std::string event_script(std::span<const ReachedListener> listeners, std::string_view event,
+                         std::string_view payload) {
+    const std::string name = json_string(event);
+    std::string handlers;
+    if (listeners.size() == 1) {
+        handlers = std::to_string(listeners[0].handler);
+    } else {
+        handlers.push_back('[');
+        for (const ReachedListener& listener : listeners) {
+            handlers.append(handlers.size() > 1 ? ",[" : "[")
+                .append(std::to_string(listener.handler))
+                .append(",")
+                .append(std::to_string(listener.id))
+                .append("]");
+        }
+        handlers.push_back(']');
+    }
+    const std::string id =
+        listeners.size() == 1 ? ",\"id\":" + std::to_string(listeners[0].id) : std::string();
+    constexpr std::string_view kEventKey = ",{\"event\":";
+    constexpr std::string_view kPayloadKey = ",\"payload\":";
+    std::string script;
+    script.reserve(7 + kEventDispatcherName.size() + 1 + handlers.size() + kEventKey.size() +
+                   name.size() + id.size() + kPayloadKey.size() + payload.size() + 2);
+    script.append("window.")
+        .append(kEventDispatcherName)
         .append("(")
-        .append(std::to_string(handler))
-        .append(",")
-        .append(event)
-        .append(")");
+        .append(handlers)
+        .append(kEventKey)
+        .append(name)
+        .append(id)
+        .append(kPayloadKey)
+        .append(payload)
+        .append("})");
     return script;
 }
 

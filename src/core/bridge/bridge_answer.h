@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,10 +30,21 @@ HttpAnswer http_preflight_answer();
 HttpAnswer http_method_not_allowed_answer();
 
 // The script that settles callback `callback` with `reply` in a document (the value of an
-// error is its text); raw bytes arrive as an ArrayBuffer.
+// error is its text); raw bytes go as base64 with the form "base64", and the dispatcher hands
+// the callback an ArrayBuffer of them.
 std::string settle_script(std::uint32_t callback, const Result<BridgeValue>& reply);
 
-// The script that hands `event` (JSON text of {event, id, payload}) to handler `handler`.
-std::string event_script(std::uint32_t handler, std::string_view event);
+// One listener an event reaches in a document: its handler's number and its own id.
+struct ReachedListener {
+    std::uint32_t handler = 0;
+    std::uint32_t id = 0;
+};
+
+// The one script that hands event `event` with `payload` (JSON text) to every listener of a
+// document in `listeners`: for one, `__QUIVO_EVENT__(handler, {event, id, payload})`; for more,
+// `__QUIVO_EVENT__([[handler, id], ...], {event, payload})`, the payload written once. Built
+// with its size reserved, so it takes the payload's bytes once more and no further copy.
+std::string event_script(std::span<const ReachedListener> listeners, std::string_view event,
+                         std::string_view payload);
 
 }  // namespace quivo

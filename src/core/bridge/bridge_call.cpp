@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/base/percent_decoding.h"
+#include "core/base/text_excerpt.h"
 #include "core/base/utf8_text.h"
 #include "core/bridge/bridge_names.h"
 #include "core/bridge/header_lookup.h"
@@ -15,8 +16,10 @@ namespace {
 
 constexpr std::string_view kBinaryType = "application/octet-stream";
 
-// The call scheme's addresses are "<word>://localhost/<percent-encoded name>".
-Result<std::string> name_from_address(std::string_view address) {
+// The call scheme's addresses are "<word>://localhost/<percent-encoded name>". A path longer
+// than the longest name with every byte encoded names no operation: it is not decoded, nor
+// even searched for its end, and the name is the excerpt of what was sent.
+Result<std::string> name_from_address(std::string_view address, std::size_t longest_name) {
     const std::size_t scheme_end = address.find("://");
     if (scheme_end == std::string_view::npos) {
         return Error::message("the call's address has no scheme");
@@ -27,6 +30,9 @@ Result<std::string> name_from_address(std::string_view address) {
         return Error::message("the call names no operation");
     }
     std::string_view path = rest.substr(path_start + 1);
+    if (path.size() > longest_name * 3) {
+        return text_excerpt(path);
+    }
     path = path.substr(0, path.find_first_of("?#"));
     std::string name = percent_decode(path);
     if (name.empty() || !is_valid_utf8(name)) {
@@ -48,8 +54,13 @@ bool is_binary_type(const HttpRequest& request) {
     return type.count == 1 && std::string_view(*type.value).starts_with(kBinaryType);
 }
 
-Error too_large() {
-    return Error::message("the call's payload is larger than the shell accepts");
+// Why a payload could not be parsed; looked at again only once it failed.
+Error unparsed_payload(std::string_view text) {
+    if (!text_nesting_within(text, kMaxPayloadNesting)) {
+        return Error::message("the call's payload may nest at most " +
+                              std::to_string(kMaxJsonNesting) + " deep in its arguments");
+    }
+    return Error::message("the call's payload is not valid JSON");
 }
 
 Error not_bytes() {
@@ -86,7 +97,7 @@ Status read_byte_list(std::string_view text, std::vector<std::uint8_t>& bytes) {
                 return not_bytes();
             }
             if (bytes.size() == kMaxBridgePayloadBytes) {
-                return too_large();
+                return payload_too_large();
             }
             bytes.push_back(static_cast<std::uint8_t>(value));
             at += digits;
@@ -145,6 +156,10 @@ std::pair<std::size_t, std::size_t> find_payload_member(std::string_view text, s
 
 }  // namespace
 
+Error payload_too_large() {
+    return Error::message("the call's payload is larger than the shell accepts");
+}
+
 Result<std::uint32_t> parse_callback_number(std::string_view text) {
     std::uint32_t number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -164,9 +179,10 @@ Result<std::uint64_t> parse_call_id(std::string_view text) {
     return id;
 }
 
-Result<BridgeCall> read_http_call_head(const HttpRequest& request, std::uint64_t& length) {
+Result<BridgeCall> read_http_call_head(const HttpRequest& request, std::uint64_t& length,
+                                       std::size_t longest_name) {
     BridgeCall call;
-    call.name = QUIVO_TRY(name_from_address(request.address));
+    call.name = QUIVO_TRY(name_from_address(request.address, longest_name));
     const std::string* callback = QUIVO_TRY(single_header(request, kCallbackHeader));
     call.callback = QUIVO_TRY(parse_callback_number(*callback));
     const std::string* error_callback = QUIVO_TRY(single_header(request, kErrorCallbackHeader));
@@ -181,14 +197,14 @@ Result<BridgeCall> read_http_call_head(const HttpRequest& request, std::uint64_t
         return Error::message("the call's body length must be a number");
     }
     if (length > kMaxBridgePayloadBytes) {
-        return too_large();
+        return payload_too_large();
     }
     return call;
 }
 
 Status read_http_payload(const HttpRequest& request, BridgeCall& call) {
     if (request.body.size() > kMaxBridgePayloadBytes) {
-        return too_large();
+        return payload_too_large();
     }
     if (is_binary_type(request)) {
         call.binary = true;
@@ -201,14 +217,14 @@ Status read_http_payload(const HttpRequest& request, BridgeCall& call) {
     const std::string_view text(reinterpret_cast<const char*>(request.body.data()),
                                 request.body.size());
     if (!parse_json(text, call.document)) {
-        return Error::message("the call's payload is not valid JSON");
+        return unparsed_payload(text);
     }
     return success();
 }
 
 Result<BridgeCall> read_http_call(const HttpRequest& request) {
     std::uint64_t length = 0;
-    BridgeCall call = QUIVO_TRY(read_http_call_head(request, length));
+    BridgeCall call = QUIVO_TRY(read_http_call_head(request, length, kMaxPostedHeadBytes));
     QUIVO_TRY(read_http_payload(request, call));
     return call;
 }
@@ -300,17 +316,17 @@ Status read_posted_payload(std::string_view text, PostedHead& head) {
     if (call.binary) {
         // Up to "255," a byte.
         if (value.size() > kMaxBridgePayloadBytes * 4 + 64) {
-            return too_large();
+            return payload_too_large();
         }
         QUIVO_TRY(read_byte_list(value, call.owned_bytes));
         call.bytes = call.owned_bytes;
         return success();
     }
     if (value.size() > kMaxBridgePayloadBytes) {
-        return too_large();
+        return payload_too_large();
     }
     if (!parse_json(value, call.document)) {
-        return Error::message("the call's payload is not valid JSON");
+        return unparsed_payload(value);
     }
     return success();
 }

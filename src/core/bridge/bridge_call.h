@@ -34,6 +34,9 @@ struct BridgeCall {
     const rapidjson::Value& payload() const { return document; }
 };
 
+// The error of a payload past the cap of its operation or of every call.
+Error payload_too_large();
+
 // A callback number: decimal digits only, 0 .. 2^32-1.
 Result<std::uint32_t> parse_callback_number(std::string_view text);
 // A call id: 1 to 16 hexadecimal digits.
@@ -41,14 +44,18 @@ Result<std::uint64_t> parse_call_id(std::string_view text);
 
 // The head of a POST of the HTTP transport: name, callbacks and id; `length` gets the body
 // length its header announces, which must be within the payload cap. The body is not looked at.
-// `request.address` is in the shell's form ("<word>://localhost/<name>").
-Result<BridgeCall> read_http_call_head(const HttpRequest& request, std::uint64_t& length);
+// `request.address` is in the shell's form ("<word>://localhost/<name>"). A path longer than
+// `longest_name` bytes all percent-encoded is not decoded: the name is then an excerpt of the
+// path, ending in "…", which names no operation.
+Result<BridgeCall> read_http_call_head(const HttpRequest& request, std::uint64_t& length,
+                                       std::size_t longest_name);
 
 // The payload of a call whose head was read: the body, JSON unless the content type says
 // application/octet-stream. `call.bytes` refers into `request.body`.
 Status read_http_payload(const HttpRequest& request, BridgeCall& call);
 
-// Both steps; the body's length is not compared with the announced one.
+// Both steps, names up to kMaxPostedHeadBytes; the body's length is not compared with the
+// announced one.
 Result<BridgeCall> read_http_call(const HttpRequest& request);
 
 // The head of a posted text, read from its first kMaxPostedHeadBytes bytes only: the members

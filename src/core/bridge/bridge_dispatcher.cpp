@@ -12,9 +12,48 @@
 
 namespace quivo {
 
+namespace {
+
+// Whether every argument of `operation` is one small value: its payload is then held to
+// kMaxSmallPayloadBytes, before it is parsed.
+bool takes_small_payload(const OperationGroup::Operation& operation) {
+    return !operation.takes_raw_bytes &&
+           std::none_of(operation.arguments.begin(), operation.arguments.end(),
+                        [](const Argument& argument) {
+                            return argument.type.list || argument.type.kind == ValueKind::any ||
+                                   argument.type.kind == ValueKind::bytes;
+                        });
+}
+
+}  // namespace
+
 BridgeDispatcher::BridgeDispatcher(Settings settings,
                                    std::vector<std::unique_ptr<OperationGroup>> groups)
-    : settings_(std::move(settings)), groups_(std::move(groups)) {}
+    : settings_(std::move(settings)), groups_(std::move(groups)) {
+    for (const auto& group : groups_) {
+        for (const OperationGroup::Operation& operation : group->operations()) {
+            longest_name_ =
+                std::max(longest_name_, group->name().size() + 1 + operation.name.size());
+        }
+    }
+}
+
+std::uint64_t BridgeDispatcher::payload_cap(std::string_view name) const {
+    const std::size_t colon = name.find(':');
+    const OperationGroup* group = this->group(name.substr(0, colon));
+    const OperationGroup::Operation* operation =
+        group == nullptr ? nullptr : group->find(name.substr(colon + 1));
+    return operation != nullptr && takes_small_payload(*operation) ? kMaxSmallPayloadBytes
+                                                                   : kMaxBridgePayloadBytes;
+}
+
+std::uint64_t BridgeDispatcher::body_bytes_to_read(const HttpRequest& head) const {
+    std::uint64_t length = 0;
+    if (!read_http_call_head(head, length, longest_name_)) {
+        return 0;
+    }
+    return length + 1;  // one more tells a longer body from one of the announced length
+}
 
 Result<std::unique_ptr<BridgeDispatcher>> BridgeDispatcher::set_up(
     Settings settings, std::vector<std::unique_ptr<OperationGroup>> groups) {
@@ -132,13 +171,16 @@ std::optional<HttpAnswer> BridgeDispatcher::answer_http_head(const HttpRequest& 
         return http_transport_failure_answer();
     }
     std::uint64_t length = 0;
-    auto call = read_http_call_head(head, length);
+    auto call = read_http_call_head(head, length, longest_name_);
     if (!call) {
         return http_reply_answer(std::move(call).error());
     }
     const PageOrigin origin = http_origin(head, caller);
     if (auto refused = refusal(call->name, origin, caller)) {
         return http_reply_answer(std::move(*refused));
+    }
+    if (length > payload_cap(call->name)) {
+        return http_reply_answer(payload_too_large());
     }
     return std::nullopt;
 }
@@ -148,7 +190,7 @@ HttpAnswer BridgeDispatcher::answer_http(const HttpRequest& request, const Bridg
         return std::move(*answered);
     }
     std::uint64_t length = 0;
-    auto call = read_http_call_head(request, length);
+    auto call = read_http_call_head(request, length, longest_name_);
     if (request.body.size() != length) {
         return http_transport_failure_answer();  // the body was lost on the way, or cut
     }
@@ -215,6 +257,11 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
     }
     if (!first_time(head->call.id, caller)) {
         return fail(Error::message(already_made_text()));
+    }
+    // The payload's value runs to the object's closing brace.
+    if (head->payload_start != 0 &&
+        text.size() - head->payload_start > payload_cap(head->call.name) + 1) {
+        return fail(payload_too_large());
     }
     ++payloads_read_;
     if (Status read = read_posted_payload(text, *head); !read) {

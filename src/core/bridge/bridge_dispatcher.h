@@ -46,6 +46,10 @@ class BridgeDispatcher {
     // the answer is the transport failure: the runtime lost part of the request.
     std::optional<HttpAnswer> answer_http_head(const HttpRequest& head, const BridgeCaller& caller);
 
+    // How many bytes of the body of `head` (a request answer_http_head let through) to read at
+    // most: its announced length and one more, so a longer body is told apart unread.
+    std::uint64_t body_bytes_to_read(const HttpRequest& head) const;
+
     // A request of the call scheme, its address in the shell's form: answer_http_head, then the
     // body, which must be as long as announced (else the transport failure) and is read only
     // then.
@@ -97,6 +101,8 @@ class BridgeDispatcher {
     // The refusal of a call named `name` from `origin`, if refused.
     std::optional<Error> refusal(std::string_view name, PageOrigin origin,
                                  const BridgeCaller& caller) const;
+    // The largest payload the operation named `name` (one that exists) takes.
+    std::uint64_t payload_cap(std::string_view name) const;
     // Records call `id` of the caller's document; false when it was recorded before.
     bool first_time(std::uint64_t id, const BridgeCaller& caller);
 
@@ -104,6 +110,7 @@ class BridgeDispatcher {
     std::vector<std::unique_ptr<OperationGroup>> groups_;
     std::vector<SeenCalls> seen_;
     std::size_t payloads_read_ = 0;
+    std::size_t longest_name_ = 0;  // of every operation, "group:operation"
 };
 
 }  // namespace quivo

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "core/base/percent_decoding.h"
+#include "core/base/text_excerpt.h"
+#include "core/base/utf8_text.h"
+#include "core/config/shell_config.h"
 #include "core/content/file_key.h"
 #include "core/content/local_origin.h"
 #include "core/content/media_type.h"
-#include "core/base/percent_decoding.h"
-#include "core/config/shell_config.h"
-#include "core/base/utf8_text.h"
 
 namespace quivo {
 namespace {
@@ -34,7 +35,15 @@ ContentHandler::ContentHandler(const EmbeddedFileTable& files, ContentSettings s
       settings_(std::move(settings)),
       diagnostics_(std::move(diagnostics)),
       page_origin_(local_origin(settings_.content_scheme, settings_.secure_form)),
-      address_prefix_(settings_.content_scheme + "://localhost") {}
+      address_prefix_(settings_.content_scheme + "://localhost") {
+    std::size_t longest_key = 0;
+    for (const EmbeddedFile& file : files_.entries()) {
+        longest_key = std::max(longest_key, file.key.size());
+    }
+    // Every byte of the longest key percent-encoded, and a separator before and after; never
+    // below an excerpt's length, so a short path is answered alike by any table.
+    longest_path_ = std::max(longest_key, kMaxExcerptBytes) * 3 + 2;
+}
 
 std::string_view ContentHandler::request_path(std::string_view address) const {
     // Two searches for one character each: a search for either of two costs a look-up per byte.
@@ -65,6 +74,12 @@ Resolution ContentHandler::resolve(std::string_view raw_path) const {
     }
     Resolution resolution;
     std::string& path = resolution.path;
+    if (raw_path.size() > longest_path_) {
+        // No key can match: straight to the landing page, without decoding or candidates.
+        path = text_excerpt(raw_path);
+        report(DiagnosticLevel::debug, "Asset `" + path + "` not found; fallback to index.html");
+        return landing_page(std::move(resolution));
+    }
     path = percent_decode_utf8(raw_path);
     if (path.empty()) {
         path = "index.html";
@@ -108,7 +123,26 @@ Resolution ContentHandler::resolve(std::string_view raw_path) const {
         resolution.file = std::move(file);
         return resolution;
     }
-    report(DiagnosticLevel::error, std::string(kNotFoundText) + path);
+    report(DiagnosticLevel::error, std::string(kNotFoundText) + text_excerpt(path));
+    return resolution;
+}
+
+Resolution ContentHandler::landing_page(Resolution resolution) const {
+    const std::string_view key = "/index.html";
+    std::optional<std::vector<std::uint8_t>> bytes = files_.lookup(key);
+    if (!bytes) {
+        report(DiagnosticLevel::error, std::string(kNotFoundText) + resolution.path);
+        return resolution;
+    }
+    ServedFile file;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (!is_valid_utf8(text)) {
+        *bytes = to_bytes(repair_utf8(text));
+    }
+    file.content_policy = settings_.content_security_policy;
+    file.media_type = media_type_for(key, *bytes);
+    file.bytes = std::move(*bytes);
+    resolution.file = std::move(file);
     return resolution;
 }
 
@@ -119,7 +153,7 @@ HttpAnswer ContentHandler::answer(const HttpRequest& request) const {
         answer.status = 500;
         answer.headers = {{std::string(kAllowOriginHeader), page_origin_},
                           {std::string(kContentTypeHeader), "text/plain"}};
-        answer.body = to_bytes(std::string(kNotFoundText) + resolution.path);
+        answer.body = to_bytes(std::string(kNotFoundText) + text_excerpt(resolution.path));
         return answer;
     }
     ServedFile& file = *resolution.file;

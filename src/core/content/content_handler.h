@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/config/product_identity.h"
 #include "core/content/embedded_file_table.h"
 #include "core/content/http_exchange.h"
-#include "core/config/product_identity.h"
 
 namespace quivo {
 
@@ -52,19 +52,24 @@ class ContentHandler {
     std::string_view request_path(std::string_view address) const;
 
     // Finds the file for a request path, trying the path itself, then ".html", "/index.html"
-    // and finally the landing page.
+    // and finally the landing page. A path longer than any key could match (every byte of the
+    // longest key percent-encoded) goes to the landing page at once, undecoded; then the
+    // resolution's path, like every text the handler reports, is an excerpt of it.
     Resolution resolve(std::string_view path) const;
 
     const std::string& page_origin() const noexcept { return page_origin_; }
 
   private:
     void report(DiagnosticLevel level, const std::string& text) const;
+    // `resolution` with the landing page, when the table has one.
+    Resolution landing_page(Resolution resolution) const;
 
     const EmbeddedFileTable& files_;
     ContentSettings settings_;
     ContentDiagnostics diagnostics_;
     std::string page_origin_;
-    std::string address_prefix_;  // "<scheme>://localhost"
+    std::string address_prefix_;    // "<scheme>://localhost"
+    std::size_t longest_path_ = 0;  // the longest request path a key could match
 };
 
 }  // namespace quivo

@@ -10,6 +10,9 @@ namespace quivo {
 
 // The largest payload of one page-bridge call.
 inline constexpr std::uint64_t kMaxBridgePayloadBytes = 64ull * 1024 * 1024;
+// The largest payload of an operation whose arguments are each one small value (no list, no
+// value of any shape, no bytes): refused by its size before it is parsed.
+inline constexpr std::uint64_t kMaxSmallPayloadBytes = 256ull * 1024;
 
 // Whether a scheme's handler gets the request body.
 enum class RequestBodyUse {

@@ -73,10 +73,26 @@ bool is_scheme_address(std::string_view address, std::string_view prefix, std::s
            parts->host.starts_with(word) && parts->host[word.size()] == '.';
 }
 
+// The first kMaxSchemeAddressBytes of `address`, without a percent triplet the cut would split.
+std::string_view cut_address(std::string_view address) {
+    if (address.size() <= kMaxSchemeAddressBytes) {
+        return address;
+    }
+    address = address.substr(0, kMaxSchemeAddressBytes);
+    const std::size_t percent = address.find('%', address.size() - 2);
+    return percent == std::string_view::npos ? address : address.substr(0, percent);
+}
+
+// `head` as a scheme sees it: its address cut, its body (not read yet) left out.
+HttpRequest cut_head(const HttpRequest& head) {
+    return HttpRequest{head.method, std::string(cut_address(head.address)), head.headers, {}};
+}
+
 // Turns the intercepted request into scheme N's request where it stands: true when its address
 // is one of N's. The rewritten address needs no second check: the rewriting only puts "N://"
 // (letters, digits, "-", ":" and "/") where "http://N." stood, and every component allows those.
 bool rewrite_request(HttpRequest& request, std::string_view prefix, std::string_view word) {
+    request.address.resize(cut_address(request.address).size());
     if (!is_scheme_address(request.address, prefix, word)) {
         return false;
     }
@@ -103,7 +119,7 @@ Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_vi
 }
 
 void SchemeRouter::add(std::string word, SchemeHandler handler, RequestBodyUse body,
-                       SchemeHeadHandler head) {
+                       SchemeHeadHandler head, SchemeBodyBound body_bound) {
     if (!is_scheme_word(word)) {
         throw ProgramFault("not a scheme word: " + word);
     }
@@ -113,8 +129,8 @@ void SchemeRouter::add(std::string word, SchemeHandler handler, RequestBodyUse b
         }
     }
     std::string prefix = scheme_address_prefix(word, secure_form_);
-    schemes_.push_back(
-        Scheme{std::move(word), std::move(prefix), std::move(handler), body, std::move(head)});
+    schemes_.push_back(Scheme{std::move(word), std::move(prefix), std::move(handler), body,
+                              std::move(head), std::move(body_bound)});
 }
 
 std::vector<std::string> SchemeRouter::filter_patterns() const {
@@ -147,10 +163,11 @@ WebResourceAnswer SchemeRouter::answer(const Scheme& scheme, HttpRequest interce
 }
 
 std::optional<WebResourceAnswer> SchemeRouter::answer_head(const Scheme& scheme,
-                                                           HttpRequest head) const {
+                                                           const HttpRequest& intercepted) const {
     if (!scheme.head) {
         return std::nullopt;
     }
+    HttpRequest head = cut_head(intercepted);
     if (!rewrite_request(head, scheme.prefix, scheme.word)) {
         return bad_request_answer();
     }
@@ -163,6 +180,19 @@ std::optional<WebResourceAnswer> SchemeRouter::answer_head(const Scheme& scheme,
         return bad_request_answer();
     }
     return std::move(converted).value();
+}
+
+std::uint64_t SchemeRouter::body_bytes_to_read(const Scheme& scheme,
+                                               const HttpRequest& intercepted) const {
+    if (!scheme.body_bound) {
+        return kMaxBridgePayloadBytes;
+    }
+    HttpRequest head = cut_head(intercepted);
+    if (!rewrite_request(head, scheme.prefix, scheme.word)) {
+        return kMaxBridgePayloadBytes;
+    }
+    // One byte past the cap still tells a body of the cap's length from a longer one.
+    return std::min(scheme.body_bound(head), kMaxBridgePayloadBytes + 1);
 }
 
 }  // namespace quivo

@@ -3,6 +3,8 @@
 // which requests are ours, rewrites their addresses to N://... and hands them to N's handler.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +23,16 @@ using SchemeHandler = std::function<HttpAnswer(const HttpRequest&)>;
 // Answers a request of a scheme from its method, address and headers, before its body is read;
 // none when the body is needed and the SchemeHandler is to answer.
 using SchemeHeadHandler = std::function<std::optional<HttpAnswer>(const HttpRequest&)>;
+// How many bytes of a request's body to read at most, from its head (which the head handler let
+// through); the rest is left unread in the runtime's stream.
+using SchemeBodyBound = std::function<std::uint64_t(const HttpRequest&)>;
+
+// How much of an address any scheme looks at: a longer one is cut there (before a percent
+// triplet the cut would split) before it is checked or handed on, so its cost does not grow
+// with its length. No answer depends on more: the content handler serves no path longer than
+// about 600 bytes and the call scheme names no operation longer than about 100, so a cut
+// address gets the answer the whole one would (bar characters past the cut, which go unchecked).
+inline constexpr std::size_t kMaxSchemeAddressBytes = 8192;
 
 // "http://N." (or "https://N."): every address of scheme N begins with it.
 std::string scheme_address_prefix(std::string_view word, bool secure_form);
@@ -50,6 +62,9 @@ class SchemeRouter {
         RequestBodyUse body = RequestBodyUse::read;
         // None: every request's body is read.
         SchemeHeadHandler head;
+        // None: up to kMaxBridgePayloadBytes; a larger body is answered 413. With one, a body is
+        // cut at its bound and handed on, for the handler to tell it was longer.
+        SchemeBodyBound body_bound;
     };
 
     explicit SchemeRouter(bool secure_form = false) : secure_form_(secure_form) {}
@@ -58,7 +73,7 @@ class SchemeRouter {
     // body or not as `body` says. Throws ProgramFault for a malformed or already
     // registered word.
     void add(std::string word, SchemeHandler handler, RequestBodyUse body = RequestBodyUse::read,
-             SchemeHeadHandler head = {});
+             SchemeHeadHandler head = {}, SchemeBodyBound body_bound = {});
 
     bool secure_form() const noexcept { return secure_form_; }
     const std::vector<Scheme>& schemes() const noexcept { return schemes_; }
@@ -78,7 +93,12 @@ class SchemeRouter {
     // The answer to `head`, a request of `scheme` whose body is not read yet: the head
     // handler's answer converted, or the 400 answer as answer() gives it; none when the body is
     // to be read and answer() asked.
-    std::optional<WebResourceAnswer> answer_head(const Scheme& scheme, HttpRequest head) const;
+    std::optional<WebResourceAnswer> answer_head(const Scheme& scheme,
+                                                 const HttpRequest& head) const;
+
+    // How many bytes of the body of `head` (let through by answer_head) to read: the scheme's
+    // bound (never past kMaxBridgePayloadBytes + 1), or kMaxBridgePayloadBytes without one.
+    std::uint64_t body_bytes_to_read(const Scheme& scheme, const HttpRequest& head) const;
 
   private:
     bool secure_form_;

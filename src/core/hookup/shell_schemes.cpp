@@ -19,7 +19,8 @@ ContentSettings shell_content_settings(const ShellConfig& config, const WindowEn
 }
 
 SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form,
-                                 SchemeHandler bridge_calls, SchemeHeadHandler bridge_heads) {
+                                 SchemeHandler bridge_calls, SchemeHeadHandler bridge_heads,
+                                 SchemeBodyBound bridge_bodies) {
     SchemeRouter router(secure_form);
     auto handler = std::make_shared<const ContentHandler>(std::move(content));
     // The content handler never looks at a body: it is not read.
@@ -28,7 +29,7 @@ SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form,
         [handler](const HttpRequest& request) { return handler->answer(request); },
         RequestBodyUse::ignored);
     router.add(std::string(kBridgeScheme), std::move(bridge_calls), RequestBodyUse::read,
-               std::move(bridge_heads));
+               std::move(bridge_heads), std::move(bridge_bodies));
     return router;
 }
 

@@ -12,8 +12,10 @@ namespace quivo {
 ContentSettings shell_content_settings(const ShellConfig& config, const WindowEntry& entry);
 
 // The content scheme answered by `content` (the router owns it) and the call scheme answered by
-// the page bridge's `bridge_calls`, which `bridge_heads` answers first from the head alone.
+// the page bridge's `bridge_calls`, which `bridge_heads` answers first from the head alone;
+// `bridge_bodies` says how much of a body to read then.
 SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form,
-                                 SchemeHandler bridge_calls, SchemeHeadHandler bridge_heads = {});
+                                 SchemeHandler bridge_calls, SchemeHeadHandler bridge_heads = {},
+                                 SchemeBodyBound bridge_bodies = {});
 
 }  // namespace quivo

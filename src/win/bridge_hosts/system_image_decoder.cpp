@@ -34,7 +34,8 @@ Result<IWICImagingFactory*> SystemImageDecoder::factory() {
     return factory_.Get();
 }
 
-Result<ShellImage> SystemImageDecoder::first_frame(IWICBitmapDecoder& decoder) {
+Result<ShellImage> SystemImageDecoder::first_frame(IWICBitmapDecoder& decoder,
+                                                   const PixelBudget& budget) {
     ComPtr<IWICBitmapFrameDecode> frame;
     if (const HRESULT got = decoder.GetFrame(0, &frame); FAILED(got)) {
         return decoding_error(got);
@@ -44,8 +45,8 @@ Result<ShellImage> SystemImageDecoder::first_frame(IWICBitmapDecoder& decoder) {
     if (const HRESULT sized = frame->GetSize(&width, &height); FAILED(sized)) {
         return decoding_error(sized);
     }
-    // Before anything is allocated for the pixels.
-    QUIVO_TRY(check_image_size(width, height));
+    // Before anything is allocated for the pixels: the size and the document's budget.
+    QUIVO_TRY(budget(width, height));
     // Straight-alpha BGRA is the one form every decoder of the system converts to; the channels
     // are swapped below. The converter comes from the factory, made through COM alone, so that
     // quivo.exe imports nothing of the imaging component's DLL and loads it only when a page
@@ -74,7 +75,8 @@ Result<ShellImage> SystemImageDecoder::first_frame(IWICBitmapDecoder& decoder) {
     return image;
 }
 
-Result<ShellImage> SystemImageDecoder::decode(std::span<const std::uint8_t> bytes) {
+Result<ShellImage> SystemImageDecoder::decode(std::span<const std::uint8_t> bytes,
+                                              const PixelBudget& budget) {
     IWICImagingFactory* imaging = QUIVO_TRY(factory());
     if (bytes.size() > MAXDWORD) {
         return Error::message("the image's bytes are too many to decode");
@@ -90,10 +92,11 @@ Result<ShellImage> SystemImageDecoder::decode(std::span<const std::uint8_t> byte
         FAILED(made)) {
         return decoding_error(made);
     }
-    return first_frame(*decoder.Get());
+    return first_frame(*decoder.Get(), budget);
 }
 
-Result<ShellImage> SystemImageDecoder::decode_file(std::string_view path) {
+Result<ShellImage> SystemImageDecoder::decode_file(std::string_view path,
+                                                   const PixelBudget& budget) {
     IWICImagingFactory* imaging = QUIVO_TRY(factory());
     const std::wstring wide = QUIVO_TRY(to_wide(path));
     const DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -109,7 +112,7 @@ Result<ShellImage> SystemImageDecoder::decode_file(std::string_view path) {
         FAILED(made)) {
         return decoding_error(made).within(std::string(path));
     }
-    return first_frame(*decoder.Get());
+    return first_frame(*decoder.Get(), budget);
 }
 
 }  // namespace quivo::win

@@ -12,13 +12,14 @@ namespace quivo::win {
 
 class SystemImageDecoder final : public ImageDecoder {
   public:
-    Result<ShellImage> decode(std::span<const std::uint8_t> bytes) override;
-    Result<ShellImage> decode_file(std::string_view path) override;
+    Result<ShellImage> decode(std::span<const std::uint8_t> bytes,
+                              const PixelBudget& budget) override;
+    Result<ShellImage> decode_file(std::string_view path, const PixelBudget& budget) override;
 
   private:
     // The imaging factory, made on first use on the calling (event-loop) thread.
     Result<IWICImagingFactory*> factory();
-    Result<ShellImage> first_frame(IWICBitmapDecoder& decoder);
+    Result<ShellImage> first_frame(IWICBitmapDecoder& decoder, const PixelBudget& budget);
 
     Microsoft::WRL::ComPtr<IWICImagingFactory> factory_;
 };

@@ -197,6 +197,10 @@ std::optional<HttpAnswer> ShellPageBridge::answer_call_head(const HttpRequest& h
     return dispatcher_->answer_http_head(head, caller());
 }
 
+std::uint64_t ShellPageBridge::call_body_bytes_to_read(const HttpRequest& head) const {
+    return dispatcher_->body_bytes_to_read(head);
+}
+
 bool ShellPageBridge::accepts_posts_from(std::string_view source) const {
     return dispatcher_->accepts_posts_from(source, caller());
 }

@@ -78,6 +78,8 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     // The call scheme's handler, and its answer from a request's head alone.
     HttpAnswer answer_call(const HttpRequest& request);
     std::optional<HttpAnswer> answer_call_head(const HttpRequest& head);
+    // How much of the body of a call answer_call_head let through to read.
+    std::uint64_t call_body_bytes_to_read(const HttpRequest& head) const;
     // Keeps open a request whose answer was withheld.
     HRESULT hold(ICoreWebView2WebResourceRequestedEventArgs& args);
     // The message transport: settles the call in the web view's document. What is looked at

@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,11 +57,18 @@ Result<HeaderList> read_headers(ICoreWebView2WebResourceRequest& request) {
     return list;
 }
 
+// What reading a body does past its limit.
+enum class PastLimit {
+    refuse,  // gives none: the body is larger than the scheme reads
+    cut,     // gives the first `limit` bytes; the rest stays unread
+};
+
 // Reads the stream to its end, or stops as soon as it is known to hold more than `limit` bytes
-// (by the size it announces or by what was read) and gives none. Read answers S_FALSE (or
-// nothing read) at the end.
+// (by the size it announces or by what was read): then gives none, or the first `limit` bytes
+// when cut. Read answers S_FALSE (or nothing read) at the end.
 Result<std::optional<std::vector<std::uint8_t>>> read_body(ICoreWebView2WebResourceRequest& request,
-                                                           std::uint64_t limit) {
+                                                           std::uint64_t limit,
+                                                           PastLimit past = PastLimit::refuse) {
     ComPtr<IStream> content;
     if (const HRESULT got = request.get_Content(&content); FAILED(got)) {
         return hresult_error(got);
@@ -71,20 +79,30 @@ Result<std::optional<std::vector<std::uint8_t>>> read_body(ICoreWebView2WebResou
     }
     STATSTG status{};
     if (SUCCEEDED(content->Stat(&status, STATFLAG_NONAME))) {
-        if (status.cbSize.QuadPart > limit) {
+        if (status.cbSize.QuadPart > limit && past == PastLimit::refuse) {
             return std::optional<std::vector<std::uint8_t>>();
         }
-        body.reserve(static_cast<std::size_t>(status.cbSize.QuadPart));
+        body.reserve(
+            static_cast<std::size_t>(std::min<std::uint64_t>(status.cbSize.QuadPart, limit)));
     }
     std::uint8_t chunk[16 * 1024];
     for (;;) {
+        const ULONG wanted =
+            static_cast<ULONG>(std::min<std::uint64_t>(sizeof chunk, limit - body.size() + 1));
         ULONG read = 0;
-        const HRESULT got = content->Read(chunk, sizeof chunk, &read);
+        const HRESULT got = content->Read(chunk, wanted, &read);
         if (FAILED(got)) {
             return hresult_error(got);
         }
-        if (read > sizeof chunk || body.size() + read > limit) {
+        if (read > wanted) {
             return std::optional<std::vector<std::uint8_t>>();
+        }
+        if (body.size() + read > limit) {
+            if (past == PastLimit::refuse) {
+                return std::optional<std::vector<std::uint8_t>>();
+            }
+            body.insert(body.end(), chunk, chunk + (limit - body.size()));
+            return std::optional(std::move(body));
         }
         body.insert(body.end(), chunk, chunk + read);
         if (got != S_OK || read == 0) {
@@ -145,7 +163,11 @@ WebResourceAnswer scheme_answer(const SchemeRouter& schemes, const SchemeRouter:
         return std::move(*answered);
     }
     if (scheme.body == RequestBodyUse::read) {
-        auto body = read_body(request, kMaxBridgePayloadBytes);
+        // A scheme with a bound gets at most that much, cut there: a body longer than its
+        // head announced is told apart by its length, not read whole.
+        const std::uint64_t bound = schemes.body_bytes_to_read(scheme, head);
+        auto body =
+            read_body(request, bound, scheme.body_bound ? PastLimit::cut : PastLimit::refuse);
         if (!body) {
             return bad_request_answer();
         }

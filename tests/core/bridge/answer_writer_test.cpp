@@ -66,10 +66,22 @@ TEST(AnswerWriter, AnswersAreSettledInTheDocumentAsWritten) {
     EXPECT_EQ(settle_script(7, text_answer("ok")), R"(window.__QUIVO_DISPATCH__(7,"ok"))");
     EXPECT_EQ(settle_script(8, Error::message("bad \"x\"")),
               R"(window.__QUIVO_DISPATCH__(8,"bad \"x\""))");
-    EXPECT_EQ(settle_script(9, bytes_answer({1, 0, 255})),
-              "window.__QUIVO_DISPATCH__(9,new Uint8Array([1,0,255]).buffer)");
-    EXPECT_EQ(settle_script(9, bytes_answer({})),
-              "window.__QUIVO_DISPATCH__(9,new Uint8Array([]).buffer)");
+    // Bytes as base64 (RFC 4648's vectors: every length of the last group), with their form.
+    const struct {
+        std::vector<std::uint8_t> bytes;
+        std::string base64;
+    } bytes_cases[] = {
+        {{}, ""},
+        {{'f'}, "Zg=="},
+        {{'f', 'o'}, "Zm8="},
+        {{'f', 'o', 'o'}, "Zm9v"},
+        {{'f', 'o', 'o', 'b', 'a', 'r'}, "Zm9vYmFy"},
+        {{1, 0, 255, 254}, "AQD//g=="},
+    };
+    for (const auto& c : bytes_cases) {
+        EXPECT_EQ(settle_script(9, bytes_answer(c.bytes)),
+                  "window.__QUIVO_DISPATCH__(9,\"" + c.base64 + "\",\"base64\")");
+    }
     const HttpAnswer error = http_reply_answer(Error::message("bad \"x\""));
     EXPECT_EQ(error.status, 400);
     EXPECT_EQ(std::string(error.body.begin(), error.body.end()), R"("bad \"x\"")");

@@ -332,3 +332,53 @@ TEST(ContentHandler, ConfiguredShellServesWithoutPolicyHeader) {
 
 }  // namespace
 }  // namespace quivo
+
+namespace quivo {
+namespace {
+
+// A path longer than any key could match is not decoded: the landing page at once, and every
+// text about it short.
+TEST(ContentHandler, PathsLongerThanAnyKeyCouldMatchGetTheLandingPageUndecoded) {
+    const std::string name = std::string(300, 'k') + ".txt";
+    const auto files = table_of({{"/index.html", kLanding}, {"/" + name, "long"}});
+    std::vector<std::string> seen;
+    const ContentHandler handler(
+        files.table(), ContentSettings{},
+        [&seen](DiagnosticLevel, std::string_view text) { seen.emplace_back(text); });
+    std::string encoded;
+    for (const char c : name) {
+        encoded += "%" + std::string(1, "0123456789ABCDEF"[(c >> 4) & 0xF]) +
+                   std::string(1, "0123456789ABCDEF"[c & 0xF]);
+    }
+    // Every byte of the longest key encoded, with a separator before and after: the bound.
+    const std::size_t bound = (1 + name.size()) * 3 + 2;
+    const auto with_separators = [&](std::size_t size) {
+        return "/" + std::string(size - encoded.size() - 1, '/') + encoded;
+    };
+    struct Case {
+        std::string path;
+        std::string body;
+    } cases[] = {
+        {with_separators(bound), "long"},
+        {with_separators(bound + 1), kLanding},
+        {"/" + std::string(2u << 20, 'x'), kLanding},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        const HttpAnswer answer = handler.answer(get(at(c.path)));
+        EXPECT_EQ(answer.status, 200) << c.path.size();
+        EXPECT_EQ(text_of(answer.body), c.body) << c.path.size();
+        for (const std::string& text : seen) {
+            EXPECT_LE(text.size(), 300u) << c.path.size();
+        }
+    }
+    // Without a landing page the error text is as short.
+    const auto empty = table_of({});
+    const ContentHandler failing(empty.table(), ContentSettings{});
+    const HttpAnswer failed = failing.answer(get(at("/" + std::string(2u << 20, 'x'))));
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_LE(failed.body.size(), 300u);
+}
+
+}  // namespace
+}  // namespace quivo

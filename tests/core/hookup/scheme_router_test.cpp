@@ -340,3 +340,40 @@ TEST(SchemeRouter, RefusesMalformedAndRepeatedWords) {
 
 }  // namespace
 }  // namespace quivo
+
+namespace quivo {
+namespace {
+
+// A scheme's bound sees the rewritten head and is never past the payload cap and one byte.
+TEST(SchemeRouter, ASchemesBodyBoundComesFromItsRewrittenHead) {
+    SchemeRouter router;
+    std::string seen;
+    router.add(
+        "calls", [](const HttpRequest&) { return HttpAnswer{}; }, RequestBodyUse::read, {},
+        [&seen](const HttpRequest& head) {
+            seen = head.address;
+            return static_cast<std::uint64_t>(std::stoull(head.address.substr(18)));
+        });
+    router.add("plain", [](const HttpRequest&) { return HttpAnswer{}; });
+    const struct {
+        std::string address;
+        std::uint64_t bound;
+    } cases[] = {
+        {"http://calls.localhost/14", 14},
+        {"http://calls.localhost/0", 0},
+        {"http://calls.localhost/" + std::to_string(kMaxBridgePayloadBytes * 2),
+         kMaxBridgePayloadBytes + 1},
+        {"http://plain.localhost/14", kMaxBridgePayloadBytes},
+    };
+    for (const auto& c : cases) {
+        const SchemeRouter::Scheme* scheme = router.scheme_for(c.address);
+        ASSERT_NE(scheme, nullptr) << c.address;
+        EXPECT_EQ(router.body_bytes_to_read(*scheme, HttpRequest{"POST", c.address, {}, {}}),
+                  c.bound)
+            << c.address;
+    }
+    EXPECT_EQ(seen, "calls://localhost/" + std::to_string(kMaxBridgePayloadBytes * 2));
+}
+
+}  // namespace
+}  // namespace quivo

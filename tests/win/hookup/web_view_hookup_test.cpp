@@ -217,6 +217,13 @@ std::shared_ptr<const win::WebViewHookup> body_hookup() {
     schemes.add("size", size);
     schemes.add("nobody", size, RequestBodyUse::ignored);
     schemes.add("exhausted", [](const HttpRequest&) -> HttpAnswer { throw std::bad_alloc(); });
+    // Reads as much of a body as its address says, and one byte more.
+    schemes.add(
+        "bounded", size, RequestBodyUse::read,
+        [](const HttpRequest&) { return std::optional<HttpAnswer>(); },
+        [](const HttpRequest& head) {
+            return std::stoull(head.address.substr(head.address.rfind('/') + 1)) + 1;
+        });
     return std::make_shared<const win::WebViewHookup>(
         win::WebViewHookup{std::move(schemes), NavigationDecision(), {}, {}, {}, {}, {}});
 }
@@ -265,6 +272,36 @@ TEST_F(WebViewHookupTest, BodiesAreReadOnlyWhereTakenAndNeverPastTheBridgesCap) 
         std::stoull(lines[unannounced].substr(lines[unannounced].rfind('=') + 1));
     EXPECT_GT(read, cap);
     EXPECT_LE(read, cap + 64 * 1024) << "reading stops once the cap is passed";
+}
+
+// With a bound, a longer body is cut there, read no further, and handed on for the handler to
+// tell; a shorter one arrives whole.
+TEST_F(WebViewHookupTest, ABoundedSchemeReadsABodyOnlyToItsBound) {
+    script(
+        "resource http://bounded.localhost/13 method=POST body-size=5000000\n"
+        "resource http://bounded.localhost/13 method=POST body-unsized=5000000\n"
+        "resource http://bounded.localhost/100 method=POST body-size=13\n"
+        "navigate https://end.test/\n");
+    ASSERT_NO_FATAL_FAILURE(run(body_hookup(), "answer navigation-starting \"https://end.test/\""));
+    const std::string answered =
+        "answer resource \"http://bounded.localhost/13\" status=200 reason=\"OK\" headers=\"\" "
+        "body=\"size=14\"";
+    const std::vector<std::string> lines = log();
+    int cut = 0;
+    int reads = 0;
+    for (const std::string& line : lines) {
+        cut += line == answered ? 1 : 0;
+        if (line.starts_with("event request-body \"http://bounded.localhost/13\" read=")) {
+            ++reads;
+            EXPECT_LE(std::stoull(line.substr(line.rfind('=') + 1)), 16 * 1024u)
+                << "reading stops at the bound: " << line;
+        }
+    }
+    EXPECT_EQ(cut, 2);
+    EXPECT_EQ(reads, 2);
+    EXPECT_TRUE(contains_line(lines,
+                              "answer resource \"http://bounded.localhost/100\" status=200 "
+                              "reason=\"OK\" headers=\"\" body=\"size=13\""));
 }
 
 TEST_F(WebViewHookupTest, EveryFailureInsideTheHandlerEndsInBadRequest) {

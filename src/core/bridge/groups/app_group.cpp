@@ -40,7 +40,8 @@ Result<BridgeValue> register_listener(OperationGroup& group, const OperationCall
     const CallArguments arguments(call);
     std::string event = QUIVO_TRY(event_name_argument(arguments));
     const std::uint32_t handler = arguments.whole_number("handler");
-    const std::uint32_t id = app(group).listeners().add(call.caller, std::move(event), handler);
+    const std::uint32_t id =
+        QUIVO_TRY(app(group).listeners().add(call.caller, std::move(event), handler));
     return integer_answer(id);
 }
 

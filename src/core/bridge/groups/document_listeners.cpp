@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/bridge/answer_writer.h"
 #include "core/bridge/bridge_answer.h"
 #include "core/bridge/groups/event_group.h"
 
@@ -10,15 +9,26 @@ namespace quivo {
 
 Result<std::string> event_name_argument(const CallArguments& arguments) {
     std::string event = arguments.text("event");
+    if (event.size() > kMaxEventNameBytes) {
+        return wrong_argument("event",
+                              "a name of at most " + std::to_string(kMaxEventNameBytes) + " bytes");
+    }
     if (!EventGroup::is_valid_event_name(event)) {
         return wrong_argument("event", "a name of letters, digits, '-', '/', ':' and '_'");
     }
     return event;
 }
 
-std::uint32_t DocumentListeners::add(const BridgeCaller& caller, std::string event,
-                                     std::uint32_t handler) {
+Result<std::uint32_t> DocumentListeners::add(const BridgeCaller& caller, std::string event,
+                                             std::uint32_t handler) {
     const std::lock_guard held(lock_);
+    const auto held_by_document = std::count_if(
+        listeners_.begin(), listeners_.end(),
+        [&](const Listener& listener) { return listener.document == caller.document; });
+    if (static_cast<std::size_t>(held_by_document) >= kMaxListenersPerDocument) {
+        return Error::message("a document may have at most " +
+                              std::to_string(kMaxListenersPerDocument) + " listeners");
+    }
     const std::uint32_t id = next_id_++;
     listeners_.push_back({caller.document, id, handler, std::move(event),
                           std::string(caller.window_label), std::string(caller.webview_label)});
@@ -40,24 +50,37 @@ void DocumentListeners::remove_document(DocumentId document) {
 
 void DocumentListeners::publish(std::string_view event, std::string_view payload,
                                 std::optional<std::string_view> target) {
-    std::vector<std::pair<DocumentId, std::string>> scripts;
+    // Who is reached, in registration order; small beside the payload, which is written into
+    // one document's script at a time.
+    struct Reached {
+        DocumentId document;
+        ReachedListener listener;
+        bool delivered;
+    };
+    std::vector<Reached> reached;
     {
         const std::lock_guard held(lock_);
         for (const Listener& listener : listeners_) {
-            if (!listener.reached_by(event, target)) {
-                continue;
+            if (listener.reached_by(event, target)) {
+                reached.push_back({listener.document, {listener.handler, listener.id}, false});
             }
-            AnswerWriter delivered;
-            delivered.begin_object().key("event").text(listener.event);
-            delivered.key("id").integer(listener.id);
-            delivered.key("payload").written(payload).end_object();
-            scripts.emplace_back(listener.document,
-                                 event_script(listener.handler, delivered.json()));
         }
     }
-    // Delivered without the lock: a delivery may call back into the bridge.
-    for (const auto& [document, script] : scripts) {
-        deliver_(document, script);
+    // Delivered without the lock: a delivery may call back into the bridge. Documents in the
+    // order of their first listener, each with all of its own.
+    std::vector<ReachedListener> of_document;
+    for (std::size_t first = 0; first < reached.size(); ++first) {
+        if (reached[first].delivered) {
+            continue;
+        }
+        of_document.clear();
+        for (std::size_t at = first; at < reached.size(); ++at) {
+            if (reached[at].document == reached[first].document) {
+                of_document.push_back(reached[at].listener);
+                reached[at].delivered = true;
+            }
+        }
+        deliver_(reached[first].document, event_script(of_document, event, payload));
     }
 }
 

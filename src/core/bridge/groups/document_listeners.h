@@ -4,6 +4,7 @@
 // group's subscriptions and the app group's listeners are both kept here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -18,8 +19,13 @@
 
 namespace quivo {
 
+// The longest event name a listener or an emitted event may have.
+inline constexpr std::size_t kMaxEventNameBytes = 256;
+// How many listeners (of events and of the app) one document may have at once.
+inline constexpr std::size_t kMaxListenersPerDocument = 1024;
+
 // The argument "event" of a call that registers or removes a listener, checked to be a valid
-// event name.
+// event name of at most kMaxEventNameBytes.
 Result<std::string> event_name_argument(const CallArguments& arguments);
 
 class DocumentListeners {
@@ -30,14 +36,15 @@ class DocumentListeners {
     explicit DocumentListeners(Delivery deliver) : deliver_(std::move(deliver)) {}
 
     // The new listener's number; the listener belongs to the caller's document, window and web
-    // view.
-    std::uint32_t add(const BridgeCaller& caller, std::string event, std::uint32_t handler);
+    // view. Refused once the document has kMaxListenersPerDocument.
+    Result<std::uint32_t> add(const BridgeCaller& caller, std::string event, std::uint32_t handler);
     // Removes listener `id` of `event` if `document` registered it.
     void remove(DocumentId document, std::string_view event, std::uint32_t id);
     void remove_document(DocumentId document);
 
     // Raises `event` with `payload` (JSON text an AnswerWriter wrote) in every document listening
-    // to it; with `target`, only in documents whose window or web view has that label.
+    // to it; with `target`, only in documents whose window or web view has that label. Each
+    // document gets one script for all its listeners, built and delivered before the next's.
     void publish(std::string_view event, std::string_view payload,
                  std::optional<std::string_view> target = std::nullopt);
     // Whether a document listens to `event`; with `target`, one of that window or web view.

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "core/base/text_excerpt.h"
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/bridge_names.h"
 #include "core/bridge/json_reading.h"
@@ -12,7 +13,8 @@
 namespace quivo {
 namespace {
 
-// The event's own payload as JSON text; null when there is none.
+// The event's own payload as JSON text, null when there is none: measured before it is
+// written, and written once into text of its size, which every document's script copies.
 Result<std::string> payload_argument(const CallArguments& arguments) {
     const rapidjson::Value* payload = arguments.value("payload");
     if (payload == nullptr) {
@@ -22,7 +24,11 @@ Result<std::string> payload_argument(const CallArguments& arguments) {
         return Error::message("an event's payload may nest at most " +
                               std::to_string(kMaxJsonNesting) + " deep");
     }
-    return std::string(AnswerWriter().value(*payload).json());
+    if (json_size(*payload) > kMaxEventPayloadBytes) {
+        return Error::message("an event's payload may take at most " +
+                              std::to_string(kMaxEventPayloadBytes) + " bytes as JSON");
+    }
+    return exact_json(*payload);
 }
 
 // The name of an event a page raises: never one of the shell's own, which pages must be able to
@@ -30,7 +36,7 @@ Result<std::string> payload_argument(const CallArguments& arguments) {
 Result<std::string> emitted_event_argument(const CallArguments& arguments) {
     Result<std::string> event = event_name_argument(arguments);
     if (event && event->starts_with(kShellEventPrefix)) {
-        return Error::message("event \"" + *event +
+        return Error::message("event \"" + text_excerpt(*event) +
                               "\" is the shell's own: names beginning with \"" +
                               std::string(kShellEventPrefix) + "\" cannot be emitted by pages");
     }
@@ -70,7 +76,7 @@ Result<BridgeValue> EventGroup::listen(OperationGroup& group, const OperationCal
     const CallArguments arguments(call);
     std::string event = QUIVO_TRY(event_name_argument(arguments));
     const std::uint32_t handler = arguments.whole_number("handler");
-    return integer_answer(self.listeners_.add(call.caller, std::move(event), handler));
+    return integer_answer(QUIVO_TRY(self.listeners_.add(call.caller, std::move(event), handler)));
 }
 
 Result<BridgeValue> EventGroup::unlisten(OperationGroup& group, const OperationCall& call) {

@@ -5,6 +5,7 @@
 // subscription's handler number.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 #include "core/bridge/operation_group.h"
 
 namespace quivo {
+
+// The largest payload, written as JSON, that one emitted event carries.
+inline constexpr std::size_t kMaxEventPayloadBytes = 16u << 20;
 
 class EventGroup final : public OperationGroup {
   public:

@@ -36,6 +36,14 @@ Result<BridgeValue> ImageGroup::keep(const OperationCall& call, ShellImage image
     return integer_answer(id);
 }
 
+PixelBudget ImageGroup::budget_of(const OperationCall& call) {
+    return [this, &call](std::uint32_t width, std::uint32_t height) -> Status {
+        QUIVO_TRY(check_image_size(width, height));
+        return resources_->table(call.caller.webview_label)
+            .can_add(call.caller.document, std::size_t{width} * height * 4);
+    };
+}
+
 Result<std::shared_ptr<ShellImage>> ImageGroup::image_of(const OperationCall& call) {
     const ResourceId id = CallArguments(call).resource_id("rid");
     return resources_->table(call.caller.webview_label).get<ShellImage>(id, ResourceKind::image);
@@ -49,6 +57,10 @@ Result<BridgeValue> ImageGroup::create_empty(OperationGroup& group, const Operat
     image.height = arguments.whole_number("height");
     QUIVO_TRY(check_image_size(image.width, image.height));
     const std::size_t expected = std::size_t{image.width} * image.height * 4;
+    // Before the pixels are made or copied.
+    QUIVO_TRY(static_cast<ImageGroup&>(group)
+                  .resources_->table(call.caller.webview_label)
+                  .can_add(call.caller.document, expected));
     if (const rapidjson::Value* given = arguments.value("rgba")) {
         // Its length is checked before the list is copied.
         if (given->Size() != expected) {
@@ -76,7 +88,7 @@ Result<BridgeValue> ImageGroup::from_bytes(OperationGroup& group, const Operatio
     if (bytes.empty()) {
         return Error::message("image:from_bytes needs the bytes of an image file");
     }
-    ShellImage image = QUIVO_TRY(self.decoder_->decode(bytes));
+    ShellImage image = QUIVO_TRY(self.decoder_->decode(bytes, self.budget_of(call)));
     return self.keep(call, std::move(image));
 }
 
@@ -86,7 +98,7 @@ Result<BridgeValue> ImageGroup::from_path(OperationGroup& group, const Operation
     if (path.empty()) {
         return Error::message("image:from_path needs the path of an image file");
     }
-    ShellImage image = QUIVO_TRY(self.decoder_->decode_file(path));
+    ShellImage image = QUIVO_TRY(self.decoder_->decode_file(path, self.budget_of(call)));
     return self.keep(call, std::move(image));
 }
 

@@ -3,24 +3,32 @@
 // decoding is the system's, behind `ImageDecoder`.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
 
-#include "core/bridge/operation_group.h"
 #include "core/bridge/groups/resource_table.h"
 #include "core/bridge/groups/shell_image.h"
+#include "core/bridge/operation_group.h"
 
 namespace quivo {
+
+// Whether an image of the size a file announces may be made: its size within
+// `check_image_size` and its pixels within what the document may still hold. Asked by a decoder
+// before it allocates the pixels; its error is the decoding's.
+using PixelBudget = std::function<Status(std::uint32_t width, std::uint32_t height)>;
 
 class ImageDecoder {
   public:
     virtual ~ImageDecoder() = default;
-    // Decodes a PNG, ICO, BMP, JPEG or GIF (its first frame). A decoder checks the size with
-    // `check_image_size` before it allocates the pixels.
-    virtual Result<ShellImage> decode(std::span<const std::uint8_t> bytes) = 0;
+    // Decodes a PNG, ICO, BMP, JPEG or GIF (its first frame), asking `budget` before it
+    // allocates the pixels.
+    virtual Result<ShellImage> decode(std::span<const std::uint8_t> bytes,
+                                      const PixelBudget& budget) = 0;
     // The same for the file at `path` (UTF-8); a missing file or a folder is an error.
-    virtual Result<ShellImage> decode_file(std::string_view path) = 0;
+    virtual Result<ShellImage> decode_file(std::string_view path, const PixelBudget& budget) = 0;
 };
 
 class ImageGroup final : public OperationGroup {
@@ -33,6 +41,8 @@ class ImageGroup final : public OperationGroup {
 
   private:
     static Result<BridgeValue> create_empty(OperationGroup& group, const OperationCall& call);
+    // The budget of the caller's document for a new image.
+    PixelBudget budget_of(const OperationCall& call);
     static Result<BridgeValue> from_bytes(OperationGroup& group, const OperationCall& call);
     static Result<BridgeValue> from_path(OperationGroup& group, const OperationCall& call);
     static Result<BridgeValue> rgba(OperationGroup& group, const OperationCall& call);

@@ -260,23 +260,35 @@ Status MenuGroup::describe(AnswerWriter& answer, const OperationCall& call,
     return success();
 }
 
+// A text argument the menu keeps, held to its cap so that what a document makes the shell
+// hold stays small per text.
+Result<std::string> kept_text(const CallArguments& arguments, std::string_view name,
+                              std::size_t cap) {
+    std::string text = arguments.text(name);
+    if (text.size() > cap) {
+        return wrong_argument(name, "a string of at most " + std::to_string(cap) + " bytes");
+    }
+    return text;
+}
+
 // {kind, id?, text?, enabled?, checked?, accelerator?, icon? (an image id), items? (ids)}
 Result<BridgeValue> MenuGroup::create(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
     const CallArguments arguments(call);
     auto node = std::make_shared<MenuNode>();
     node->kind = QUIVO_TRY(menu_node_kind_named(arguments.text("kind")));
-    node->id = arguments.text("id");
+    node->id = QUIVO_TRY(kept_text(arguments, "id", kMaxMenuIdBytes));
     const bool labelled = node->has_text();
     if (labelled) {
-        node->text = arguments.text("text");
+        node->text = QUIVO_TRY(kept_text(arguments, "text", kMaxMenuTextBytes));
         node->enabled = !arguments.given("enabled") || arguments.flag("enabled");
     }
     if (node->kind == MenuNodeKind::check) {
         node->checked = arguments.flag("checked");
     }
     if (labelled && node->kind != MenuNodeKind::submenu && arguments.given("accelerator")) {
-        node->accelerator = QUIVO_TRY(accelerator_shown(arguments.text("accelerator")));
+        const std::string given = QUIVO_TRY(kept_text(arguments, "accelerator", kMaxMenuIdBytes));
+        node->accelerator = QUIVO_TRY(accelerator_shown(given));
     }
     if (node->kind == MenuNodeKind::icon && arguments.given("icon")) {
         const ResourceId icon = arguments.resource_id("icon");
@@ -482,7 +494,7 @@ Result<BridgeValue> MenuGroup::text(OperationGroup& group, const OperationCall& 
 Result<BridgeValue> MenuGroup::set_text(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
     const auto item = QUIVO_TRY(self.labelled_item_of(call));
-    item->text = CallArguments(call).text("text");
+    item->text = QUIVO_TRY(kept_text(CallArguments(call), "text", kMaxMenuTextBytes));
     QUIVO_TRY(self.refresh(item.get()));
     return BridgeValue{};
 }
@@ -525,7 +537,9 @@ Result<BridgeValue> MenuGroup::set_accelerator(OperationGroup& group, const Oper
                          {MenuNodeKind::text, MenuNodeKind::check, MenuNodeKind::icon},
                          "text, check and icon items"));
     // Left out or null: no accelerator.
-    const std::string shown = QUIVO_TRY(accelerator_shown(CallArguments(call).text("accelerator")));
+    const std::string given =
+        QUIVO_TRY(kept_text(CallArguments(call), "accelerator", kMaxMenuIdBytes));
+    const std::string shown = QUIVO_TRY(accelerator_shown(given));
     item->accelerator = std::move(shown);
     QUIVO_TRY(self.refresh(item.get()));
     return BridgeValue{};

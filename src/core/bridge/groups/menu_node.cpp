@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/base/text_excerpt.h"
+
 namespace quivo {
 namespace {
 
@@ -84,7 +86,7 @@ Result<std::string> key_shown(std::string_view key) {
             return std::string(shown);
         }
     }
-    return Error::message("\"" + std::string(key) + "\" is not a key an accelerator can name");
+    return Error::message("\"" + text_excerpt(key) + "\" is not a key an accelerator can name");
 }
 
 }  // namespace
@@ -109,7 +111,7 @@ Result<MenuNodeKind> menu_node_kind_named(std::string_view name) {
             return kind;
         }
     }
-    return Error::message("\"" + std::string(name) +
+    return Error::message("\"" + text_excerpt(name) +
                           "\" is not a kind of menu or item: menu, text, check, icon, separator "
                           "or submenu");
 }
@@ -201,7 +203,7 @@ Result<std::string> accelerator_shown(std::string_view accelerator) {
         parts.push_back(accelerator.substr(start, plus - start));
         start = plus + 1;
         if (start >= accelerator.size()) {
-            return Error::message("the accelerator \"" + std::string(accelerator) +
+            return Error::message("the accelerator \"" + text_excerpt(accelerator) +
                                   "\" ends without a key");
         }
     }
@@ -211,7 +213,7 @@ Result<std::string> accelerator_shown(std::string_view accelerator) {
         const auto found = std::find_if(kModifiers.begin(), kModifiers.end(),
                                         [&](const auto& known) { return known.first == lower; });
         if (found == kModifiers.end()) {
-            return Error::message("\"" + std::string(parts[index]) +
+            return Error::message("\"" + text_excerpt(parts[index]) +
                                   "\" is not a modifier an accelerator can name");
         }
         if (std::find(modifiers.begin(), modifiers.end(), found->second) == modifiers.end()) {

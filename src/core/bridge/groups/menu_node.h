@@ -26,6 +26,10 @@ enum class MenuAction { none, undo, redo, cut, copy, paste, select_all, minimize
 // time), and submenus within submenus. Shared items could otherwise make a small set of nodes
 // show as an enormous menu.
 inline constexpr std::size_t kMaxShownMenuItems = 4096;
+// The longest text of a menu or item, and the longest id or accelerator, in bytes: with the
+// cap on resources, what a document's menus hold stays within a few tens of MiB.
+inline constexpr std::size_t kMaxMenuTextBytes = 4096;
+inline constexpr std::size_t kMaxMenuIdBytes = 256;
 inline constexpr std::size_t kMaxMenuDepth = 16;
 
 // "a menu may show at most 4096 items"

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "core/base/text_excerpt.h"
 #include "core/base/windows_path.h"
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/operation_arguments.h"
@@ -35,7 +36,13 @@ std::string path_argument(const OperationCall& call) {
     return CallArguments(call).text("path");
 }
 
-std::vector<std::string> paths_argument(const OperationCall& call) {
+// The parts of a resolve or join, at most kMaxPathParts of them.
+Result<std::vector<std::string>> paths_argument(const OperationCall& call) {
+    const rapidjson::Value* paths = CallArguments(call).value("paths");
+    if (paths != nullptr && paths->IsArray() && paths->Size() > kMaxPathParts) {
+        return wrong_argument("paths",
+                              "a list of at most " + std::to_string(kMaxPathParts) + " strings");
+    }
     return CallArguments(call).texts("paths");
 }
 
@@ -44,13 +51,14 @@ Result<BridgeValue> resolve_folder(OperationGroup& group, const OperationCall& c
     const std::string name = CallArguments(call).text("folder");
     const FolderRecipe* recipe = PathGroup::find_folder(name);
     if (recipe == nullptr) {
-        return Error::message("invalid argument \"folder\": no folder is called \"" + name + "\"");
+        return Error::message("invalid argument \"folder\": no folder is called \"" +
+                              text_excerpt(name) + "\"");
     }
     return text_answer(QUIVO_TRY(static_cast<PathGroup&>(group).folder_path(*recipe)));
 }
 
 Result<BridgeValue> resolve(OperationGroup& group, const OperationCall& call) {
-    const std::vector<std::string> paths = paths_argument(call);
+    const std::vector<std::string> paths = QUIVO_TRY(paths_argument(call));
     if (std::optional<std::string> alone = resolve_windows_path_alone(paths)) {
         return text_answer(*alone);  // the current folder plays no part
     }
@@ -63,7 +71,7 @@ Result<BridgeValue> normalize(OperationGroup&, const OperationCall& call) {
 }
 
 Result<BridgeValue> join(OperationGroup&, const OperationCall& call) {
-    return text_answer(join_windows_paths(paths_argument(call)));
+    return text_answer(join_windows_paths(QUIVO_TRY(paths_argument(call))));
 }
 
 Result<BridgeValue> dirname(OperationGroup&, const OperationCall& call) {

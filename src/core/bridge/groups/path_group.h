@@ -4,6 +4,7 @@
 // PathHost.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@
 #include "core/bridge/operation_group.h"
 
 namespace quivo {
+
+// The most parts a resolve or join takes.
+inline constexpr std::size_t kMaxPathParts = 131072;
 
 // The folders the system names.
 enum class SystemFolder {

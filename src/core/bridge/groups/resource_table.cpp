@@ -33,9 +33,9 @@ std::string_view resource_kind_name(ResourceKind kind) {
     return "resource";
 }
 
-Result<ResourceId> ResourceTable::add(DocumentId document, ResourceKind kind,
-                                      std::shared_ptr<SharedResource> object, std::size_t bytes) {
-    Usage& usage = usage_[document];
+Status ResourceTable::can_add(DocumentId document, std::size_t bytes) const {
+    const auto found = usage_.find(document);
+    const Usage usage = found != usage_.end() ? found->second : Usage{};
     if (usage.entries >= limits_.entries_per_document) {
         return Error::message("this page already holds " + std::to_string(usage.entries) +
                               " shell resources, the most a page may hold; close some first");
@@ -44,6 +44,13 @@ Result<ResourceId> ResourceTable::add(DocumentId document, ResourceKind kind,
         return Error::message("this page's shell resources would take more than " +
                               amount(limits_.bytes_per_document) + "; close some first");
     }
+    return success();
+}
+
+Result<ResourceId> ResourceTable::add(DocumentId document, ResourceKind kind,
+                                      std::shared_ptr<SharedResource> object, std::size_t bytes) {
+    QUIVO_TRY(can_add(document, bytes));
+    Usage& usage = usage_[document];
     if (next_id_ == std::numeric_limits<ResourceId>::max()) {
         return Error::message("this web view has used up its resource ids");
     }

@@ -46,6 +46,9 @@ class ResourceTable {
     // the document's entries or bytes would pass the limits.
     Result<ResourceId> add(DocumentId document, ResourceKind kind,
                            std::shared_ptr<SharedResource> object, std::size_t bytes = 0);
+    // Whether `document` may add one more entry of `bytes`: add's refusal, asked before the
+    // object is made.
+    Status can_add(DocumentId document, std::size_t bytes) const;
 
     // The object with `id` when it is of `kind`; a clear error for an id that is unknown,
     // already closed or of another kind.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/base/text_excerpt.h"
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/operation_arguments.h"
 
@@ -19,7 +20,7 @@ Result<std::string> target_web_view(WebViewHost& host, const OperationCall& call
     std::optional<std::string> label = CallArguments(call).optional_text("label");
     std::string target = label ? std::move(*label) : std::string(call.caller.webview_label);
     if (!host.has_web_view(target)) {
-        return Error::message("no web view is labelled \"" + target + "\"");
+        return Error::message("no web view is labelled \"" + text_excerpt(target) + "\"");
     }
     return target;
 }

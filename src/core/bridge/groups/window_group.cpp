@@ -1,5 +1,6 @@
 #include "core/bridge/groups/window_group.h"
 
+#include "core/base/text_excerpt.h"
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/operation_arguments.h"
 
@@ -17,7 +18,7 @@ Result<std::string> target_window(WindowHost& host, const OperationCall& call) {
     std::optional<std::string> label = CallArguments(call).optional_text("label");
     std::string target = label ? std::move(*label) : std::string(call.caller.window_label);
     if (!host.has_window(target)) {
-        return Error::message("no window is labelled \"" + target + "\"");
+        return Error::message("no window is labelled \"" + text_excerpt(target) + "\"");
     }
     return target;
 }

@@ -19,6 +19,7 @@
     return uncurry(Object.getOwnPropertyDescriptor(prototype, name).get);
   };
   var stringify = JSON.stringify;
+  var create = Object.create;
   var slice = uncurry(Array.prototype.slice);
   var encodeName = encodeURIComponent;
   var toText = String;
@@ -59,18 +60,24 @@
     return id;
   }
 
+  // Objects the client hands to built-ins (fetch's options, the posted head) have no prototype:
+  // a getter, setter or toJSON a page defines on Object.prototype sees none of them, nor the key.
+  function record() {
+    return create(null);
+  }
+
   // Key, name, callbacks and id come first: the shell reads no further for a call it refuses.
   function sendMessage(call) {
     var raw = isBytes(call.payload);
-    post(stringify({
-      key: key,
-      cmd: call.name,
-      callback: call.ids[0],
-      error: call.ids[1],
-      call: call.id,
-      raw: raw,
-      payload: raw ? slice(bytesOf(call.payload)) : call.payload
-    }));
+    var message = record();
+    message.key = key;
+    message.cmd = call.name;
+    message.callback = call.ids[0];
+    message.error = call.ids[1];
+    message.call = call.id;
+    message.raw = raw;
+    message.payload = raw ? slice(bytesOf(call.payload)) : call.payload;
+    post(stringify(message));
   }
 
   function readAnswer(response, ids, settle) {
@@ -101,18 +108,18 @@
     var raw = isBytes(call.payload);
     var body = raw ? bytesOf(call.payload)
                    : encode(encoder, stringify(call.payload === undefined ? null : call.payload));
-    then(fetchCall(callAddress + encodeName(call.name), {
-      method: 'POST',
-      body: body,
-      headers: {
-        'content-type': raw ? 'application/octet-stream' : 'application/json',
-        'quivo-callback': toText(call.ids[0]),
-        'quivo-error': toText(call.ids[1]),
-        'quivo-key': key,
-        'quivo-length': toText(byteLength(body)),
-        'quivo-call': call.id
-      }
-    }), function (response) {
+    var headers = record();
+    headers['content-type'] = raw ? 'application/octet-stream' : 'application/json';
+    headers['quivo-callback'] = toText(call.ids[0]);
+    headers['quivo-error'] = toText(call.ids[1]);
+    headers['quivo-key'] = key;
+    headers['quivo-length'] = toText(byteLength(body));
+    headers['quivo-call'] = call.id;
+    var init = record();
+    init.method = 'POST';
+    init.body = body;
+    init.headers = headers;
+    then(fetchCall(callAddress + encodeName(call.name), init), function (response) {
       // Nothing is returned: a promise returned here would be resolved through its own "then".
       if (header(headersOf(response), 'quivo-status') === 'transport') {
         resend(call, settle);
@@ -152,7 +159,9 @@
             }
             reject(signal.reason);
           };
-          addListener(signal, 'abort', stop, { once: true });
+          var once = record();
+          once.once = true;
+          addListener(signal, 'abort', stop, once);
           var settled = function (settle) {
             return function (value) { removeListener(signal, 'abort', stop); settle(value); };
           };

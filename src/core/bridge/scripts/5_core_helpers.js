@@ -16,6 +16,11 @@
   var random = uncurry(Crypto.prototype.getRandomValues);
   var crypto = window.crypto;
   var Numbers = Uint32Array;
+  var Bytes = Uint8Array;
+  var fromBase64 = typeof Uint8Array.fromBase64 === 'function' ? Uint8Array.fromBase64.bind(Uint8Array) : null;
+  var atob = window.atob.bind(window);
+  var charCode = uncurry(String.prototype.charCodeAt);
+  var isArray = Array.isArray;
   var callbacks = new Map();
 
   function newId() {
@@ -38,15 +43,40 @@
     ids.push(register(settleWith(reject), true));
     return ids;
   }
-  function dispatch(id, value) {
+  // Bytes come by message as base64 ("base64" as the form) and reach the callback as the
+  // ArrayBuffer an HTTP answer gives.
+  function bytesOf(text) {
+    if (fromBase64) return fromBase64(text).buffer;
+    var binary = atob(text);
+    var bytes = new Bytes(binary.length);
+    for (var at = 0; at < binary.length; at++) bytes[at] = charCode(binary, at);
+    return bytes.buffer;
+  }
+  function dispatch(id, value, form) {
     var entry = get(callbacks, id);
     if (!entry) return;
     if (entry.once) remove(callbacks, id);
-    entry.callback(value);
+    entry.callback(form === 'base64' ? bytesOf(value) : value);
   }
-  function deliverEvent(handler, event) {
+  function deliverOne(handler, event) {
     var entry = get(callbacks, handler);
     if (entry && !entry.once) entry.callback(event);
+  }
+  // One event for several listeners of this document comes as one delivery: [[handler, id], ...]
+  // and {event, payload}. Each handler still gets its own {event, id, payload}; one that throws
+  // does not keep the others from theirs, and the first failure is thrown at the end.
+  function deliverEvent(handler, event) {
+    if (!isArray(handler)) return deliverOne(handler, event);
+    var failed = false;
+    var failure;
+    for (var i = 0; i < handler.length; i++) {
+      try {
+        deliverOne(handler[i][0], { event: event.event, id: handler[i][1], payload: event.payload });
+      } catch (error) {
+        if (!failed) { failed = true; failure = error; }
+      }
+    }
+    if (failed) throw failure;
   }
   function listen(event, handler) {
     var id = register(handler, false);

@@ -143,26 +143,96 @@ TEST(EventGroup, EventNamesAreCheckedAndPayloadsTravelAsJson) {
               delivery(9, "e", id, "{\"text\":\"</script>\\\"\u2028\"}"));
 }
 
-TEST(EventGroup, APayloadNestedPastTheBoundIsRefusedOnlyWhereItWouldBeWrittenBack) {
+TEST(EventGroup, APayloadNestsAtMost128DeepAndIsRefusedBeforeItIsBuilt) {
     BridgeFixture bridge;
     Document page{bridge, {"main", "main", 1}};
-    const auto emit = [&bridge](std::size_t depth) {
-        const std::string text = "{\"event\":\"deep\",\"payload\":" + std::string(depth, '[') +
-                                 std::string(depth, ']') + "}";
-        BridgeCall call;
-        call.name = "event:emit";
-        EXPECT_TRUE(parse_json(text, call.document));
-        return bridge.dispatcher->dispatch(call, PageOrigin::local, {"main", "main", 1});
+    const auto text_of_depth = [](std::size_t depth) {
+        return "{\"event\":\"deep\",\"payload\":" + std::string(depth, '[') +
+               std::string(depth, ']') + "}";
     };
-    // Nobody listens: nothing is written back, whatever the depth (parsing never recurses).
-    EXPECT_TRUE(emit(100000).ok());
     page.listen("deep", 3);
-    EXPECT_TRUE(emit(kMaxJsonNesting).ok());
-    ASSERT_EQ(bridge.delivered.size(), 1u);
-    const Result<BridgeValue> refused = emit(kMaxJsonNesting + 1);
-    EXPECT_FALSE(refused.ok());
-    EXPECT_EQ(error_of(refused), "an event's payload may nest at most 128 deep");
+    BridgeCall call;
+    call.name = "event:emit";
+    ASSERT_TRUE(parse_json(text_of_depth(kMaxJsonNesting), call.document));
+    EXPECT_TRUE(bridge.dispatcher->dispatch(call, PageOrigin::local, {"main", "main", 1}).ok());
     EXPECT_EQ(bridge.delivered.size(), 1u);
+    // One more, or very many, never becomes a document: the reader stops at the bound.
+    for (const std::size_t depth : {kMaxJsonNesting + 1, std::size_t{100000}}) {
+        rapidjson::Document deep;
+        EXPECT_FALSE(parse_json(text_of_depth(depth), deep)) << depth;
+        EXPECT_TRUE(deep.IsNull()) << depth;
+    }
+}
+
+TEST(EventGroup, ADocumentsListenersGetOneDeliveryCarryingEachHandler) {
+    BridgeFixture bridge;
+    Document first{bridge, {"main", "main", 1}};
+    Document second{bridge, {"main", "main", 2}};
+    const std::uint32_t a = first.listen("ping", 100);
+    const std::uint32_t b = second.listen("ping", 200);
+    const std::uint32_t c = first.listen("ping", 101);
+    const std::uint32_t d = first.listen("ping", 102);
+    first.call("event:emit", {{"event", "ping"}, {"payload", {{"n", 1}}}});
+    using Delivered = std::vector<std::pair<DocumentId, std::string>>;
+    const std::string many = "window.__QUIVO_EVENT__([[100," + std::to_string(a) + "],[101," +
+                             std::to_string(c) + "],[102," + std::to_string(d) +
+                             "]],{\"event\":\"ping\",\"payload\":{\"n\":1}})";
+    EXPECT_EQ(bridge.delivered, (Delivered{{1, many}, {2, delivery(200, "ping", b, "{\"n\":1}")}}));
+}
+
+TEST(EventGroup, ListenersNamesAndPayloadsAreHeldToTheirCaps) {
+    BridgeFixture bridge;
+    const BridgeCaller page{"main", "main", 1};
+    const auto reply = [&](std::string_view name, const nlohmann::json& payload,
+                           const BridgeCaller& caller) {
+        BridgeCall call;
+        call.name = std::string(name);
+        call.document.Parse(payload.dump().c_str());
+        return bridge.dispatcher->dispatch(call, PageOrigin::local, caller);
+    };
+    const std::string longest(kMaxEventNameBytes, 'e');
+    const std::string too_long(kMaxEventNameBytes + 1, 'e');
+    const std::string name_error =
+        "invalid argument \"event\": expected a name of at most 256 bytes";
+    struct Case {
+        const char* operation;
+        nlohmann::json payload;
+        std::string error;  // empty: it passes
+    } cases[] = {
+        {"event:listen", {{"event", longest}, {"handler", 1}}, ""},
+        {"event:listen", {{"event", too_long}, {"handler", 1}}, name_error},
+        {"event:unlisten", {{"event", too_long}, {"id", 1}}, name_error},
+        {"event:emit", {{"event", too_long}}, name_error},
+        {"event:emit",
+         {{"event", longest}, {"payload", std::string(kMaxEventPayloadBytes - 2, 'p')}},
+         ""},
+        {"event:emit",
+         {{"event", longest}, {"payload", std::string(kMaxEventPayloadBytes - 1, 'p')}},
+         "an event's payload may take at most 16777216 bytes as JSON"},
+    };
+    for (const Case& c : cases) {
+        const Result<BridgeValue> got = reply(c.operation, c.payload, page);
+        if (c.error.empty()) {
+            EXPECT_TRUE(got.ok()) << c.operation << ": " << error_of(got);
+        } else {
+            EXPECT_EQ(error_of(got), c.error) << c.operation;
+            EXPECT_LT(error_of(got).size(), 300u);
+        }
+    }
+    // The payload at its cap was delivered, the one past it not.
+    ASSERT_EQ(bridge.delivered.size(), 1u);
+    EXPECT_LT(bridge.delivered[0].second.size(), kMaxEventPayloadBytes + 400);
+
+    // One listener holds already; the document may have kMaxListenersPerDocument in all.
+    for (std::size_t held = 1; held < kMaxListenersPerDocument; ++held) {
+        ASSERT_TRUE(reply("event:listen", {{"event", "e"}, {"handler", held}}, page).ok());
+    }
+    EXPECT_EQ(error_of(reply("event:listen", {{"event", "e"}, {"handler", 1}}, page)),
+              "a document may have at most 1024 listeners");
+    // Another document is not held back; and the first may listen again once one ends.
+    EXPECT_TRUE(reply("event:listen", {{"event", "e"}, {"handler", 1}}, {"main", "main", 2}).ok());
+    ASSERT_TRUE(reply("event:unlisten", {{"event", "e"}, {"id", 2}}, page).ok());
+    EXPECT_TRUE(reply("event:listen", {{"event", "e"}, {"handler", 1}}, page).ok());
 }
 
 }  // namespace

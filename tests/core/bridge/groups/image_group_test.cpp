@@ -148,3 +148,28 @@ TEST(ImageGroup, RemotePagesAreRefused) {
 
 }  // namespace
 }  // namespace quivo
+
+namespace quivo {
+namespace {
+
+// The budget is asked with the size the file announces: an image past it never has its pixels
+// made, on either way of decoding.
+TEST(ImageGroup, TheBudgetIsCheckedBeforeTheDecoderMakesThePixels) {
+    ResourceGroupsFixture shell({.entries_per_document = 10, .bytes_per_document = 4096});
+    shell.files["big.png"] = "fake:32x33";
+    Page page{shell};
+    const std::string over =
+        "this page's shell resources would take more than 4096 bytes; close "
+        "some first";
+    EXPECT_EQ(page.error("image:from_path", {{"path", "big.png"}}), over);
+    EXPECT_EQ(error_of(page.reply_bytes("image:from_bytes", "fake:32x33")), over);
+    EXPECT_EQ(shell.decoder->pixels_made, 0u);
+    // At the budget exactly it is made; then not one more pixel fits.
+    EXPECT_TRUE(page.reply_bytes("image:from_bytes", "fake:32x32").ok());
+    EXPECT_EQ(error_of(page.reply_bytes("image:from_bytes", "fake:1x1")), over);
+    EXPECT_EQ(page.error("image:create_empty", {{"width", 1}, {"height", 1}}), over);
+    EXPECT_EQ(shell.decoder->pixels_made, 1u);
+}
+
+}  // namespace
+}  // namespace quivo

@@ -409,3 +409,40 @@ TEST(MenuGroup, AcceleratorsAreShownInTheWindowsForm) {
 
 }  // namespace
 }  // namespace quivo
+
+namespace quivo {
+namespace {
+
+// What a menu keeps of a page's texts is held per text, so its resource cap bounds the bytes.
+TEST(MenuGroup, TextsIdsAndAcceleratorsAreHeldToTheirCaps) {
+    ResourceGroupsFixture shell;
+    Page page{shell};
+    const std::string text(kMaxMenuTextBytes, 't');
+    const std::string id(kMaxMenuIdBytes, 'i');
+    const std::string accelerator = "Ctrl+" + std::string(kMaxMenuIdBytes - 5, 'k');
+    const auto too_long = [](const char* name, std::size_t cap) {
+        return "invalid argument \"" + std::string(name) + "\": expected a string of at most " +
+               std::to_string(cap) + " bytes";
+    };
+    const auto item = page.call("menu:create", {{"kind", "text"}, {"id", id}, {"text", text}});
+    EXPECT_EQ(item["id"], id);
+    EXPECT_EQ(page.error("menu:create", {{"kind", "text"}, {"text", text + "t"}}),
+              too_long("text", kMaxMenuTextBytes));
+    EXPECT_EQ(page.error("menu:create", {{"kind", "text"}, {"id", id + "i"}}),
+              too_long("id", kMaxMenuIdBytes));
+    EXPECT_EQ(page.error("menu:set_text", {{"rid", item["rid"]}, {"text", text + "t"}}),
+              too_long("text", kMaxMenuTextBytes));
+    // An accelerator at its cap is read (and refused for its key, the text short); past it,
+    // it is not read at all.
+    const std::string unknown_key =
+        page.error("menu:set_accelerator", {{"rid", item["rid"]}, {"accelerator", accelerator}});
+    EXPECT_NE(unknown_key.find("is not a key an accelerator can name"), std::string::npos);
+    EXPECT_LT(unknown_key.size(), 300u);
+    EXPECT_EQ(page.error("menu:set_accelerator",
+                         {{"rid", item["rid"]}, {"accelerator", accelerator + "k"}}),
+              too_long("accelerator", kMaxMenuIdBytes));
+    EXPECT_EQ(page.call("menu:text", {{"rid", item["rid"]}}), text);
+}
+
+}  // namespace
+}  // namespace quivo

@@ -116,3 +116,31 @@ TEST(PathGroup, PathArithmeticThroughCalls) {
 
 }  // namespace
 }  // namespace quivo
+
+namespace quivo {
+namespace {
+
+TEST(PathGroup, ResolveAndJoinTakeAtMostTheirCapOfParts) {
+    testing::GroupsFixture groups;
+    groups.paths.current = "C:\\work";
+    // Absolute parts late in a long list: resolve starts again at the last one.
+    std::vector<std::string> parts(kMaxPathParts, "a");
+    parts[kMaxPathParts - 3] = "D:\\x";
+    std::vector<std::string> over = parts;
+    over.push_back("a");
+    const std::string error =
+        "invalid argument \"paths\": expected a list of at most 131072 strings";
+    std::string joined = "a";
+    for (std::size_t i = 1; i < kMaxPathParts; ++i) {
+        joined += i == kMaxPathParts - 3 ? "\\\\D:\\\\x" : "\\\\a";
+    }
+    testing::expect_answers(groups, {
+                                        {"path:resolve", {{"paths", parts}}, R"("D:\\x\\a\\a")"},
+                                        {"path:resolve", {{"paths", over}}, "", error},
+                                        {"path:join", {{"paths", parts}}, "\"" + joined + "\""},
+                                        {"path:join", {{"paths", over}}, "", error},
+                                    });
+}
+
+}  // namespace
+}  // namespace quivo

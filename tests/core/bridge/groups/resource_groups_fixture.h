@@ -28,14 +28,19 @@ class FakeImageDecoder final : public ImageDecoder {
   public:
     explicit FakeImageDecoder(std::map<std::string, std::string>* files) : files_(files) {}
 
-    Result<ShellImage> decode(std::span<const std::uint8_t> bytes) override {
+    // How many images had their pixels made.
+    std::size_t pixels_made = 0;
+
+    Result<ShellImage> decode(std::span<const std::uint8_t> bytes,
+                              const PixelBudget& budget) override {
         const std::string text(bytes.begin(), bytes.end());
         unsigned width = 0;
         unsigned height = 0;
         if (std::sscanf(text.c_str(), "fake:%ux%u", &width, &height) != 2) {
             return Error::message("the bytes are not an image the system can read");
         }
-        QUIVO_TRY(check_image_size(width, height));
+        QUIVO_TRY(budget(width, height));
+        ++pixels_made;
         ShellImage image;
         image.width = width;
         image.height = height;
@@ -45,13 +50,14 @@ class FakeImageDecoder final : public ImageDecoder {
         return image;
     }
 
-    Result<ShellImage> decode_file(std::string_view path) override {
+    Result<ShellImage> decode_file(std::string_view path, const PixelBudget& budget) override {
         const auto found = files_->find(std::string(path));
         if (found == files_->end()) {
             return Error::message("there is no file " + std::string(path));
         }
         const std::string& bytes = found->second;
-        return decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        return decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                      budget);
     }
 
   private:
@@ -132,12 +138,14 @@ struct ResourceGroupsFixture : DispatcherFixture {
     std::map<std::string, std::string> files;
     FakeMenuHost::Record menus;
     std::shared_ptr<WebViewResources> resources;
+    FakeImageDecoder* decoder = nullptr;  // the image group's
 
     explicit ResourceGroupsFixture(ResourceLimits limits = {})
         : resources(std::make_shared<WebViewResources>(limits)) {
         std::vector<std::unique_ptr<OperationGroup>> groups;
-        groups.push_back(
-            std::make_unique<ImageGroup>(resources, std::make_unique<FakeImageDecoder>(&files)));
+        auto made = std::make_unique<FakeImageDecoder>(&files);
+        decoder = made.get();
+        groups.push_back(std::make_unique<ImageGroup>(resources, std::move(made)));
         groups.push_back(std::make_unique<ResourcesGroup>(resources));
         groups.push_back(
             std::make_unique<MenuGroup>(resources, std::make_unique<FakeMenuHost>(&menus),
