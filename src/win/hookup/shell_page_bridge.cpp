@@ -29,7 +29,7 @@ Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellCont
          std::make_unique<SystemImageDecoder>(),
          std::make_unique<NativeMenus>(
              std::move(hosts.find_window),
-             [&windows = hosts.windows] { return windows.window_labels(); })},
+             [&windows = hosts.windows] { return windows.window_labels(); }, hosts.loop)},
         [self](DocumentId document, const std::string& script) {
             self->run_in_document(document, script);
         });

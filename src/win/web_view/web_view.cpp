@@ -10,6 +10,7 @@
 #include "win/base/runtime_text.h"
 #include "win/base/tick_clock.h"
 #include "win/base/wide_text.h"
+#include "win/base/window_procedure.h"
 #include "win/web_view/completion_wait.h"
 #include "win/web_view/missing_runtime_dialog.h"
 #include "win/web_view/web_view_host_window.h"
@@ -24,9 +25,7 @@ using Microsoft::WRL::ComPtr;
 
 // Every failure on the way to a web view reads as a failed creation; the steps return the
 // failure itself and build() says what it failed.
-Error creation_error(const Error& cause) {
-    return cause.within("WebView2 error").within("failed to create webview");
-}
+constexpr const char* kCreationContext = "failed to create webview: WebView2 error";
 
 // What a completion handler delivered.
 template <class T>
@@ -160,9 +159,7 @@ Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
 }
 
 Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings& surroundings) {
-    if (Status built = build_steps(settings, surroundings); !built) {
-        return creation_error(built.error());
-    }
+    QUIVO_TRY_WITHIN(build_steps(settings, surroundings), kCreationContext);
     return success();
 }
 
@@ -191,8 +188,9 @@ Status WebView::ensure_host_window(const WebViewSettings& settings) {
         return success();
     }
     host_ = QUIVO_TRY(create_web_view_host_window(window_.handle(), settings.visible));
-    host_subclass_ = QUIVO_TRY(WindowSubclass::install(
-        host_, &WebView::host_procedure, kHostSubclassId, reinterpret_cast<DWORD_PTR>(this)));
+    host_subclass_ = QUIVO_TRY(
+        WindowSubclass::install(host_, &WindowProcedure::of_subclass<&WebView::on_host_message>,
+                                kHostSubclassId, reinterpret_cast<DWORD_PTR>(this)));
     return success();
 }
 
@@ -203,7 +201,8 @@ Status WebView::follow_window_theme() {
 }
 
 Status WebView::start(const WebViewSettings& settings) {
-    hook_ = QUIVO_TRY(WebViewWindowHook::install(window_.handle(), host_, controller_));
+    hook_ = QUIVO_TRY(
+        WebViewWindowHook::install(window_.handle(), host_, controller_, surroundings_.loop));
     QUIVO_TRY(check_hresult(controller_->put_IsVisible(settings.visible ? TRUE : FALSE)));
     if (settings.focused) {
         QUIVO_TRY(
@@ -277,8 +276,8 @@ Status WebView::create_controller(const WebViewSettings& settings) {
         // and links dragged in from other programs still reach the page. Only where the shell
         // could take over none of the runtime's windows (they belong to another process) is
         // the runtime told to refuse external drops itself, files included.
-        drop_registration_ =
-            std::make_unique<FileDropRegistration>(host_, settings.drag_drop_handler);
+        drop_registration_ = std::make_unique<FileDropRegistration>(
+            host_, settings.drag_drop_handler, surroundings_.loop);
         if (drop_registration_->windows().empty()) {
             if (auto with_drop = offered<ICoreWebView2Controller4>(controller_)) {
                 QUIVO_TRY(check_hresult(with_drop->put_AllowExternalDrop(FALSE)));
@@ -492,8 +491,7 @@ HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs& args) {
     if (const HRESULT got = args.get_ProcessFailedKind(&kind); FAILED(got)) {
         return got;
     }
-    switch (
-        failure_policy_.decide(process_failure_kind(kind), tick_clock_now())) {
+    switch (failure_policy_.decide(process_failure_kind(kind), tick_clock_now())) {
         case ProcessFailureAction::none:
             return S_OK;
         case ProcessFailureAction::reload:
@@ -532,17 +530,9 @@ void WebView::fail(const Error& error) {
     }
 }
 
-LRESULT CALLBACK WebView::host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                         UINT_PTR, DWORD_PTR data) {
+LRESULT WebView::on_host_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == kRecreateMessage) {
-        auto* self = reinterpret_cast<WebView*>(data);
-        try {
-            self->recreate();
-        } catch (const std::exception& failure) {
-            self->fail(Error::message(failure.what()));
-        } catch (...) {
-            self->fail(Error::message("failed to recreate the web view"));
-        }
+        recreate();
         return 0;
     }
     return DefSubclassProc(window, message, wparam, lparam);
