@@ -9,7 +9,7 @@ namespace {
 
 // The constants are fixed at build time, so a failure here is a broken build: it stops start-up.
 template <class T>
-T compiled_in(Result<T> parsed) {
+T compiled_in(Result<T>&& parsed) {
     return must_succeed(std::move(parsed), "malformed compiled-in configuration");
 }
 

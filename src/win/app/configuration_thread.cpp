@@ -32,24 +32,21 @@ Status run_on_thread_with_stack(std::size_t stack_bytes, std::function<void()> w
 
 Result<ShellContext> build_context_on_configuration_thread() {
     std::optional<ShellContext> built;
-    QUIVO_TRY_WITHIN(
-        run_on_thread_with_stack(
-            kConfigurationStackBytes,
-            [&built] {
-                try {
-                    built.emplace(build_shell_context(embedded_content()));
-                } catch (const std::exception& failure) {
-                    write_standard_error_line(
-                        std::string("quivo: building the configuration failed during creation: ") +
-                        failure.what());
-                    ExitProcess(kFatalExitCode);
-                } catch (...) {
-                    write_standard_error_line(
-                        "quivo: building the configuration failed during creation");
-                    ExitProcess(kFatalExitCode);
-                }
-            }),
-        "unable to create thread with 8MiB stack");
+    const auto build = [&built] {
+        try {
+            built.emplace(build_shell_context(embedded_content()));
+        } catch (const std::exception& failure) {
+            write_standard_error_line(
+                std::string("quivo: building the configuration failed during creation: ") +
+                failure.what());
+            ExitProcess(kFatalExitCode);
+        } catch (...) {
+            write_standard_error_line("quivo: building the configuration failed during creation");
+            ExitProcess(kFatalExitCode);
+        }
+    };
+    QUIVO_TRY_WITHIN(run_on_thread_with_stack(kConfigurationStackBytes, build),
+                     "unable to create thread with 8MiB stack");
     return std::move(*built);
 }
 

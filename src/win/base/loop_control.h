@@ -29,13 +29,7 @@ class LoopControl {
 
     // Asked after every message: the code to leave the loop with, a fatal error reported first
     // (as kFatalExitCode), or nothing while the loop goes on.
-    std::optional<std::int32_t> leave_with() const {
-        if (fatal_) {
-            report_fatal_error("main", *fatal_);
-            return kFatalExitCode;
-        }
-        return exit_code_;
-    }
+    std::optional<std::int32_t> leave_with() const;
 
   private:
     std::optional<std::int32_t> exit_code_;

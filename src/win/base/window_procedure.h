@@ -22,16 +22,11 @@ struct WindowProcedure {
     template <auto handle>
     static LRESULT CALLBACK of_class(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         using Owner = typename MemberOf<decltype(handle)>::Owner;
-        if (message == WM_NCCREATE) {
-            const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-            SetWindowLongPtrW(window, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-        }
-        auto* self = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        void* const self = owner_of(window, message, lparam);
         if (self == nullptr) {
             return DefWindowProcW(window, message, wparam, lparam);
         }
-        return guarded(self, handle, window, message, wparam, lparam);
+        return guarded<handle>(static_cast<Owner*>(self), window, message, wparam, lparam);
     }
 
     // A subclass procedure (SetWindowSubclass) whose reference data is its owner.
@@ -39,12 +34,8 @@ struct WindowProcedure {
     static LRESULT CALLBACK of_subclass(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                         UINT_PTR, DWORD_PTR data) {
         using Owner = typename MemberOf<decltype(handle)>::Owner;
-        return guarded(reinterpret_cast<Owner*>(data), handle, window, message, wparam, lparam);
+        return guarded<handle>(reinterpret_cast<Owner*>(data), window, message, wparam, lparam);
     }
-
-    // Ends the message whose handler threw the exception being handled: `what` and the
-    // exception's text as the fatal error of `loop`, or reported at once when there is no loop.
-    static void fail(LoopControl* loop, const char* what) noexcept;
 
   private:
     template <class T>
@@ -54,9 +45,9 @@ struct WindowProcedure {
         using Owner = Class;
     };
 
-    template <class Owner>
-    static LRESULT guarded(Owner* self, LRESULT (Owner::*handle)(HWND, UINT, WPARAM, LPARAM),
-                           HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+    template <auto handle, class Owner>
+    static LRESULT guarded(Owner* self, HWND window, UINT message, WPARAM wparam,
+                           LPARAM lparam) noexcept {
         // Kept aside: the owner may be gone once its window's last message is handled.
         LoopControl* const loop = self->loop_for_failures();
         try {
@@ -70,6 +61,12 @@ struct WindowProcedure {
         }
         return 0;
     }
+
+    // The owner kept for `window`, taken from the creation parameter at WM_NCCREATE; null before.
+    static void* owner_of(HWND window, UINT message, LPARAM lparam) noexcept;
+    // Ends the message whose handler threw the exception being handled: `what` and the
+    // exception's text become the fatal error of `loop`, or are reported at once without one.
+    static void fail(LoopControl* loop, const char* what) noexcept;
 };
 
 }  // namespace quivo::win

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/base/must_succeed.h"
+#include "core/base/program_fault.h"
 
 namespace quivo {
 namespace {
