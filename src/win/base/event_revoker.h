@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "win/base/com_handler.h"
 #include "win/base/system_error.h"
 
 namespace quivo::win {
@@ -118,6 +119,21 @@ class EventRevokers {
         }
         revokers_.emplace_back(&source, remove_method, token);  // room was reserved: cannot throw
         return success();
+    }
+
+    // Registers a new handler that runs `body` (called with the handler's Invoke arguments):
+    // one line per event.
+    template <class Source, class Owner, class Handler, class Body>
+    Status on(Source& source,
+              HRESULT (STDMETHODCALLTYPE Owner::*add_method)(Handler*, EventRegistrationToken*),
+              HRESULT (STDMETHODCALLTYPE Owner::*remove_method)(EventRegistrationToken),
+              Body&& body) {
+        const Microsoft::WRL::ComPtr<Handler> handler =
+            make_handler<Handler>(std::forward<Body>(body));
+        if (!handler) {
+            return hresult_error(E_OUTOFMEMORY);
+        }
+        return add(source, add_method, remove_method, handler.Get());
     }
 
     // Removes every registration, newest first.

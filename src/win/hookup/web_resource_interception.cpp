@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win/base/com_handler.h"
+#include "win/base/offered_interface.h"
 #include "win/base/runtime_text.h"
 #include "win/base/wide_text.h"
 
@@ -256,10 +257,7 @@ Status intercept_web_resource_requests(ICoreWebView2& web_view,
                                        std::shared_ptr<const SchemeRouter> schemes,
                                        EventRevokers& registrations, WithheldRequestKeeper keep) {
     // Older runtimes lack the variant with request sources; their filters see documents only.
-    ComPtr<ICoreWebView2_22> with_source_kinds;
-    if (FAILED(ComPtr<ICoreWebView2>(&web_view).As(&with_source_kinds))) {
-        with_source_kinds.Reset();
-    }
+    const ComPtr<ICoreWebView2_22> with_source_kinds = offered<ICoreWebView2_22>(&web_view);
     for (const std::string& pattern : schemes->filter_patterns()) {
         const std::wstring wide_pattern = QUIVO_TRY(to_wide(pattern));
         const HRESULT added =
@@ -274,20 +272,16 @@ Status intercept_web_resource_requests(ICoreWebView2& web_view,
         }
     }
 
-    auto handler = ComHandler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
-                              ICoreWebView2WebResourceRequestedEventArgs*>::
-        create([schemes, environment, keep](ICoreWebView2*,
-                                            ICoreWebView2WebResourceRequestedEventArgs* args) {
-            if (args == nullptr) {
-                return E_INVALIDARG;
-            }
-            return answer_web_resource_request(*schemes, *environment.Get(), *args, keep);
-        });
-    if (!handler) {
-        return hresult_error(E_OUTOFMEMORY);
-    }
-    return registrations.add(web_view, &ICoreWebView2::add_WebResourceRequested,
-                             &ICoreWebView2::remove_WebResourceRequested, handler.Get());
+    return registrations.on(web_view, &ICoreWebView2::add_WebResourceRequested,
+                            &ICoreWebView2::remove_WebResourceRequested,
+                            [schemes, environment, keep](
+                                ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                                if (args == nullptr) {
+                                    return E_INVALIDARG;
+                                }
+                                return answer_web_resource_request(*schemes, *environment.Get(),
+                                                                   *args, keep);
+                            });
 }
 
 }  // namespace quivo::win

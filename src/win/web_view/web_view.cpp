@@ -7,6 +7,7 @@
 #include "core/runtime/browser_arguments.h"
 #include "win/base/com_handler.h"
 #include "win/base/native_geometry.h"
+#include "win/base/offered_interface.h"
 #include "win/base/runtime_text.h"
 #include "win/base/tick_clock.h"
 #include "win/base/wide_text.h"
@@ -77,16 +78,6 @@ COREWEBVIEW2_COLOR runtime_colour(const Rgba& colour) {
 constexpr UINT_PTR kHostSubclassId = 0x5EB1;
 // Posted to the host window when the runtime's browser process is gone.
 constexpr UINT kRecreateMessage = WM_APP + 0x5EB;
-
-// ComPtr<Interface> of `object`, or null when the runtime does not offer the interface.
-template <class Interface, class Object>
-ComPtr<Interface> offered(const ComPtr<Object>& object) {
-    ComPtr<Interface> wanted;
-    if (object && FAILED(object.As(&wanted))) {
-        wanted.Reset();
-    }
-    return wanted;
-}
 
 // Asks the runtime to give the page `theme` as its preferred colour scheme; nothing to do when
 // the runtime has no profiles.
@@ -384,45 +375,30 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
     // A page's window.close() takes the web view away; the main window stays open and empty.
     // What the page kept in the shell (subscriptions, held calls) ends with it, so a page that is
     // gone vetoes no close.
-    auto close_requested = ComHandler<ICoreWebView2WindowCloseRequestedEventHandler, ICoreWebView2*,
-                                      IUnknown*>::create([this](ICoreWebView2*, IUnknown*) {
-        DestroyWindow(host_);
-        if (settings_.release_hookup) {
-            settings_.release_hookup();
-        }
-        return S_OK;
-    });
-    if (!close_requested) {
-        return hresult_error(E_OUTOFMEMORY);
-    }
-    QUIVO_TRY(events_.add(*web_view_.Get(), &ICoreWebView2::add_WindowCloseRequested,
-                          &ICoreWebView2::remove_WindowCloseRequested, close_requested.Get()));
+    QUIVO_TRY(events_.on(*web_view_.Get(), &ICoreWebView2::add_WindowCloseRequested,
+                         &ICoreWebView2::remove_WindowCloseRequested,
+                         [this](ICoreWebView2*, IUnknown*) {
+                             DestroyWindow(host_);
+                             if (settings_.release_hookup) {
+                                 settings_.release_hookup();
+                             }
+                             return S_OK;
+                         }));
     // A failed process of the runtime: the page is reloaded or the web view recreated.
-    auto process_failed = ComHandler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
-                                     ICoreWebView2ProcessFailedEventArgs*>::
-        create([this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-            return args ? on_process_failed(*args) : E_INVALIDARG;
-        });
-    if (!process_failed) {
-        return hresult_error(E_OUTOFMEMORY);
-    }
-    QUIVO_TRY(events_.add(*web_view_.Get(), &ICoreWebView2::add_ProcessFailed,
-                          &ICoreWebView2::remove_ProcessFailed, process_failed.Get()));
+    QUIVO_TRY(events_.on(*web_view_.Get(), &ICoreWebView2::add_ProcessFailed,
+                         &ICoreWebView2::remove_ProcessFailed,
+                         [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                             return args ? on_process_failed(*args) : E_INVALIDARG;
+                         }));
     // Keys pressed in the page go to the runtime, not to the window: the window's menus are
     // offered those that could be accelerators, and what they take never reaches the page.
-    auto accelerator_key =
-        ComHandler<ICoreWebView2AcceleratorKeyPressedEventHandler, ICoreWebView2Controller*,
-                   ICoreWebView2AcceleratorKeyPressedEventArgs*>::
-            create([window = window_.handle()](ICoreWebView2Controller*,
+    QUIVO_TRY(
+        events_.on(*controller_.Get(), &ICoreWebView2Controller::add_AcceleratorKeyPressed,
+                   &ICoreWebView2Controller::remove_AcceleratorKeyPressed,
+                   [window = window_.handle()](ICoreWebView2Controller*,
                                                ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
-                return args ? offer_accelerator_key(window, *args) : E_INVALIDARG;
-            });
-    if (!accelerator_key) {
-        return hresult_error(E_OUTOFMEMORY);
-    }
-    QUIVO_TRY(events_.add(*controller_.Get(), &ICoreWebView2Controller::add_AcceleratorKeyPressed,
-                          &ICoreWebView2Controller::remove_AcceleratorKeyPressed,
-                          accelerator_key.Get()));
+                       return args ? offer_accelerator_key(window, *args) : E_INVALIDARG;
+                   }));
     if (!settings.page_load_handler) {
         return success();
     }
@@ -438,23 +414,17 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
         }
         return S_OK;
     };
-    auto loading = ComHandler<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
-                              ICoreWebView2ContentLoadingEventArgs*>::
-        create([report](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
-            return report(sender, PageLoadStage::started);
-        });
-    auto completed = ComHandler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*,
-                                ICoreWebView2NavigationCompletedEventArgs*>::
-        create([report](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs*) {
-            return report(sender, PageLoadStage::finished);
-        });
-    if (!loading || !completed) {
-        return hresult_error(E_OUTOFMEMORY);
-    }
-    QUIVO_TRY(events_.add(*web_view_.Get(), &ICoreWebView2::add_ContentLoading,
-                          &ICoreWebView2::remove_ContentLoading, loading.Get()));
-    QUIVO_TRY(events_.add(*web_view_.Get(), &ICoreWebView2::add_NavigationCompleted,
-                          &ICoreWebView2::remove_NavigationCompleted, completed.Get()));
+    QUIVO_TRY(events_.on(*web_view_.Get(), &ICoreWebView2::add_ContentLoading,
+                         &ICoreWebView2::remove_ContentLoading,
+                         [report](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
+                             return report(sender, PageLoadStage::started);
+                         }));
+    QUIVO_TRY(
+        events_.on(*web_view_.Get(), &ICoreWebView2::add_NavigationCompleted,
+                   &ICoreWebView2::remove_NavigationCompleted,
+                   [report](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs*) {
+                       return report(sender, PageLoadStage::finished);
+                   }));
     return success();
 }
 
