@@ -98,12 +98,13 @@ class EventRevokers {
 
     // Registers `handler` with `add_method` on `source` and keeps the registration for
     // `remove_method`. A registration that cannot be kept is removed again at once, and the
-    // error returned.
+    // error returned. Never throws (memory running out for the error's text ends the run), so a
+    // caller holding the handler needs no clean-up path for it.
     template <class Source, class Owner, class Handler>
     Status add(Source& source,
                HRESULT (STDMETHODCALLTYPE Owner::*add_method)(Handler*, EventRegistrationToken*),
                HRESULT (STDMETHODCALLTYPE Owner::*remove_method)(EventRegistrationToken),
-               Handler* handler) {
+               Handler* handler) noexcept {
         if (handler == nullptr) {
             return hresult_error(E_POINTER);
         }

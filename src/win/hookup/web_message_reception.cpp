@@ -26,9 +26,7 @@ Result<std::optional<PostedMessage>> read_posted_message(
         got = args.get_WebMessageAsJson(&text);
     }
     const RuntimeText owned(text);
-    if (FAILED(got)) {
-        return hresult_error(got);
-    }
+    QUIVO_TRY(check_hresult(got));
     const std::wstring_view wide = owned ? std::wstring_view(owned.get()) : std::wstring_view();
     if (handler.accepts_head) {
         // Only the head is converted; a pair cut in two at its end is left out of it.

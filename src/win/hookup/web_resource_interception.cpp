@@ -19,40 +19,30 @@ namespace {
 
 Result<HeaderList> read_headers(ICoreWebView2WebResourceRequest& request) {
     ComPtr<ICoreWebView2HttpRequestHeaders> headers;
-    if (const HRESULT got = request.get_Headers(&headers); FAILED(got)) {
-        return hresult_error(got);
-    }
+    QUIVO_TRY(check_hresult(request.get_Headers(&headers)));
     HeaderList list;
     if (!headers) {
         return list;
     }
     ComPtr<ICoreWebView2HttpHeadersCollectionIterator> iterator;
-    if (const HRESULT got = headers->GetIterator(&iterator); FAILED(got)) {
-        return hresult_error(got);
-    }
+    QUIVO_TRY(check_hresult(headers->GetIterator(&iterator)));
     if (!iterator) {
         return list;
     }
     BOOL has_current = FALSE;
-    if (const HRESULT got = iterator->get_HasCurrentHeader(&has_current); FAILED(got)) {
-        return hresult_error(got);
-    }
+    QUIVO_TRY(check_hresult(iterator->get_HasCurrentHeader(&has_current)));
     while (has_current) {
         LPWSTR name = nullptr;
         LPWSTR value = nullptr;
         const HRESULT got = iterator->GetCurrentHeader(&name, &value);
         const RuntimeText owned_name(name);
         const RuntimeText owned_value(value);
-        if (FAILED(got)) {
-            return hresult_error(got);
-        }
+        QUIVO_TRY(check_hresult(got));
         std::string header_name = owned_name ? QUIVO_TRY(to_utf8(owned_name.get())) : std::string();
         std::string header_value =
             owned_value ? QUIVO_TRY(to_utf8(owned_value.get())) : std::string();
         list.emplace_back(std::move(header_name), std::move(header_value));
-        if (const HRESULT moved = iterator->MoveNext(&has_current); FAILED(moved)) {
-            return hresult_error(moved);
-        }
+        QUIVO_TRY(check_hresult(iterator->MoveNext(&has_current)));
     }
     return list;
 }
@@ -63,9 +53,7 @@ Result<HeaderList> read_headers(ICoreWebView2WebResourceRequest& request) {
 Result<std::optional<std::vector<std::uint8_t>>> read_body(ICoreWebView2WebResourceRequest& request,
                                                            std::uint64_t limit) {
     ComPtr<IStream> content;
-    if (const HRESULT got = request.get_Content(&content); FAILED(got)) {
-        return hresult_error(got);
-    }
+    QUIVO_TRY(check_hresult(request.get_Content(&content)));
     std::vector<std::uint8_t> body;
     if (!content) {
         return std::optional(std::move(body));
@@ -81,9 +69,7 @@ Result<std::optional<std::vector<std::uint8_t>>> read_body(ICoreWebView2WebResou
     for (;;) {
         ULONG read = 0;
         const HRESULT got = content->Read(chunk, sizeof chunk, &read);
-        if (FAILED(got)) {
-            return hresult_error(got);
-        }
+        QUIVO_TRY(check_hresult(got));
         if (read > sizeof chunk || body.size() + read > limit) {
             return std::optional<std::vector<std::uint8_t>>();
         }
@@ -206,11 +192,8 @@ Result<ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
     const std::wstring reason = QUIVO_TRY(to_wide(answer.reason));
     const std::wstring header_block = QUIVO_TRY(to_wide(answer.header_block));
     ComPtr<ICoreWebView2WebResourceResponse> response;
-    const HRESULT created = environment.CreateWebResourceResponse(
-        content.Get(), answer.status, reason.c_str(), header_block.c_str(), &response);
-    if (FAILED(created)) {
-        return hresult_error(created);
-    }
+    QUIVO_TRY(check_hresult(environment.CreateWebResourceResponse(
+        content.Get(), answer.status, reason.c_str(), header_block.c_str(), &response)));
     if (!response) {
         return hresult_error(E_POINTER);
     }
@@ -260,16 +243,13 @@ Status intercept_web_resource_requests(ICoreWebView2& web_view,
     const ComPtr<ICoreWebView2_22> with_source_kinds = offered<ICoreWebView2_22>(&web_view);
     for (const std::string& pattern : schemes->filter_patterns()) {
         const std::wstring wide_pattern = QUIVO_TRY(to_wide(pattern));
-        const HRESULT added =
+        QUIVO_TRY(check_hresult(
             with_source_kinds
                 ? with_source_kinds->AddWebResourceRequestedFilterWithRequestSourceKinds(
                       wide_pattern.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
                       COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL)
                 : web_view.AddWebResourceRequestedFilter(wide_pattern.c_str(),
-                                                         COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-        if (FAILED(added)) {
-            return hresult_error(added);
-        }
+                                                         COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL)));
     }
 
     return registrations.on(web_view, &ICoreWebView2::add_WebResourceRequested,
