@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "core/base/percent_decoding.h"
+#include "core/base/utf8_text.h"
+#include "core/config/shell_config.h"
 #include "core/content/file_key.h"
 #include "core/content/local_origin.h"
 #include "core/content/media_type.h"
-#include "core/base/percent_decoding.h"
-#include "core/config/shell_config.h"
-#include "core/base/utf8_text.h"
 
 namespace quivo {
 namespace {

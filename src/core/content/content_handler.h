@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/config/product_identity.h"
 #include "core/content/embedded_file_table.h"
 #include "core/content/http_exchange.h"
-#include "core/config/product_identity.h"
 
 namespace quivo {
 

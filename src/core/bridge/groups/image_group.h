@@ -7,9 +7,9 @@
 #include <span>
 #include <string_view>
 
-#include "core/bridge/operation_group.h"
 #include "core/bridge/groups/resource_table.h"
 #include "core/bridge/groups/shell_image.h"
+#include "core/bridge/operation_group.h"
 
 namespace quivo {
 
