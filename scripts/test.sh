@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds both presets, runs the native tests (unit,
-# browser), the Windows tests under Wine on a virtual display, and a bounded fuzzing run.
+# Runs every test: installs what is missing, checks the sources' format, builds both presets,
+# runs the native tests (unit, browser), the Windows tests under Wine on a virtual display, and a
+# bounded fuzzing run.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -36,6 +37,12 @@ step() {
     echo "== $name"
     "$@" || failed_steps+=("$name")
 }
+
+# Every C++ source of the repository as .clang-format writes it.
+check_format() {
+    git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run -Werror
+}
+step "format" check_format
 
 step "configure native" cmake --preset native >/dev/null
 step "build native" cmake --build --preset native

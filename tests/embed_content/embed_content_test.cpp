@@ -1,3 +1,5 @@
+// The build-time embedding of the content folder: files collected, the generated source, a
+// missing folder, and output rewritten only on change.
 #include <gtest/gtest.h>
 
 #include <chrono>

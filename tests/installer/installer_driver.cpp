@@ -35,8 +35,8 @@
 
 #include "core/config/product_identity.h"
 #include "driver_support.h"
-#include "win/bridge_hosts/installed_package_kind.h"
 #include "win/base/wide_text.h"
+#include "win/bridge_hosts/installed_package_kind.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+// The preview server: the addresses it serves, the shell's answers for the same address, and
+// its program's options.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>

@@ -21,8 +21,7 @@ bool GlobPattern::Token::matches(unsigned char c) const {
 
 Result<GlobPattern> GlobPattern::compile(std::string_view text) {
     const auto fail = [&](std::string_view why) {
-        return Error::message("invalid pattern \"" + std::string(text) +
-                                            "\": " + std::string(why));
+        return Error::message("invalid pattern \"" + std::string(text) + "\": " + std::string(why));
     };
     GlobPattern pattern;
     pattern.text_ = std::string(text);

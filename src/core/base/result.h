@@ -13,6 +13,11 @@
 #include <utility>
 #include <variant>
 
+#ifndef NDEBUG
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 namespace quivo {
 
 class Error {
@@ -49,6 +54,28 @@ class Error {
 
 // "0x" and eight upper-case hex digits: how the shell writes a system code.
 std::string hex_code(std::int32_t code);
+
+namespace result_checks {
+
+// Reading the value of an error, or the error of a value, is a fault of the caller. Debug builds
+// stop there with a message instead of reading the union's other member; release builds carry no
+// check, since this type is on nearly every path of the shell.
+#ifdef NDEBUG
+inline void expect(bool, const char*) {}
+#else
+inline void expect(bool holds, const char* misuse) {
+    if (!holds) [[unlikely]] {
+        std::fputs(misuse, stderr);
+        std::fputc('\n', stderr);
+        std::abort();
+    }
+}
+#endif
+
+inline constexpr const char* kValueOfError = "Result::value() called on an error";
+inline constexpr const char* kErrorOfValue = "Result::error() called on a value";
+
+}  // namespace result_checks
 
 template <class T>
 class [[nodiscard]] Result {
@@ -96,18 +123,33 @@ class [[nodiscard]] Result {
     bool ok() const { return ok_; }
     explicit operator bool() const { return ok(); }
 
-    // Only valid when ok().
-    T& value() & { return value_; }
-    T&& value() && { return std::move(value_); }
-    const T& value() const& { return value_; }
+    // Only valid when ok(); debug builds abort otherwise.
+    T& value() & {
+        result_checks::expect(ok_, result_checks::kValueOfError);
+        return value_;
+    }
+    T&& value() && {
+        result_checks::expect(ok_, result_checks::kValueOfError);
+        return std::move(value_);
+    }
+    const T& value() const& {
+        result_checks::expect(ok_, result_checks::kValueOfError);
+        return value_;
+    }
     const T& operator*() const& { return value(); }
     T& operator*() & { return value(); }
     const T* operator->() const { return std::addressof(value()); }
     T* operator->() { return std::addressof(value()); }
 
-    // Only valid when !ok().
-    const Error& error() const& { return error_; }
-    Error&& error() && { return std::move(error_); }
+    // Only valid when !ok(); debug builds abort otherwise.
+    const Error& error() const& {
+        result_checks::expect(!ok_, result_checks::kErrorOfValue);
+        return error_;
+    }
+    Error&& error() && {
+        result_checks::expect(!ok_, result_checks::kErrorOfValue);
+        return std::move(error_);
+    }
 
   private:
     void destroy() {
@@ -135,12 +177,22 @@ inline Status success() {
 
 // Evaluates `expression` (a Result); on failure returns its error from the calling function, on
 // success yields its value (nothing for a Status). A GNU statement expression, which both GCC and
-// Clang accept; __extension__ keeps -Wpedantic quiet about it.
-#define QUIVO_TRY(expression)                            \
-    __extension__({                                      \
-        auto&& quivo_try_result_ = (expression);         \
-        if (!quivo_try_result_.ok()) [[unlikely]] {      \
-            return std::move(quivo_try_result_).error(); \
-        }                                                \
-        std::move(quivo_try_result_).value();            \
+// Clang accept; __extension__ keeps -Wpedantic quiet about it. The expression must be a
+// temporary: a named Result would be moved from behind its owner's back, so an lvalue is refused
+// at compile time.
+#define QUIVO_TRY(expression) QUIVO_TRY_WITHIN_IMPL(expression, , )
+
+// QUIVO_TRY that puts `context` (anything Error::within takes, evaluated only on failure) in
+// front of the error's text: QUIVO_TRY_WITHIN(open(path), "reading the settings").
+#define QUIVO_TRY_WITHIN(expression, context) QUIVO_TRY_WITHIN_IMPL(expression, .within, (context))
+
+#define QUIVO_TRY_WITHIN_IMPL(expression, within, context)                           \
+    __extension__({                                                                  \
+        static_assert(!std::is_lvalue_reference_v<decltype((expression))>,           \
+                      "QUIVO_TRY takes a temporary Result, not a reference to one"); \
+        auto&& quivo_try_result_ = (expression);                                     \
+        if (!quivo_try_result_.ok()) [[unlikely]] {                                  \
+            return std::move(quivo_try_result_).error() within context;              \
+        }                                                                            \
+        std::move(quivo_try_result_).value();                                        \
     })

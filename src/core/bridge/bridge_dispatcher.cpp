@@ -61,10 +61,8 @@ Result<std::unique_ptr<BridgeDispatcher>> BridgeDispatcher::set_up(
         return Error::message("the page bridge needs its key and the permission table");
     }
     for (const auto& group : groups) {
-        if (Status ready = group->set_up(); !ready) {
-            return ready.error().within("setting up the page bridge's " +
-                                        std::string(group->name()) + " group");
-        }
+        QUIVO_TRY_WITHIN(group->set_up(),
+                         "setting up the page bridge's " + std::string(group->name()) + " group");
     }
     return std::unique_ptr<BridgeDispatcher>(
         new BridgeDispatcher(std::move(settings), std::move(groups)));

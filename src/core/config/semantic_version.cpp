@@ -67,8 +67,7 @@ bool valid_identifiers(std::string_view text, bool numeric_without_leading_zero)
 
 Result<SemanticVersion> SemanticVersion::parse(std::string_view text) {
     const auto fail = [&](std::string_view why) {
-        return Error::message("invalid version \"" + std::string(text) +
-                                                "\": " + std::string(why));
+        return Error::message("invalid version \"" + std::string(text) + "\": " + std::string(why));
     };
     SemanticVersion version;
     std::string_view rest = text;

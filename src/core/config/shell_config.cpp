@@ -1,6 +1,6 @@
 #include "core/config/shell_config.h"
 
-#include "core/base/program_fault.h"
+#include "core/base/must_succeed.h"
 #include "core/config/default_window_icon.h"
 #include "core/config/product_identity.h"
 
@@ -9,11 +9,8 @@ namespace {
 
 // The constants are fixed at build time, so a failure here is a broken build: it stops start-up.
 template <class T>
-T take_or_throw(Result<T> parsed) {
-    if (!parsed) {
-        throw ProgramFault("malformed compiled-in configuration: " + parsed.error().text());
-    }
-    return std::move(parsed).value();
+T compiled_in(Result<T>&& parsed) {
+    return must_succeed(std::move(parsed), "malformed compiled-in configuration");
 }
 
 WindowEntry main_window_entry() {
@@ -40,19 +37,19 @@ ShellContext build_shell_context(const EmbeddedFileTable& files) {
     config.version = std::string(kVersionText);
     config.identifier = std::string(kIdentifier);
     config.windows.push_back(main_window_entry());
-    config.dev_address = take_or_throw(Url::parse(kRemoteAppAddress));
+    config.dev_address = compiled_in(Url::parse(kRemoteAppAddress));
     config.content_folder = std::string(kContentFolder);
     config.bundle.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                            "icons/icon.ico", "icons/icon.png"};
 
     context.package = {.name = config.product_name,
-                       .version = take_or_throw(SemanticVersion::parse(kVersionText)),
+                       .version = compiled_in(SemanticVersion::parse(kVersionText)),
                        .authors = kCompany.data(),
                        .description = kDescription.data(),
                        .package_name = kPackageName.data()};
 
     context.permissions =
-        PermissionTable::with_default_grants(take_or_throw(GlobPattern::compile(kMainWindowLabel)));
+        PermissionTable::with_default_grants(compiled_in(GlobPattern::compile(kMainWindowLabel)));
 
     context.default_window_icon = {.width = kDefaultWindowIconSize,
                                    .height = kDefaultWindowIconSize,

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/url.h"
 #include "core/config/permission_table.h"
 #include "core/config/semantic_version.h"
-#include "core/base/url.h"
 
 namespace quivo {
 

@@ -66,12 +66,9 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     auto hookup = shell_web_view_hookup(context_, *entry, page_bridge_);
     settings.install_hookup = hookup_installer(hookup);
     settings.release_hookup = hookup_releaser(std::move(hookup));
-    auto created =
-        WebView::create(window, settings, {runtime_available_.value_or(false), version_, &loop_});
-    if (!created) {
-        return created.error().within("runtime error");
-    }
-    std::unique_ptr<HostedWebView> web_view = std::move(created).value();
+    std::unique_ptr<HostedWebView> web_view = QUIVO_TRY_WITHIN(
+        WebView::create(window, settings, {runtime_available_.value_or(false), version_, &loop_}),
+        "runtime error");
     web_view->window_listener = std::move(window_events);
     return web_view;
 }
@@ -83,12 +80,8 @@ std::int32_t Application::run() {
         return kFatalExitCode;
     }
     for (;;) {
-        if (loop_.fatal_error()) {
-            report_fatal_error("main", *loop_.fatal_error());
-            return kFatalExitCode;
-        }
-        if (loop_.exit_code()) {
-            return *loop_.exit_code();
+        if (const std::optional<std::int32_t> code = loop_.leave_with()) {
+            return *code;
         }
         MSG message;
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);

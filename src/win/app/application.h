@@ -58,7 +58,7 @@ class Application {
     // The page bridge's answers from the system, over windows_ (only referred to here, used
     // once the loop runs). Declared first so that they go last: the windows and the bridge go
     // before them.
-    ShellBridgeHosts bridge_hosts_{windows_};
+    ShellBridgeHosts bridge_hosts_{windows_, &loop_};
     std::shared_ptr<ShellPageBridge> page_bridge_;
     WindowRegistry windows_;
     // Creates the web view in a shown window.

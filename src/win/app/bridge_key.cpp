@@ -10,9 +10,7 @@ namespace quivo::win {
 
 Result<std::string> draw_bridge_key() {
     std::array<std::uint8_t, kBridgeKeyBytes> bytes{};
-    if (Status drawn = fill_with_system_random(bytes); !drawn) {
-        return drawn.error().within("cannot draw the page bridge key");
-    }
+    QUIVO_TRY_WITHIN(fill_with_system_random(bytes), "cannot draw the page bridge key");
     return *encode_z85(bytes);
 }
 

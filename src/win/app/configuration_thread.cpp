@@ -32,7 +32,7 @@ Status run_on_thread_with_stack(std::size_t stack_bytes, std::function<void()> w
 
 Result<ShellContext> build_context_on_configuration_thread() {
     std::optional<ShellContext> built;
-    Status ran = run_on_thread_with_stack(kConfigurationStackBytes, [&built] {
+    const auto build = [&built] {
         try {
             built.emplace(build_shell_context(embedded_content()));
         } catch (const std::exception& failure) {
@@ -44,10 +44,9 @@ Result<ShellContext> build_context_on_configuration_thread() {
             write_standard_error_line("quivo: building the configuration failed during creation");
             ExitProcess(kFatalExitCode);
         }
-    });
-    if (!ran) {
-        return ran.error().within("unable to create thread with 8MiB stack");
-    }
+    };
+    QUIVO_TRY_WITHIN(run_on_thread_with_stack(kConfigurationStackBytes, build),
+                     "unable to create thread with 8MiB stack");
     return std::move(*built);
 }
 

@@ -1,6 +1,6 @@
 #include "win/app/message_window.h"
 
-#include <exception>
+#include "win/base/window_procedure.h"
 
 namespace quivo::win {
 
@@ -13,18 +13,17 @@ Result<std::unique_ptr<MessageWindow>> MessageWindow::create(LoopControl& contro
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = &MessageWindow::procedure;
+    window_class.lpfnWndProc = &WindowProcedure::of_class<&MessageWindow::on_message>;
     window_class.hInstance = instance;
     window_class.lpszClassName = kClassName;
     RegisterClassExW(&window_class);  // a second registration fails harmlessly
 
     std::unique_ptr<MessageWindow> created(new MessageWindow(control));
     created->window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                       instance, nullptr);
+                                       instance, created.get());
     if (created->window_ == nullptr) {
         return last_win32_error().within("failed to create the message window");
     }
-    SetWindowLongPtrW(created->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created.get()));
     return created;
 }
 
@@ -44,22 +43,13 @@ bool MessageWindow::post(std::function<void()> task) const {
     return true;
 }
 
-LRESULT CALLBACK MessageWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT MessageWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message != kRunTask) {
         return DefWindowProcW(window, message, wparam, lparam);
     }
-    std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lparam));
-    auto* self = reinterpret_cast<MessageWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return 0;
-    }
-    try {
-        (*task)();
-    } catch (const std::exception& failure) {
-        self->control_.raise_fatal({std::string("posted task failed: ") + failure.what()});
-    } catch (...) {
-        self->control_.raise_fatal({"posted task failed"});
-    }
+    const std::unique_ptr<std::function<void()>> task(
+        reinterpret_cast<std::function<void()>*>(lparam));
+    (*task)();
     return 0;
 }
 

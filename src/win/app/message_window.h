@@ -28,7 +28,10 @@ class MessageWindow {
 
   private:
     explicit MessageWindow(LoopControl& control) : control_(control) {}
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    friend struct WindowProcedure;
+    static constexpr const char* kMessageFailure = "posted task failed";
+    LRESULT on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LoopControl* loop_for_failures() const { return &control_; }
 
     LoopControl& control_;
     HWND window_ = nullptr;

@@ -6,17 +6,19 @@
 
 #include "win/bridge_hosts/app_queries.h"
 #include "win/bridge_hosts/system_folders.h"
-#include "win/hookup/shell_page_bridge.h"
 #include "win/bridge_hosts/web_view_queries.h"
 #include "win/bridge_hosts/window_queries.h"
+#include "win/hookup/shell_page_bridge.h"
 #include "win/window/window_registry.h"
 
 namespace quivo::win {
 
 class ShellBridgeHosts {
   public:
-    explicit ShellBridgeHosts(const WindowRegistry& windows)
+    // Failures inside the menus' window messages go to `loop`.
+    explicit ShellBridgeHosts(const WindowRegistry& windows, LoopControl* loop = nullptr)
         : windows_(windows),
+          loop_(loop),
           window_queries_(windows),
           web_view_queries_(windows),
           app_queries_(windows) {}
@@ -24,15 +26,20 @@ class ShellBridgeHosts {
     ShellBridgeHosts& operator=(const ShellBridgeHosts&) = delete;
 
     BridgeGroupHosts groups() {
-        return {window_queries_, web_view_queries_, app_queries_, system_folders_,
+        return {window_queries_,
+                web_view_queries_,
+                app_queries_,
+                system_folders_,
                 [&windows = windows_](std::string_view label) -> HWND {
                     const MainWindow* window = windows.find(std::string(label));
                     return window == nullptr ? nullptr : window->handle();
-                }};
+                },
+                loop_};
     }
 
   private:
     const WindowRegistry& windows_;
+    LoopControl* loop_;
     WindowQueries window_queries_;
     WebViewQueries web_view_queries_;
     AppQueries app_queries_;

@@ -44,4 +44,18 @@ class ComHandler final : public ComObject<Interface> {
     Body body_;
 };
 
+template <class Invoke>
+struct HandlerOf;
+template <class Interface, class... Args>
+struct HandlerOf<HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> {
+    using Type = ComHandler<Interface, Args...>;
+};
+
+// A new handler of `Interface` whose Invoke runs `body`, its arguments those of the interface's
+// Invoke; null when memory runs out.
+template <class Interface, class Body>
+Microsoft::WRL::ComPtr<Interface> make_handler(Body&& body) {
+    return HandlerOf<decltype(&Interface::Invoke)>::Type::create(std::forward<Body>(body));
+}
+
 }  // namespace quivo::win

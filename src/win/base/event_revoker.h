@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "win/base/com_handler.h"
 #include "win/base/system_error.h"
 
 namespace quivo::win {
@@ -97,12 +98,13 @@ class EventRevokers {
 
     // Registers `handler` with `add_method` on `source` and keeps the registration for
     // `remove_method`. A registration that cannot be kept is removed again at once, and the
-    // error returned.
+    // error returned. Never throws (memory running out for the error's text ends the run), so a
+    // caller holding the handler needs no clean-up path for it.
     template <class Source, class Owner, class Handler>
     Status add(Source& source,
                HRESULT (STDMETHODCALLTYPE Owner::*add_method)(Handler*, EventRegistrationToken*),
                HRESULT (STDMETHODCALLTYPE Owner::*remove_method)(EventRegistrationToken),
-               Handler* handler) {
+               Handler* handler) noexcept {
         if (handler == nullptr) {
             return hresult_error(E_POINTER);
         }
@@ -118,6 +120,21 @@ class EventRevokers {
         }
         revokers_.emplace_back(&source, remove_method, token);  // room was reserved: cannot throw
         return success();
+    }
+
+    // Registers a new handler that runs `body` (called with the handler's Invoke arguments):
+    // one line per event.
+    template <class Source, class Owner, class Handler, class Body>
+    Status on(Source& source,
+              HRESULT (STDMETHODCALLTYPE Owner::*add_method)(Handler*, EventRegistrationToken*),
+              HRESULT (STDMETHODCALLTYPE Owner::*remove_method)(EventRegistrationToken),
+              Body&& body) {
+        const Microsoft::WRL::ComPtr<Handler> handler =
+            make_handler<Handler>(std::forward<Body>(body));
+        if (!handler) {
+            return hresult_error(E_OUTOFMEMORY);
+        }
+        return add(source, add_method, remove_method, handler.Get());
     }
 
     // Removes every registration, newest first.

@@ -8,9 +8,7 @@ Result<std::wstring> known_folder_path(REFKNOWNFOLDERID id, DWORD flags) {
     PWSTR path = nullptr;
     const HRESULT found = SHGetKnownFolderPath(id, flags, nullptr, &path);
     const RuntimeText owned(path);  // the caller's, also when the call fails
-    if (FAILED(found)) {
-        return hresult_error(found);
-    }
+    QUIVO_TRY(check_hresult(found));
     return owned ? std::wstring(owned.get()) : std::wstring();
 }
 

@@ -27,6 +27,10 @@ class LoopControl {
     }
     const std::optional<FatalError>& fatal_error() const { return fatal_; }
 
+    // Asked after every message: the code to leave the loop with, a fatal error reported first
+    // (as kFatalExitCode), or nothing while the loop goes on.
+    std::optional<std::int32_t> leave_with() const;
+
   private:
     std::optional<std::int32_t> exit_code_;
     std::optional<FatalError> fatal_;

@@ -28,9 +28,7 @@ Result<std::string> read_runtime_text(Getter&& get) {
     LPWSTR text = nullptr;
     const HRESULT got = std::forward<Getter>(get)(&text);
     const RuntimeText owned(text);
-    if (FAILED(got)) {
-        return hresult_error(got);
-    }
+    QUIVO_TRY(check_hresult(got));
     if (!owned) {
         return std::string();
     }

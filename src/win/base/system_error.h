@@ -26,12 +26,29 @@ Error last_win32_error();
 // a generic text naming the code when the system has none.
 std::string system_message_text(HRESULT code);
 
-// Turns a failed HRESULT into an error, a successful one into success.
-inline Status check_hresult(HRESULT code) {
-    if (FAILED(code)) {
-        return hresult_error(code);
+// An HRESULT checked: QUIVO_TRY(check_hresult(call())) passes a failure up as its error, and a
+// function returning Status may return it. The error is made only on the failure path, so a
+// check costs what the test by hand would.
+class [[nodiscard]] CheckedHresult {
+  public:
+    explicit CheckedHresult(HRESULT code) : code_(code) {}
+    bool ok() const { return SUCCEEDED(code_); }
+    explicit operator bool() const { return ok(); }
+    Error error() const { return hresult_error(code_); }
+    void value() const {}
+    operator Status() const {
+        if (!ok()) {
+            return error();
+        }
+        return success();
     }
-    return success();
+
+  private:
+    HRESULT code_;
+};
+
+inline CheckedHresult check_hresult(HRESULT code) {
+    return CheckedHresult(code);
 }
 
 }  // namespace quivo::win

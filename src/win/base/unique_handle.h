@@ -1,6 +1,6 @@
-// Owning wrappers for the small Win32 handles the shell holds (kernel objects, icons, registry
-// keys, menus, bitmaps): closed exactly once (null means none), movable, never copied. COM objects
-// use ComPtr instead.
+// Owning wrappers for the small Win32 handles the shell holds (kernel objects, files, icons,
+// registry keys, menus, bitmaps): closed exactly once, movable, never copied. Each kind says which
+// value means none: null for most, INVALID_HANDLE_VALUE for files. COM objects use ComPtr instead.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +9,18 @@
 
 namespace quivo::win {
 
-template <class Handle, auto close>
+// The empty value of most handle kinds.
+template <class Handle>
+struct NullHandle {
+    static Handle value() { return Handle{}; }
+};
+
+// The empty value of a file handle, which CreateFileW returns on failure.
+struct InvalidFileHandle {
+    static HANDLE value() { return INVALID_HANDLE_VALUE; }
+};
+
+template <class Handle, auto close, class Empty = NullHandle<Handle>>
 class UniqueHandle {
   public:
     UniqueHandle() = default;
@@ -34,11 +45,12 @@ class UniqueHandle {
     }
 
   private:
-    static constexpr Handle invalid() { return Handle{}; }
+    static Handle invalid() { return Empty::value(); }
     Handle handle_ = invalid();
 };
 
 using UniqueKernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
+using UniqueFile = UniqueHandle<HANDLE, &CloseHandle, InvalidFileHandle>;
 using UniqueIcon = UniqueHandle<HICON, &DestroyIcon>;
 using UniqueRegistryKey = UniqueHandle<HKEY, &RegCloseKey>;
 using UniqueBrush = UniqueHandle<HBRUSH, &DeleteObject>;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "win/base/executable_folder.h"
+#include "win/base/unique_handle.h"
 #include "win/base/wide_text.h"
 
 namespace quivo::win {
@@ -14,17 +15,15 @@ namespace {
 
 // The marker's content, or nothing when there is no readable file of at most the marker limit.
 std::optional<std::string> read_marker(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         return std::nullopt;
     }
     std::string content(kPackageKindMarkerLimit + 1, '\0');
     DWORD read = 0;
-    const BOOL ok =
-        ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &read, nullptr);
-    CloseHandle(file);
-    if (!ok) {
+    if (!ReadFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &read, nullptr)) {
         return std::nullopt;
     }
     content.resize(read);

@@ -8,6 +8,7 @@
 #include "win/base/registered_message.h"
 #include "win/base/system_error.h"
 #include "win/base/wide_text.h"
+#include "win/base/window_procedure.h"
 #include "win/window/key_messages.h"
 #include "win/window/window_scale.h"
 
@@ -79,8 +80,9 @@ Result<NativeMenus::Watched*> NativeMenus::watch(std::string_view window_label, 
     }
     auto found = windows_.find(window);
     if (found == windows_.end()) {
-        auto subclass = WindowSubclass::install(window, &NativeMenus::procedure, kSubclassId,
-                                                reinterpret_cast<DWORD_PTR>(this));
+        auto subclass =
+            WindowSubclass::install(window, &WindowProcedure::of_subclass<&NativeMenus::on_message>,
+                                    kSubclassId, reinterpret_cast<DWORD_PTR>(this));
         if (!subclass) {
             return Error::message("the window's menu messages cannot be watched");
         }
@@ -361,33 +363,31 @@ void NativeMenus::rebuild_bar(HWND window, UINT dpi) {
     DrawMenuBar(window);
 }
 
-LRESULT CALLBACK NativeMenus::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                        UINT_PTR, DWORD_PTR data) {
-    auto* self = reinterpret_cast<NativeMenus*>(data);
+LRESULT NativeMenus::on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_COMMAND && HIWORD(wparam) == 0 && lparam == 0) {
-        const auto found = self->commands_.find(LOWORD(wparam));
-        if (found != self->commands_.end()) {
+        const auto found = commands_.find(LOWORD(wparam));
+        if (found != commands_.end()) {
             if (auto item = found->second.lock()) {
-                self->picked(window, item, false);
+                picked(window, item, false);
             }
             return 0;
         }
     } else if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) &&
-               self->key_pressed(window, wparam, lparam, false)) {
+               key_pressed(window, wparam, lparam, false)) {
         return 0;
     } else if (message == accelerator_key_message() && message != 0) {
-        return self->key_pressed(window, wparam, lparam, true) ? 1 : 0;
+        return key_pressed(window, wparam, lparam, true) ? 1 : 0;
     } else if (message == WM_DPICHANGED) {
         // The window takes its new size first; the bar's icons are then made for the new scale.
         const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
-        self->rebuild_bar(window, LOWORD(wparam));
+        rebuild_bar(window, LOWORD(wparam));
         return result;
     } else if (message == popup_message() && popup_message() != 0) {
-        self->run_popup(window);
+        run_popup(window);
         return 0;
     } else if (message == WM_NCDESTROY) {
         const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
-        self->forget(window);
+        forget(window);
         return result;
     }
     return DefSubclassProc(window, message, wparam, lparam);

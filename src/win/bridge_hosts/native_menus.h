@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/bridge/groups/menu_group.h"
+#include "win/base/loop_control.h"
 #include "win/base/unique_handle.h"
 #include "win/base/window_subclass.h"
 
@@ -29,8 +30,11 @@ class NativeMenus final : public MenuHost {
     // The labels of the application's windows.
     using WindowLister = std::function<std::vector<std::string>()>;
 
-    NativeMenus(WindowFinder find_window, WindowLister list_windows)
-        : find_window_(std::move(find_window)), list_windows_(std::move(list_windows)) {}
+    // A failure inside a window's message is a fatal error of `loop`.
+    NativeMenus(WindowFinder find_window, WindowLister list_windows, LoopControl* loop)
+        : find_window_(std::move(find_window)),
+          list_windows_(std::move(list_windows)),
+          loop_(loop) {}
     ~NativeMenus() override;
     NativeMenus(const NativeMenus&) = delete;
     NativeMenus& operator=(const NativeMenus&) = delete;
@@ -83,11 +87,13 @@ class NativeMenus final : public MenuHost {
     bool key_pressed(HWND window, WPARAM virtual_key, LPARAM lparam, bool in_web_view);
     void rebuild_bar(HWND window, UINT dpi);
     void forget(HWND window);
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                      UINT_PTR id, DWORD_PTR data);
+    friend struct WindowProcedure;
+    LRESULT on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LoopControl* loop_for_failures() const { return loop_; }
 
     WindowFinder find_window_;
     WindowLister list_windows_;
+    LoopControl* loop_;
     PickHandler pick_;
     std::map<HWND, Watched> windows_;
     std::map<UINT, std::weak_ptr<MenuNode>> commands_;

@@ -22,11 +22,8 @@ Result<std::string> folder_text(std::wstring path) {
 }
 
 Result<std::string> known_folder(REFKNOWNFOLDERID id, const char* name) {
-    auto path = known_folder_path(id, KF_FLAG_DONT_VERIFY);
-    if (!path) {
-        return path.error().within(std::string("the system gives no ") + name + " folder");
-    }
-    return folder_text(std::move(path).value());
+    return folder_text(QUIVO_TRY_WITHIN(known_folder_path(id, KF_FLAG_DONT_VERIFY),
+                                        std::string("the system gives no ") + name + " folder"));
 }
 
 // A path from a function that fills a buffer and returns its length, or the size it needs.
@@ -77,12 +74,9 @@ Result<std::string> SystemFolders::system_folder(SystemFolder folder) {
         case SystemFolder::temp: {
             // The system's rule for the temporary folder (TMP, TEMP, USERPROFILE, the Windows
             // folder), not a variable read by the shell.
-            auto path =
-                filled_path([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
-            if (!path) {
-                return path.error().within("the system gives no temporary folder");
-            }
-            return folder_text(std::move(path).value());
+            return folder_text(QUIVO_TRY_WITHIN(
+                filled_path([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); }),
+                "the system gives no temporary folder"));
         }
         case SystemFolder::executable:
             return executable_folder_text();
@@ -91,12 +85,9 @@ Result<std::string> SystemFolders::system_folder(SystemFolder folder) {
 }
 
 Result<std::string> SystemFolders::current_folder() {
-    auto path =
-        filled_path([](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); });
-    if (!path) {
-        return path.error().within("the system gives no current folder");
-    }
-    return folder_text(std::move(path).value());
+    return folder_text(QUIVO_TRY_WITHIN(
+        filled_path([](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); }),
+        "the system gives no current folder"));
 }
 
 }  // namespace quivo::win

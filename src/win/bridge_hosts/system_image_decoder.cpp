@@ -25,11 +25,10 @@ Error decoding_error(HRESULT code) {
 
 Result<IWICImagingFactory*> SystemImageDecoder::factory() {
     if (!factory_) {
-        const HRESULT made = CoCreateInstance(CLSID_WICImagingFactory, nullptr,
-                                              CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory_));
-        if (FAILED(made)) {
-            return hresult_error(made).within("the system's imaging component is not available");
-        }
+        QUIVO_TRY_WITHIN(
+            check_hresult(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_PPV_ARGS(&factory_))),
+            "the system's imaging component is not available");
     }
     return factory_.Get();
 }

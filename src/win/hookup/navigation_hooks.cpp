@@ -28,26 +28,16 @@ HRESULT decide_new_window(ICoreWebView2NewWindowRequestedEventArgs& args) {
 Status install_navigation_hooks(ICoreWebView2& web_view,
                                 std::shared_ptr<const NavigationDecision> decision,
                                 EventRevokers& registrations) {
-    auto starting = ComHandler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
-                               ICoreWebView2NavigationStartingEventArgs*>::
-        create([decision](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+    QUIVO_TRY(registrations.on(
+        web_view, &ICoreWebView2::add_NavigationStarting, &ICoreWebView2::remove_NavigationStarting,
+        [decision](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
             return args ? decide_navigation(*decision, *args) : E_INVALIDARG;
-        });
-    auto new_window = ComHandler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
-                                 ICoreWebView2NewWindowRequestedEventArgs*>::
-        create([](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-            return args ? decide_new_window(*args) : E_INVALIDARG;
-        });
-    if (!starting || !new_window) {
-        return hresult_error(E_OUTOFMEMORY);
-    }
-    if (Status added = registrations.add(web_view, &ICoreWebView2::add_NavigationStarting,
-                                         &ICoreWebView2::remove_NavigationStarting, starting.Get());
-        !added) {
-        return added;
-    }
-    return registrations.add(web_view, &ICoreWebView2::add_NewWindowRequested,
-                             &ICoreWebView2::remove_NewWindowRequested, new_window.Get());
+        }));
+    return registrations.on(web_view, &ICoreWebView2::add_NewWindowRequested,
+                            &ICoreWebView2::remove_NewWindowRequested,
+                            [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                                return args ? decide_new_window(*args) : E_INVALIDARG;
+                            });
 }
 
 }  // namespace quivo::win

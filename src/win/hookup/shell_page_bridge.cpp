@@ -29,7 +29,7 @@ Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellCont
          std::make_unique<SystemImageDecoder>(),
          std::make_unique<NativeMenus>(
              std::move(hosts.find_window),
-             [&windows = hosts.windows] { return windows.window_labels(); })},
+             [&windows = hosts.windows] { return windows.window_labels(); }, hosts.loop)},
         [self](DocumentId document, const std::string& script) {
             self->run_in_document(document, script);
         });
@@ -67,9 +67,9 @@ Status ShellPageBridge::attach(ICoreWebView2& web_view,
     top_level_address_.clear();
     held_.set_environment(std::move(environment));
     const std::weak_ptr<ShellPageBridge> weak = weak_from_this();
-    auto starting = ComHandler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
-                               ICoreWebView2NavigationStartingEventArgs*>::
-        create([weak](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+    QUIVO_TRY(registrations.on(
+        web_view, &ICoreWebView2::add_NavigationStarting, &ICoreWebView2::remove_NavigationStarting,
+        [weak](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
             auto self = weak.lock();
             if (!self || args == nullptr) {
                 return S_OK;
@@ -83,46 +83,35 @@ Status ShellPageBridge::attach(ICoreWebView2& web_view,
             auto address = read_runtime_text([&](LPWSTR* text) { return args->get_Uri(text); });
             self->navigation_started(address ? address.value() : std::string());
             return S_OK;
-        });
-    auto loading = ComHandler<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
-                              ICoreWebView2ContentLoadingEventArgs*>::
-        create([weak](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
-            if (auto self = weak.lock()) {
-                self->document_committed();
-            }
-            return S_OK;
-        });
-    auto completed = ComHandler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*,
-                                ICoreWebView2NavigationCompletedEventArgs*>::
-        create([weak](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
-            if (auto self = weak.lock()) {
-                self->navigation_completed();
-            }
-            return S_OK;
-        });
-    auto failed = ComHandler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
-                             ICoreWebView2ProcessFailedEventArgs*>::
-        create([weak](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-            COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-            if (args == nullptr || FAILED(args->get_ProcessFailedKind(&kind))) {
-                return S_OK;
-            }
-            if (auto self = weak.lock()) {
-                self->process_failed(process_failure_kind(kind));
-            }
-            return S_OK;
-        });
-    if (!starting || !loading || !completed || !failed) {
-        return hresult_error(E_OUTOFMEMORY);
-    }
-    QUIVO_TRY(registrations.add(web_view, &ICoreWebView2::add_NavigationStarting,
-                                &ICoreWebView2::remove_NavigationStarting, starting.Get()));
-    QUIVO_TRY(registrations.add(web_view, &ICoreWebView2::add_ContentLoading,
-                                &ICoreWebView2::remove_ContentLoading, loading.Get()));
-    QUIVO_TRY(registrations.add(web_view, &ICoreWebView2::add_NavigationCompleted,
-                                &ICoreWebView2::remove_NavigationCompleted, completed.Get()));
-    return registrations.add(web_view, &ICoreWebView2::add_ProcessFailed,
-                             &ICoreWebView2::remove_ProcessFailed, failed.Get());
+        }));
+    QUIVO_TRY(registrations.on(web_view, &ICoreWebView2::add_ContentLoading,
+                               &ICoreWebView2::remove_ContentLoading,
+                               [weak](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+                                   if (auto self = weak.lock()) {
+                                       self->document_committed();
+                                   }
+                                   return S_OK;
+                               }));
+    QUIVO_TRY(registrations.on(web_view, &ICoreWebView2::add_NavigationCompleted,
+                               &ICoreWebView2::remove_NavigationCompleted,
+                               [weak](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+                                   if (auto self = weak.lock()) {
+                                       self->navigation_completed();
+                                   }
+                                   return S_OK;
+                               }));
+    return registrations.on(web_view, &ICoreWebView2::add_ProcessFailed,
+                            &ICoreWebView2::remove_ProcessFailed,
+                            [weak](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                                COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+                                if (args == nullptr || FAILED(args->get_ProcessFailedKind(&kind))) {
+                                    return S_OK;
+                                }
+                                if (auto self = weak.lock()) {
+                                    self->process_failed(process_failure_kind(kind));
+                                }
+                                return S_OK;
+                            });
 }
 
 void ShellPageBridge::detach() {

@@ -46,6 +46,7 @@ struct BridgeGroupHosts {
     AppHost& app;
     PathHost& paths;
     NativeMenus::WindowFinder find_window;
+    LoopControl* loop = nullptr;  // where failures inside the menus' window messages go
 };
 
 class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {

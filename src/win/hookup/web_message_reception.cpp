@@ -26,9 +26,7 @@ Result<std::optional<PostedMessage>> read_posted_message(
         got = args.get_WebMessageAsJson(&text);
     }
     const RuntimeText owned(text);
-    if (FAILED(got)) {
-        return hresult_error(got);
-    }
+    QUIVO_TRY(check_hresult(got));
     const std::wstring_view wide = owned ? std::wstring_view(owned.get()) : std::wstring_view();
     if (handler.accepts_head) {
         // Only the head is converted; a pair cut in two at its end is left out of it.
@@ -54,9 +52,9 @@ Status install_web_message_reception(ICoreWebView2& web_view,
     if (!handler || !handler->handle) {
         return hresult_error(E_POINTER);
     }
-    auto received = ComHandler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
-                               ICoreWebView2WebMessageReceivedEventArgs*>::
-        create([handler](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+    return registrations.on(
+        web_view, &ICoreWebView2::add_WebMessageReceived, &ICoreWebView2::remove_WebMessageReceived,
+        [handler](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
             if (args == nullptr) {
                 return E_INVALIDARG;
             }
@@ -66,11 +64,6 @@ Status install_web_message_reception(ICoreWebView2& web_view,
             }
             return S_OK;
         });
-    if (!received) {
-        return hresult_error(E_OUTOFMEMORY);
-    }
-    return registrations.add(web_view, &ICoreWebView2::add_WebMessageReceived,
-                             &ICoreWebView2::remove_WebMessageReceived, received.Get());
 }
 
 }  // namespace quivo::win

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "win/base/com_handler.h"
+#include "win/base/offered_interface.h"
 #include "win/base/runtime_text.h"
 #include "win/base/wide_text.h"
 
@@ -19,40 +20,30 @@ namespace {
 
 Result<HeaderList> read_headers(ICoreWebView2WebResourceRequest& request) {
     ComPtr<ICoreWebView2HttpRequestHeaders> headers;
-    if (const HRESULT got = request.get_Headers(&headers); FAILED(got)) {
-        return hresult_error(got);
-    }
+    QUIVO_TRY(check_hresult(request.get_Headers(&headers)));
     HeaderList list;
     if (!headers) {
         return list;
     }
     ComPtr<ICoreWebView2HttpHeadersCollectionIterator> iterator;
-    if (const HRESULT got = headers->GetIterator(&iterator); FAILED(got)) {
-        return hresult_error(got);
-    }
+    QUIVO_TRY(check_hresult(headers->GetIterator(&iterator)));
     if (!iterator) {
         return list;
     }
     BOOL has_current = FALSE;
-    if (const HRESULT got = iterator->get_HasCurrentHeader(&has_current); FAILED(got)) {
-        return hresult_error(got);
-    }
+    QUIVO_TRY(check_hresult(iterator->get_HasCurrentHeader(&has_current)));
     while (has_current) {
         LPWSTR name = nullptr;
         LPWSTR value = nullptr;
         const HRESULT got = iterator->GetCurrentHeader(&name, &value);
         const RuntimeText owned_name(name);
         const RuntimeText owned_value(value);
-        if (FAILED(got)) {
-            return hresult_error(got);
-        }
+        QUIVO_TRY(check_hresult(got));
         std::string header_name = owned_name ? QUIVO_TRY(to_utf8(owned_name.get())) : std::string();
         std::string header_value =
             owned_value ? QUIVO_TRY(to_utf8(owned_value.get())) : std::string();
         list.emplace_back(std::move(header_name), std::move(header_value));
-        if (const HRESULT moved = iterator->MoveNext(&has_current); FAILED(moved)) {
-            return hresult_error(moved);
-        }
+        QUIVO_TRY(check_hresult(iterator->MoveNext(&has_current)));
     }
     return list;
 }
@@ -70,9 +61,7 @@ Result<std::optional<std::vector<std::uint8_t>>> read_body(ICoreWebView2WebResou
                                                            std::uint64_t limit,
                                                            PastLimit past = PastLimit::refuse) {
     ComPtr<IStream> content;
-    if (const HRESULT got = request.get_Content(&content); FAILED(got)) {
-        return hresult_error(got);
-    }
+    QUIVO_TRY(check_hresult(request.get_Content(&content)));
     std::vector<std::uint8_t> body;
     if (!content) {
         return std::optional(std::move(body));
@@ -91,9 +80,7 @@ Result<std::optional<std::vector<std::uint8_t>>> read_body(ICoreWebView2WebResou
             static_cast<ULONG>(std::min<std::uint64_t>(sizeof chunk, limit - body.size() + 1));
         ULONG read = 0;
         const HRESULT got = content->Read(chunk, wanted, &read);
-        if (FAILED(got)) {
-            return hresult_error(got);
-        }
+        QUIVO_TRY(check_hresult(got));
         if (read > wanted) {
             return std::optional<std::vector<std::uint8_t>>();
         }
@@ -227,11 +214,8 @@ Result<ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
     const std::wstring reason = QUIVO_TRY(to_wide(answer.reason));
     const std::wstring header_block = QUIVO_TRY(to_wide(answer.header_block));
     ComPtr<ICoreWebView2WebResourceResponse> response;
-    const HRESULT created = environment.CreateWebResourceResponse(
-        content.Get(), answer.status, reason.c_str(), header_block.c_str(), &response);
-    if (FAILED(created)) {
-        return hresult_error(created);
-    }
+    QUIVO_TRY(check_hresult(environment.CreateWebResourceResponse(
+        content.Get(), answer.status, reason.c_str(), header_block.c_str(), &response)));
     if (!response) {
         return hresult_error(E_POINTER);
     }
@@ -278,38 +262,28 @@ Status intercept_web_resource_requests(ICoreWebView2& web_view,
                                        std::shared_ptr<const SchemeRouter> schemes,
                                        EventRevokers& registrations, WithheldRequestKeeper keep) {
     // Older runtimes lack the variant with request sources; their filters see documents only.
-    ComPtr<ICoreWebView2_22> with_source_kinds;
-    if (FAILED(ComPtr<ICoreWebView2>(&web_view).As(&with_source_kinds))) {
-        with_source_kinds.Reset();
-    }
+    const ComPtr<ICoreWebView2_22> with_source_kinds = offered<ICoreWebView2_22>(&web_view);
     for (const std::string& pattern : schemes->filter_patterns()) {
         const std::wstring wide_pattern = QUIVO_TRY(to_wide(pattern));
-        const HRESULT added =
+        QUIVO_TRY(check_hresult(
             with_source_kinds
                 ? with_source_kinds->AddWebResourceRequestedFilterWithRequestSourceKinds(
                       wide_pattern.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
                       COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL)
                 : web_view.AddWebResourceRequestedFilter(wide_pattern.c_str(),
-                                                         COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-        if (FAILED(added)) {
-            return hresult_error(added);
-        }
+                                                         COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL)));
     }
 
-    auto handler = ComHandler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
-                              ICoreWebView2WebResourceRequestedEventArgs*>::
-        create([schemes, environment, keep](ICoreWebView2*,
-                                            ICoreWebView2WebResourceRequestedEventArgs* args) {
-            if (args == nullptr) {
-                return E_INVALIDARG;
-            }
-            return answer_web_resource_request(*schemes, *environment.Get(), *args, keep);
-        });
-    if (!handler) {
-        return hresult_error(E_OUTOFMEMORY);
-    }
-    return registrations.add(web_view, &ICoreWebView2::add_WebResourceRequested,
-                             &ICoreWebView2::remove_WebResourceRequested, handler.Get());
+    return registrations.on(web_view, &ICoreWebView2::add_WebResourceRequested,
+                            &ICoreWebView2::remove_WebResourceRequested,
+                            [schemes, environment, keep](
+                                ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                                if (args == nullptr) {
+                                    return E_INVALIDARG;
+                                }
+                                return answer_web_resource_request(*schemes, *environment.Get(),
+                                                                   *args, keep);
+                            });
 }
 
 }  // namespace quivo::win

@@ -39,19 +39,15 @@ Status add_document_scripts(ICoreWebView2& web_view, const std::vector<std::stri
             return hresult_error(E_OUTOFMEMORY);
         }
         const std::wstring wide_script = QUIVO_TRY(to_wide(script));
-        if (const HRESULT added =
-                web_view.AddScriptToExecuteOnDocumentCreated(wide_script.c_str(), confirmed.Get());
-            FAILED(added)) {
-            return hresult_error(added).within("cannot add the page bridge's scripts");
-        }
+        QUIVO_TRY_WITHIN(check_hresult(web_view.AddScriptToExecuteOnDocumentCreated(
+                             wide_script.c_str(), confirmed.Get())),
+                         "cannot add the page bridge's scripts");
     }
     if (expected == 0) {
         return success();
     }
     QUIVO_TRY(dispatch_messages_until(progress->done));
-    if (FAILED(progress->failure)) {
-        return hresult_error(progress->failure).within("cannot add the page bridge's scripts");
-    }
+    QUIVO_TRY_WITHIN(check_hresult(progress->failure), "cannot add the page bridge's scripts");
     return success();
 }
 

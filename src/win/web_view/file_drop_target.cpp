@@ -1,5 +1,7 @@
 #include "win/web_view/file_drop_target.h"
 
+#include "win/base/window_procedure.h"
+
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -203,13 +205,14 @@ HRESULT STDMETHODCALLTYPE FileDropTarget::Drop(IDataObject* data, DWORD key_stat
     return S_OK;
 }
 
-FileDropRegistration::FileDropRegistration(HWND host, FileDragHandler handler)
+FileDropRegistration::FileDropRegistration(HWND host, FileDragHandler handler, LoopControl* loop)
     // OLE drag and drop needs OLE on this thread, not only COM. Without it no target can be
     // registered, and the web view tells the runtime to refuse external drops instead.
-    : ole_(ComApartment::Kind::ole), host_(host), handler_(std::move(handler)) {
+    : ole_(ComApartment::Kind::ole), host_(host), handler_(std::move(handler)), loop_(loop) {
     rescan();
-    if (auto subclass = WindowSubclass::install(host_, &FileDropRegistration::host_procedure,
-                                                kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+    if (auto subclass = WindowSubclass::install(
+            host_, &WindowProcedure::of_subclass<&FileDropRegistration::on_host_message>,
+            kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
         subclass_ = std::move(subclass).value();
     }
     ThreadRegistrations& registrations = registrations_of_this_thread();
@@ -248,12 +251,11 @@ FileDropRegistration::~FileDropRegistration() {
     }
 }
 
-LRESULT CALLBACK FileDropRegistration::host_procedure(HWND window, UINT message, WPARAM wparam,
-                                                      LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+LRESULT FileDropRegistration::on_host_message(HWND window, UINT message, WPARAM wparam,
+                                              LPARAM lparam) {
     if (message == kLookAgainMessage) {
-        auto* registration = reinterpret_cast<FileDropRegistration*>(data);
-        registration->look_again_posted_ = false;
-        registration->rescan();
+        look_again_posted_ = false;
+        rescan();
         return 0;
     }
     return DefSubclassProc(window, message, wparam, lparam);

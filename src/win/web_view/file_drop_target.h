@@ -18,6 +18,7 @@
 
 #include "win/base/com_apartment.h"
 #include "win/base/com_object.h"
+#include "win/base/loop_control.h"
 #include "win/base/window_subclass.h"
 #include "win/web_view/web_view_settings.h"
 
@@ -61,6 +62,7 @@ class FileDropTarget final : public ComObject<IDropTarget> {
 
     HWND host_;
     FileDragHandler handler_;
+    LoopControl* loop_;
     Microsoft::WRL::ComPtr<IDropTarget> runtime_target_;
     Owner owner_ = Owner::nobody;
     // The files of the shell's drag in progress, read when it entered; none when unreadable.
@@ -76,7 +78,8 @@ class FileDropTarget final : public ComObject<IDropTarget> {
 // still exists.
 class FileDropRegistration {
   public:
-    FileDropRegistration(HWND host, FileDragHandler handler);
+    // A handler that throws is a fatal error of `loop` (reported at once without one).
+    FileDropRegistration(HWND host, FileDragHandler handler, LoopControl* loop = nullptr);
     ~FileDropRegistration();
     FileDropRegistration(const FileDropRegistration&) = delete;
     FileDropRegistration& operator=(const FileDropRegistration&) = delete;
@@ -99,8 +102,9 @@ class FileDropRegistration {
         HHOOK creation_hook = nullptr;
     };
     static ThreadRegistrations& registrations_of_this_thread();
-    static LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                           UINT_PTR id, DWORD_PTR data);
+    friend struct WindowProcedure;
+    LRESULT on_host_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LoopControl* loop_for_failures() const { return loop_; }
     static LRESULT CALLBACK creation_hook(int code, WPARAM wparam, LPARAM lparam);
     void wrap(HWND window) noexcept;
 
@@ -108,6 +112,7 @@ class FileDropRegistration {
     ComApartment ole_;
     HWND host_;
     FileDragHandler handler_;
+    LoopControl* loop_;
     std::vector<Wrapped> wrapped_;
     WindowSubclass subclass_;
     bool look_again_posted_ = false;

@@ -7,9 +7,11 @@
 #include "core/runtime/browser_arguments.h"
 #include "win/base/com_handler.h"
 #include "win/base/native_geometry.h"
+#include "win/base/offered_interface.h"
 #include "win/base/runtime_text.h"
 #include "win/base/tick_clock.h"
 #include "win/base/wide_text.h"
+#include "win/base/window_procedure.h"
 #include "win/web_view/completion_wait.h"
 #include "win/web_view/missing_runtime_dialog.h"
 #include "win/web_view/web_view_host_window.h"
@@ -24,9 +26,7 @@ using Microsoft::WRL::ComPtr;
 
 // Every failure on the way to a web view reads as a failed creation; the steps return the
 // failure itself and build() says what it failed.
-Error creation_error(const Error& cause) {
-    return cause.within("WebView2 error").within("failed to create webview");
-}
+constexpr const char* kCreationContext = "failed to create webview: WebView2 error";
 
 // What a completion handler delivered.
 template <class T>
@@ -78,16 +78,6 @@ COREWEBVIEW2_COLOR runtime_colour(const Rgba& colour) {
 constexpr UINT_PTR kHostSubclassId = 0x5EB1;
 // Posted to the host window when the runtime's browser process is gone.
 constexpr UINT kRecreateMessage = WM_APP + 0x5EB;
-
-// ComPtr<Interface> of `object`, or null when the runtime does not offer the interface.
-template <class Interface, class Object>
-ComPtr<Interface> offered(const ComPtr<Object>& object) {
-    ComPtr<Interface> wanted;
-    if (object && FAILED(object.As(&wanted))) {
-        wanted.Reset();
-    }
-    return wanted;
-}
 
 // Asks the runtime to give the page `theme` as its preferred colour scheme; nothing to do when
 // the runtime has no profiles.
@@ -160,9 +150,7 @@ Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
 }
 
 Status WebView::build(const WebViewSettings& settings, const WebViewSurroundings& surroundings) {
-    if (Status built = build_steps(settings, surroundings); !built) {
-        return creation_error(built.error());
-    }
+    QUIVO_TRY_WITHIN(build_steps(settings, surroundings), kCreationContext);
     return success();
 }
 
@@ -191,8 +179,9 @@ Status WebView::ensure_host_window(const WebViewSettings& settings) {
         return success();
     }
     host_ = QUIVO_TRY(create_web_view_host_window(window_.handle(), settings.visible));
-    host_subclass_ = QUIVO_TRY(WindowSubclass::install(
-        host_, &WebView::host_procedure, kHostSubclassId, reinterpret_cast<DWORD_PTR>(this)));
+    host_subclass_ = QUIVO_TRY(
+        WindowSubclass::install(host_, &WindowProcedure::of_subclass<&WebView::on_host_message>,
+                                kHostSubclassId, reinterpret_cast<DWORD_PTR>(this)));
     return success();
 }
 
@@ -203,7 +192,8 @@ Status WebView::follow_window_theme() {
 }
 
 Status WebView::start(const WebViewSettings& settings) {
-    hook_ = QUIVO_TRY(WebViewWindowHook::install(window_.handle(), host_, controller_));
+    hook_ = QUIVO_TRY(
+        WebViewWindowHook::install(window_.handle(), host_, controller_, surroundings_.loop));
     QUIVO_TRY(check_hresult(controller_->put_IsVisible(settings.visible ? TRUE : FALSE)));
     if (settings.focused) {
         QUIVO_TRY(
@@ -277,8 +267,8 @@ Status WebView::create_controller(const WebViewSettings& settings) {
         // and links dragged in from other programs still reach the page. Only where the shell
         // could take over none of the runtime's windows (they belong to another process) is
         // the runtime told to refuse external drops itself, files included.
-        drop_registration_ =
-            std::make_unique<FileDropRegistration>(host_, settings.drag_drop_handler);
+        drop_registration_ = std::make_unique<FileDropRegistration>(
+            host_, settings.drag_drop_handler, surroundings_.loop);
         if (drop_registration_->windows().empty()) {
             if (auto with_drop = offered<ICoreWebView2Controller4>(controller_)) {
                 QUIVO_TRY(check_hresult(with_drop->put_AllowExternalDrop(FALSE)));
@@ -385,45 +375,30 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
     // A page's window.close() takes the web view away; the main window stays open and empty.
     // What the page kept in the shell (subscriptions, held calls) ends with it, so a page that is
     // gone vetoes no close.
-    auto close_requested = ComHandler<ICoreWebView2WindowCloseRequestedEventHandler, ICoreWebView2*,
-                                      IUnknown*>::create([this](ICoreWebView2*, IUnknown*) {
-        DestroyWindow(host_);
-        if (settings_.release_hookup) {
-            settings_.release_hookup();
-        }
-        return S_OK;
-    });
-    if (!close_requested) {
-        return hresult_error(E_OUTOFMEMORY);
-    }
-    QUIVO_TRY(events_.add(*web_view_.Get(), &ICoreWebView2::add_WindowCloseRequested,
-                          &ICoreWebView2::remove_WindowCloseRequested, close_requested.Get()));
+    QUIVO_TRY(events_.on(*web_view_.Get(), &ICoreWebView2::add_WindowCloseRequested,
+                         &ICoreWebView2::remove_WindowCloseRequested,
+                         [this](ICoreWebView2*, IUnknown*) {
+                             DestroyWindow(host_);
+                             if (settings_.release_hookup) {
+                                 settings_.release_hookup();
+                             }
+                             return S_OK;
+                         }));
     // A failed process of the runtime: the page is reloaded or the web view recreated.
-    auto process_failed = ComHandler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
-                                     ICoreWebView2ProcessFailedEventArgs*>::
-        create([this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-            return args ? on_process_failed(*args) : E_INVALIDARG;
-        });
-    if (!process_failed) {
-        return hresult_error(E_OUTOFMEMORY);
-    }
-    QUIVO_TRY(events_.add(*web_view_.Get(), &ICoreWebView2::add_ProcessFailed,
-                          &ICoreWebView2::remove_ProcessFailed, process_failed.Get()));
+    QUIVO_TRY(events_.on(*web_view_.Get(), &ICoreWebView2::add_ProcessFailed,
+                         &ICoreWebView2::remove_ProcessFailed,
+                         [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                             return args ? on_process_failed(*args) : E_INVALIDARG;
+                         }));
     // Keys pressed in the page go to the runtime, not to the window: the window's menus are
     // offered those that could be accelerators, and what they take never reaches the page.
-    auto accelerator_key =
-        ComHandler<ICoreWebView2AcceleratorKeyPressedEventHandler, ICoreWebView2Controller*,
-                   ICoreWebView2AcceleratorKeyPressedEventArgs*>::
-            create([window = window_.handle()](ICoreWebView2Controller*,
+    QUIVO_TRY(
+        events_.on(*controller_.Get(), &ICoreWebView2Controller::add_AcceleratorKeyPressed,
+                   &ICoreWebView2Controller::remove_AcceleratorKeyPressed,
+                   [window = window_.handle()](ICoreWebView2Controller*,
                                                ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
-                return args ? offer_accelerator_key(window, *args) : E_INVALIDARG;
-            });
-    if (!accelerator_key) {
-        return hresult_error(E_OUTOFMEMORY);
-    }
-    QUIVO_TRY(events_.add(*controller_.Get(), &ICoreWebView2Controller::add_AcceleratorKeyPressed,
-                          &ICoreWebView2Controller::remove_AcceleratorKeyPressed,
-                          accelerator_key.Get()));
+                       return args ? offer_accelerator_key(window, *args) : E_INVALIDARG;
+                   }));
     if (!settings.page_load_handler) {
         return success();
     }
@@ -439,23 +414,17 @@ Status WebView::add_event_handlers(const WebViewSettings& settings) {
         }
         return S_OK;
     };
-    auto loading = ComHandler<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
-                              ICoreWebView2ContentLoadingEventArgs*>::
-        create([report](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
-            return report(sender, PageLoadStage::started);
-        });
-    auto completed = ComHandler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*,
-                                ICoreWebView2NavigationCompletedEventArgs*>::
-        create([report](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs*) {
-            return report(sender, PageLoadStage::finished);
-        });
-    if (!loading || !completed) {
-        return hresult_error(E_OUTOFMEMORY);
-    }
-    QUIVO_TRY(events_.add(*web_view_.Get(), &ICoreWebView2::add_ContentLoading,
-                          &ICoreWebView2::remove_ContentLoading, loading.Get()));
-    QUIVO_TRY(events_.add(*web_view_.Get(), &ICoreWebView2::add_NavigationCompleted,
-                          &ICoreWebView2::remove_NavigationCompleted, completed.Get()));
+    QUIVO_TRY(events_.on(*web_view_.Get(), &ICoreWebView2::add_ContentLoading,
+                         &ICoreWebView2::remove_ContentLoading,
+                         [report](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
+                             return report(sender, PageLoadStage::started);
+                         }));
+    QUIVO_TRY(
+        events_.on(*web_view_.Get(), &ICoreWebView2::add_NavigationCompleted,
+                   &ICoreWebView2::remove_NavigationCompleted,
+                   [report](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs*) {
+                       return report(sender, PageLoadStage::finished);
+                   }));
     return success();
 }
 
@@ -492,8 +461,7 @@ HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs& args) {
     if (const HRESULT got = args.get_ProcessFailedKind(&kind); FAILED(got)) {
         return got;
     }
-    switch (
-        failure_policy_.decide(process_failure_kind(kind), tick_clock_now())) {
+    switch (failure_policy_.decide(process_failure_kind(kind), tick_clock_now())) {
         case ProcessFailureAction::none:
             return S_OK;
         case ProcessFailureAction::reload:
@@ -532,17 +500,9 @@ void WebView::fail(const Error& error) {
     }
 }
 
-LRESULT CALLBACK WebView::host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                         UINT_PTR, DWORD_PTR data) {
+LRESULT WebView::on_host_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == kRecreateMessage) {
-        auto* self = reinterpret_cast<WebView*>(data);
-        try {
-            self->recreate();
-        } catch (const std::exception& failure) {
-            self->fail(Error::message(failure.what()));
-        } catch (...) {
-            self->fail(Error::message("failed to recreate the web view"));
-        }
+        recreate();
         return 0;
     }
     return DefSubclassProc(window, message, wparam, lparam);

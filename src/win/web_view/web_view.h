@@ -75,8 +75,10 @@ class WebView final : public HostedWebView {
     void recreate();
     // Ends the run with the fatal error `error`.
     void fail(const Error& error);
-    static LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                           UINT_PTR id, DWORD_PTR data);
+    friend struct WindowProcedure;
+    static constexpr const char* kMessageFailure = "runtime error";
+    LRESULT on_host_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LoopControl* loop_for_failures() const { return surroundings_.loop; }
     // Creates the runtime's objects in the host window (made on the first call) and navigates
     // to the start address; a failure reads "failed to create webview: WebView2 error: " and
     // its cause. build_steps takes the steps that follow, in order.

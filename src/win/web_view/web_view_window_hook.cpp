@@ -1,6 +1,7 @@
 #include "win/web_view/web_view_window_hook.h"
 
 #include "win/base/native_geometry.h"
+#include "win/base/window_procedure.h"
 #include "win/web_view/web_view_host_window.h"
 #include "win/window/key_messages.h"
 
@@ -35,15 +36,18 @@ Status fit_web_view(HWND main_window, HWND host, ICoreWebView2Controller* contro
 }
 
 WebViewWindowHook::WebViewWindowHook(HWND main_window, HWND host,
-                                     Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller)
-    : main_window_(main_window), host_(host), controller_(std::move(controller)) {}
+                                     Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller,
+                                     LoopControl* loop)
+    : main_window_(main_window), host_(host), controller_(std::move(controller)), loop_(loop) {}
 
 Result<std::unique_ptr<WebViewWindowHook>> WebViewWindowHook::install(
-    HWND main_window, HWND host, Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller) {
+    HWND main_window, HWND host, Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller,
+    LoopControl* loop) {
     std::unique_ptr<WebViewWindowHook> hook(
-        new WebViewWindowHook(main_window, host, std::move(controller)));
-    auto subclass = WindowSubclass::install(main_window, &WebViewWindowHook::procedure, kHookId,
-                                            reinterpret_cast<DWORD_PTR>(hook.get()));
+        new WebViewWindowHook(main_window, host, std::move(controller), loop));
+    auto subclass = WindowSubclass::install(
+        main_window, &WindowProcedure::of_subclass<&WebViewWindowHook::on_window_message>, kHookId,
+        reinterpret_cast<DWORD_PTR>(hook.get()));
     if (!subclass) {
         return hresult_error(E_FAIL);
     }
@@ -51,13 +55,12 @@ Result<std::unique_ptr<WebViewWindowHook>> WebViewWindowHook::install(
     return hook;
 }
 
-LRESULT CALLBACK WebViewWindowHook::procedure(HWND window, UINT message, WPARAM wparam,
-                                              LPARAM lparam, UINT_PTR, DWORD_PTR data) {
-    auto* self = reinterpret_cast<WebViewWindowHook*>(data);
+LRESULT WebViewWindowHook::on_window_message(HWND window, UINT message, WPARAM wparam,
+                                             LPARAM lparam) {
     if (message == edit_key_message() && message != 0) {
-        return self->send_edit_key(static_cast<UINT>(wparam)) ? 1 : 0;
+        return send_edit_key(static_cast<UINT>(wparam)) ? 1 : 0;
     }
-    self->on_message(message, wparam);
+    on_message(message, wparam);
     return DefSubclassProc(window, message, wparam, lparam);
 }
 

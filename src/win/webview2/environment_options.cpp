@@ -199,9 +199,7 @@ Result<Microsoft::WRL::ComPtr<ICoreWebView2EnvironmentOptions>> make_environment
     if (SUCCEEDED(set)) {
         set = options->put_AreBrowserExtensionsEnabled(values.browser_extensions ? TRUE : FALSE);
     }
-    if (FAILED(set)) {
-        return hresult_error(set);
-    }
+    QUIVO_TRY(check_hresult(set));
     return Microsoft::WRL::ComPtr<ICoreWebView2EnvironmentOptions>(options);
 }
 

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "win/base/executable_folder.h"
+#include "win/base/offered_interface.h"
 #include "win/webview2/runtime_system_views.h"
 
 namespace quivo::win {
@@ -31,8 +32,7 @@ RuntimeDiscovery discover(PCWSTR browser_folder, PCWSTR user_data_folder,
     if (auto program = executable_path()) {
         request.executable_path = std::move(program).value();
     }
-    Microsoft::WRL::ComPtr<ICoreWebView2EnvironmentOptions7> channel_options;
-    if (options && SUCCEEDED(options->QueryInterface(IID_PPV_ARGS(&channel_options)))) {
+    if (const auto channel_options = offered<ICoreWebView2EnvironmentOptions7>(options)) {
         COREWEBVIEW2_RELEASE_CHANNELS channels{};
         if (SUCCEEDED(channel_options->get_ReleaseChannels(&channels))) {
             request.release_channels = ReleaseChannels{static_cast<std::uint32_t>(channels)};

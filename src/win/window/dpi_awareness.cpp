@@ -9,10 +9,10 @@ constexpr int kProcessPerMonitorDpiAware = 2;  // PROCESS_PER_MONITOR_DPI_AWARE
 }
 
 DpiAwarenessFunctions system_dpi_awareness_functions() {
-    static constinit const SystemFunction<decltype(DpiAwarenessFunctions::set_awareness_context)> set_context{
-        L"user32.dll", "SetProcessDpiAwarenessContext"};
-    static constinit const SystemFunction<decltype(DpiAwarenessFunctions::set_awareness)> set_awareness{
-        L"shcore.dll", "SetProcessDpiAwareness"};
+    static constinit const SystemFunction<decltype(DpiAwarenessFunctions::set_awareness_context)>
+        set_context{L"user32.dll", "SetProcessDpiAwarenessContext"};
+    static constinit const SystemFunction<decltype(DpiAwarenessFunctions::set_awareness)>
+        set_awareness{L"shcore.dll", "SetProcessDpiAwareness"};
     static constinit const SystemFunction<decltype(DpiAwarenessFunctions::set_dpi_aware)> set_aware{
         L"user32.dll", "SetProcessDPIAware"};
     return {set_context.get(), set_awareness.get(), set_aware.get()};

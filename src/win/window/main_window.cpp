@@ -7,6 +7,7 @@
 #include "win/base/native_geometry.h"
 #include "win/base/system_function.h"
 #include "win/base/wide_text.h"
+#include "win/base/window_procedure.h"
 #include "win/window/dark_mode.h"
 #include "win/window/taskbar_tab.h"
 #include "win/window/window_icon.h"
@@ -136,9 +137,8 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowEntry& entry,
     std::unique_ptr<MainWindow> self(
         new MainWindow(entry.label, surroundings, std::move(on_destroyed)));
     self->take_entry(entry);
-    if (Status opened = self->open_native_window(entry, self->placement(entry)); !opened) {
-        return opened.error().within("failed to create window");
-    }
+    QUIVO_TRY_WITHIN(self->open_native_window(entry, self->placement(entry)),
+                     "failed to create window");
     self->join_taskbar(entry);
     self->set_icons(icon);
     self->show(entry);
@@ -193,7 +193,7 @@ Status MainWindow::open_native_window(const WindowEntry& entry, const Placement&
         state_.scale = placement.scale;
     }
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    register_window_class(instance, &MainWindow::procedure);
+    register_window_class(instance, &WindowProcedure::of_class<&MainWindow::on_message>);
     const std::wstring title = QUIVO_TRY(to_wide(entry.title.value_or(kDefaultWindowTitle)));
     // The window procedure keeps the handle in window_ from the first message on.
     const HWND window =
@@ -341,12 +341,9 @@ void MainWindow::notify(WindowEvent event) {
     listeners_.notify(event);
 }
 
-LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT MainWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
-        auto* creating =
-            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
-        creating->window_ = window;
+        window_ = window;
         static constinit const SystemFunction<BOOL(WINAPI*)(HWND)> enable_non_client_scaling{
             L"user32.dll", "EnableNonClientDpiScaling"};
         if (enable_non_client_scaling) {
@@ -354,37 +351,20 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
         }
         return DefWindowProcW(window, message, wparam, lparam);
     }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return DefWindowProcW(window, message, wparam, lparam);
+    if (message == WM_NCDESTROY) {
+        const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+        notify(WindowDestroyed{});
+        web_view_.reset();
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        window_ = nullptr;
+        const DestroyedHandler on_destroyed = std::move(on_destroyed_);
+        const std::string label = label_;
+        if (on_destroyed) {
+            on_destroyed(label);  // may delete the window object: nothing of it is used after
+        }
+        return result;
     }
-    // Kept aside: the window object may be gone once its destroyed handler has run.
-    LoopControl* const loop = self->loop_;
-    try {
-        if (message == WM_NCDESTROY) {
-            const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
-            self->notify(WindowDestroyed{});
-            self->web_view_.reset();
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-            self->window_ = nullptr;
-            const DestroyedHandler on_destroyed = std::move(self->on_destroyed_);
-            const std::string label = self->label_;
-            if (on_destroyed) {
-                on_destroyed(label);  // may delete the window object: nothing of it is used after
-            }
-            return result;
-        }
-        return self->handle(message, wparam, lparam);
-    } catch (const std::exception& failure) {
-        if (loop != nullptr) {
-            loop->raise_fatal({std::string("window message failed: ") + failure.what()});
-        }
-    } catch (...) {
-        if (loop != nullptr) {
-            loop->raise_fatal({"window message failed"});
-        }
-    }
-    return 0;
+    return handle(message, wparam, lparam);
 }
 
 LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -134,7 +134,9 @@ class MainWindow {
     void join_taskbar(const WindowEntry& entry);
     void set_icons(const WindowIcon& icon);
     void show(const WindowEntry& entry);
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    friend struct WindowProcedure;
+    LRESULT on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LoopControl* loop_for_failures() const { return loop_; }
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
     void notify(WindowEvent event);
     void apply_theme(bool repaint);

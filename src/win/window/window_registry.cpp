@@ -9,8 +9,7 @@ Status WindowRegistry::check_new_label(std::string_view label) const {
         return Error::message(std::string(kInvalidWindowLabelMessage));
     }
     if (windows_.find(label) != windows_.end()) {
-        return Error::message("a window with label `" + std::string(label) +
-                                    "` already exists");
+        return Error::message("a window with label `" + std::string(label) + "` already exists");
     }
     return success();
 }

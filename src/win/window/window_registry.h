@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "win/window/main_window.h"
 #include "win/base/system_error.h"
+#include "win/window/main_window.h"
 
 namespace quivo::win {
 

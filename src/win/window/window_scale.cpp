@@ -15,12 +15,13 @@ using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 
 const SystemFunction<GetDpiForMonitorFunction>& get_dpi_for_monitor() {
     static constinit const SystemFunction<GetDpiForMonitorFunction> function{L"shcore.dll",
-                                                                   "GetDpiForMonitor"};
+                                                                             "GetDpiForMonitor"};
     return function;
 }
 
 const SystemFunction<GetDpiForWindowFunction>& get_dpi_for_window() {
-    static constinit const SystemFunction<GetDpiForWindowFunction> function{L"user32.dll", "GetDpiForWindow"};
+    static constinit const SystemFunction<GetDpiForWindowFunction> function{L"user32.dll",
+                                                                            "GetDpiForWindow"};
     return function;
 }
 
@@ -44,7 +45,8 @@ std::uint32_t window_dpi(HWND window) {
     if (get_dpi_for_monitor()) {
         return monitor_dpi(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
     }
-    static constinit const SystemFunction<BOOL(WINAPI*)()> is_dpi_aware{L"user32.dll", "IsProcessDPIAware"};
+    static constinit const SystemFunction<BOOL(WINAPI*)()> is_dpi_aware{L"user32.dll",
+                                                                        "IsProcessDPIAware"};
     if (is_dpi_aware && is_dpi_aware()) {
         if (HDC context = GetDC(window)) {
             const int dpi = GetDeviceCaps(context, LOGPIXELSX);
@@ -59,8 +61,8 @@ std::uint32_t window_dpi(HWND window) {
 
 FrameAllowance frame_allowance(HWND window, DWORD style, DWORD ex_style) {
     using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-    static constinit const SystemFunction<AdjustForDpiFunction> adjust_for_dpi{L"user32.dll",
-                                                                     "AdjustWindowRectExForDpi"};
+    static constinit const SystemFunction<AdjustForDpiFunction> adjust_for_dpi{
+        L"user32.dll", "AdjustWindowRectExForDpi"};
     const auto adjusted = [&](BOOL menu) {
         RECT outer{};
         if (adjust_for_dpi && get_dpi_for_window()) {

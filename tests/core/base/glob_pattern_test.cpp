@@ -1,3 +1,4 @@
+// Window-label glob patterns: what they match, which patterns are refused, long labels.
 #include "core/base/glob_pattern.h"
 
 #include <gtest/gtest.h>

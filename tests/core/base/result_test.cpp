@@ -1,9 +1,13 @@
+// Results and errors: QUIVO_TRY and its context form, must_succeed, and errors' context and codes.
 #include "core/base/result.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+
+#include "core/base/must_succeed.h"
+#include "core/base/program_fault.h"
 
 namespace quivo {
 namespace {
@@ -69,6 +73,42 @@ TEST(Result, TryWorksOnStatusAndMoveOnlyValues) {
     const Result<std::unique_ptr<int>> refused = boxed_positive(0);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code(), static_cast<std::int32_t>(0x80070057u));
+}
+
+Status open_settings(bool fails) {
+    if (fails) {
+        return Error::with_code(static_cast<std::int32_t>(0x80070005u), "access denied");
+    }
+    return success();
+}
+
+// The context is built only on failure: it may cost an allocation the success path never pays.
+Result<int> settings_version(bool fails, int* contexts_built) {
+    QUIVO_TRY_WITHIN(open_settings(fails), (++*contexts_built, "reading the settings"));
+    return 7;
+}
+
+TEST(Result, TryWithinPutsTheContextInFrontOnlyOnFailure) {
+    int contexts = 0;
+    const Result<int> read = settings_version(false, &contexts);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(*read, 7);
+    EXPECT_EQ(contexts, 0);
+    const Result<int> refused = settings_version(true, &contexts);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().text(), "reading the settings: access denied");
+    EXPECT_EQ(refused.error().code(), static_cast<std::int32_t>(0x80070005u));
+    EXPECT_EQ(contexts, 1);
+}
+
+TEST(Result, MustSucceedGivesTheValueOrAProgramFault) {
+    EXPECT_EQ(must_succeed(parse_digit('5'), "the digit"), 5);
+    try {
+        must_succeed(parse_digit('q'), "the compiled-in digit");
+        ADD_FAILURE() << "no fault raised";
+    } catch (const ProgramFault& fault) {
+        EXPECT_STREQ(fault.what(), "the compiled-in digit: not a digit: q");
+    }
 }
 
 TEST(Error, ContextAndDescriptionKeepTheCode) {

@@ -1,3 +1,5 @@
+// Small rules of the shell's own texts and images: window labels, icon pixels and masks, and
+// the dark-mode calls each Windows build gets.
 #include <gtest/gtest.h>
 
 #include <array>

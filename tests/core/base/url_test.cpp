@@ -1,3 +1,5 @@
+// URI reading and resolution: components, valid and invalid forms, browser addresses, relative
+// references and dot segments.
 #include "core/base/url.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The installer's marker read as a package kind, and the words pages see for each kind.
 #include "core/config/package_kind.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The permission table: the default grants of each group, local pages of the main window only,
+// and which windows a pattern lets call.
 #include "core/config/permission_table.h"
 
 #include <gtest/gtest.h>

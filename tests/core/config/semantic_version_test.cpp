@@ -1,3 +1,4 @@
+// Semantic versions: the forms read and the malformed ones refused.
 #include "core/config/semantic_version.h"
 
 #include <gtest/gtest.h>

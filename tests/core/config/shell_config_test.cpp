@@ -1,3 +1,5 @@
+// The compiled-in configuration: identity, package, the one window, bundle, development address,
+// start page, scheme words and permissions.
 #include "core/config/shell_config.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,12 @@
+// Keys of embedded files: separators and dot components normalised, percent decoding, and the
+// addresses of the local origin.
 #include <gtest/gtest.h>
 
-#include "core/content/file_key.h"
-#include "core/content/local_origin.h"
 #include "core/base/percent_decoding.h"
 #include "core/base/utf8_text.h"
 #include "core/config/product_identity.h"
+#include "core/content/file_key.h"
+#include "core/content/local_origin.h"
 
 namespace quivo {
 namespace {

@@ -1,3 +1,5 @@
+// The embedded file table: its perfect-hash index, exact lookups, decoding, duplicate keys, and
+// every file of the content folder present.
 #include <gtest/gtest.h>
 
 #include <filesystem>

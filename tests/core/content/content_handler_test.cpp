@@ -1,3 +1,5 @@
+// The local origin's answers: fallbacks from path to .html to a folder's index, policy and
+// headers, undecodable entries, and the embedded landing page.
 #include <gtest/gtest.h>
 
 #include <algorithm>

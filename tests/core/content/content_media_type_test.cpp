@@ -1,3 +1,4 @@
+// Media types of local files: sniffed signatures, the extension table, and which one wins.
 #include <gtest/gtest.h>
 
 #include <string>

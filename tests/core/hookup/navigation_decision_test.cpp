@@ -1,3 +1,5 @@
+// Which navigations go ahead: the window's hook first, then each group's, the first refusal
+// deciding.
 #include "core/hookup/navigation_decision.h"
 
 #include <gtest/gtest.h>

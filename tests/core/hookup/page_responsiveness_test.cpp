@@ -1,3 +1,4 @@
+// The unresponsive report: when it is raised, how long it lasts, and when it ends.
 #include "core/hookup/page_responsiveness.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// What the shell does for each failure of the runtime's processes, in turn.
 #include "core/hookup/process_failure_policy.h"
 
 #include <gtest/gtest.h>

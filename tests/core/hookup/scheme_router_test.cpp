@@ -1,3 +1,5 @@
+// Scheme words to handlers: address rewriting, request filters, the handler's answer converted,
+// withheld answers, and the shell's own schemes end to end.
 #include "core/hookup/scheme_router.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Answers as the runtime takes them: reason phrases, header blocks, status, body and size
+// limits.
 #include "core/hookup/web_resource_answer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The browser process's command line: the build's features and autoplay policy, the window's
+// settings, and configured arguments replacing them.
 #include "core/runtime/browser_arguments.h"
 
 #include <gtest/gtest.h>

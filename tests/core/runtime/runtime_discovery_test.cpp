@@ -1,3 +1,5 @@
+// Finding the runtime: fixed folders and their overrides, install records by channel and scope,
+// unusable records, and the user data folder.
 #include "core/runtime/runtime_discovery.h"
 
 #include <gtest/gtest.h>

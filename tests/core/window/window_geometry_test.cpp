@@ -1,3 +1,5 @@
+// Window geometry in physical pixels: centring, scaling, size limits, monitors, the menu bar,
+// and dragging across monitors.
 #include "core/window/window_geometry.h"
 
 #include <gtest/gtest.h>

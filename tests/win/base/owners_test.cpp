@@ -1,16 +1,18 @@
-// The owners of win/base: window subclasses and COM apartments end with their owner, and only
-// what they began is undone.
+// The owners of win/base: window subclasses, COM apartments and file handles end with their
+// owner, and only what they began is undone.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 #include <knownfolders.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "win/base/com_apartment.h"
 #include "win/base/executable_folder.h"
 #include "win/base/known_folder.h"
+#include "win/base/unique_handle.h"
 #include "win/base/window_subclass.h"
 
 namespace quivo::win {
@@ -44,6 +46,36 @@ LRESULT CALLBACK numbering_procedure(HWND window, UINT message, WPARAM wparam, L
         return static_cast<LRESULT>(id);
     }
     return DefSubclassProc(window, message, wparam, lparam);
+}
+
+// A file's empty value is INVALID_HANDLE_VALUE, not null: a failed open owns nothing, and an open
+// file is closed once, by whichever owner holds it last.
+TEST(UniqueFile, OwnsAnOpenFileAndNotTheFailureValue) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH + 1, folder), 0u);
+    const std::wstring path = std::wstring(folder) + L"quivo-unique-file-test.tmp";
+    {
+        UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        ASSERT_TRUE(file);
+        UniqueFile moved = std::move(file);
+        EXPECT_FALSE(file);
+        EXPECT_EQ(file.get(), INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(moved);
+        // Opened without sharing: while it is held, nobody opens it again.
+        const HANDLE again = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(again, INVALID_HANDLE_VALUE);
+        if (again != INVALID_HANDLE_VALUE) {
+            CloseHandle(again);
+        }
+    }
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "closed with its last owner, so deleted on close";
+    const UniqueFile missing(CreateFileW((path + L"\\no such file").c_str(), GENERIC_READ, 0,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(UniqueFile());
 }
 
 TEST(WindowSubclass, ReachesTheWindowsMessagesUntilItsOwnerGoes) {

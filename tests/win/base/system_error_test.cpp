@@ -1,3 +1,5 @@
+// System errors under Wine: codes with the system's texts, the last error, context, and
+// optional system functions looked up once.
 #include "win/base/system_error.h"
 
 #include <gtest/gtest.h>
