@@ -44,8 +44,8 @@ std::vector<std::string> paths_argument(const OperationCall& call) {
 Status check_part_count(const OperationCall& call) {
     const rapidjson::Value* paths = CallArguments(call).value("paths");
     if (paths != nullptr && paths->IsArray() && paths->Size() > kMaxPathParts) {
-        return wrong_argument("paths",
-                              "a list of at most " + std::to_string(kMaxPathParts) + " strings");
+        static_assert(kMaxPathParts == 131072);
+        return wrong_argument("paths", "a list of at most 131072 strings");
     }
     return success();
 }
