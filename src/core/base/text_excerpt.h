@@ -12,7 +12,8 @@ namespace quivo {
 inline constexpr std::size_t kMaxExcerptBytes = 200;
 
 // `text` itself when it has at most kMaxExcerptBytes bytes; else its first bytes up to that
-// many, cut before a UTF-8 sequence that would not fit whole, and "…".
+// many, cut before a UTF-8 sequence that would not fit whole, and "…". Always valid UTF-8:
+// bytes that are not are repaired (see repair_utf8).
 std::string text_excerpt(std::string_view text);
 
 }  // namespace quivo

@@ -57,8 +57,8 @@ bool is_binary_type(const HttpRequest& request) {
 // Why a payload could not be parsed; looked at again only once it failed.
 Error unparsed_payload(std::string_view text) {
     if (!text_nesting_within(text, kMaxPayloadNesting)) {
-        return Error::message("the call's payload may nest at most " +
-                              std::to_string(kMaxJsonNesting) + " deep in its arguments");
+        static_assert(kMaxJsonNesting == 128);
+        return Error::message("the call's payload may nest at most 128 deep in its arguments");
     }
     return Error::message("the call's payload is not valid JSON");
 }

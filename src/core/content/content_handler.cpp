@@ -74,13 +74,10 @@ Resolution ContentHandler::resolve(std::string_view raw_path) const {
     }
     Resolution resolution;
     std::string& path = resolution.path;
-    if (raw_path.size() > longest_path_) {
-        // No key can match: straight to the landing page, without decoding or candidates.
-        path = text_excerpt(raw_path);
-        report(DiagnosticLevel::debug, "Asset `" + path + "` not found; fallback to index.html");
-        return landing_page(std::move(resolution));
-    }
-    path = percent_decode_utf8(raw_path);
+    // No key can match a longer path: straight to the landing page, the last candidate,
+    // without decoding.
+    const bool unmatchable = raw_path.size() > longest_path_;
+    path = unmatchable ? text_excerpt(raw_path) : percent_decode_utf8(raw_path);
     if (path.empty()) {
         path = "index.html";
     } else if (path.front() == '/') {
@@ -91,7 +88,7 @@ Resolution ContentHandler::resolve(std::string_view raw_path) const {
     constexpr std::array<std::string_view, 3> kSuffixes{"", ".html", "/index.html"};
     constexpr std::size_t kCandidates = 4;
     std::string candidate;
-    for (std::size_t i = 0; i < kCandidates; ++i) {
+    for (std::size_t i = unmatchable ? kCandidates - 1 : 0; i < kCandidates; ++i) {
         if (i < kSuffixes.size()) {
             candidate.assign(path).append(kSuffixes[i]);
         } else {
@@ -124,25 +121,6 @@ Resolution ContentHandler::resolve(std::string_view raw_path) const {
         return resolution;
     }
     report(DiagnosticLevel::error, std::string(kNotFoundText) + text_excerpt(path));
-    return resolution;
-}
-
-Resolution ContentHandler::landing_page(Resolution resolution) const {
-    const std::string_view key = "/index.html";
-    std::optional<std::vector<std::uint8_t>> bytes = files_.lookup(key);
-    if (!bytes) {
-        report(DiagnosticLevel::error, std::string(kNotFoundText) + resolution.path);
-        return resolution;
-    }
-    ServedFile file;
-    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (!is_valid_utf8(text)) {
-        *bytes = to_bytes(repair_utf8(text));
-    }
-    file.content_policy = settings_.content_security_policy;
-    file.media_type = media_type_for(key, *bytes);
-    file.bytes = std::move(*bytes);
-    resolution.file = std::move(file);
     return resolution;
 }
 

@@ -61,8 +61,6 @@ class ContentHandler {
 
   private:
     void report(DiagnosticLevel level, const std::string& text) const;
-    // `resolution` with the landing page, when the table has one.
-    Resolution landing_page(Resolution resolution) const;
 
     const EmbeddedFileTable& files_;
     ContentSettings settings_;

@@ -75,21 +75,16 @@ Result<std::optional<std::vector<std::uint8_t>>> read_body(ICoreWebView2WebResou
             static_cast<std::size_t>(std::min<std::uint64_t>(status.cbSize.QuadPart, limit)));
     }
     std::uint8_t chunk[16 * 1024];
+    // Cut: never past the limit. Refused: one byte past it tells a longer body.
+    const std::uint64_t most = past == PastLimit::cut ? limit : limit + 1;
     for (;;) {
         const ULONG wanted =
-            static_cast<ULONG>(std::min<std::uint64_t>(sizeof chunk, limit - body.size() + 1));
+            static_cast<ULONG>(std::min<std::uint64_t>(sizeof chunk, most - body.size()));
         ULONG read = 0;
-        const HRESULT got = content->Read(chunk, wanted, &read);
+        const HRESULT got = wanted == 0 ? S_FALSE : content->Read(chunk, wanted, &read);
         QUIVO_TRY(check_hresult(got));
-        if (read > wanted) {
+        if (read > wanted || body.size() + read > limit) {
             return std::optional<std::vector<std::uint8_t>>();
-        }
-        if (body.size() + read > limit) {
-            if (past == PastLimit::refuse) {
-                return std::optional<std::vector<std::uint8_t>>();
-            }
-            body.insert(body.end(), chunk, chunk + (limit - body.size()));
-            return std::optional(std::move(body));
         }
         body.insert(body.end(), chunk, chunk + read);
         if (got != S_OK || read == 0) {

@@ -22,6 +22,16 @@ TEST(TextExcerpt, KeepsShortTextsAndCutsLongOnesOnACharacter) {
          std::string(kMaxExcerptBytes - 1, 'a') + "\xE2\x80\xA6"},
         {std::string(kMaxExcerptBytes - 2, 'a') + two_byte + "b",
          std::string(kMaxExcerptBytes - 2, 'a') + two_byte + "\xE2\x80\xA6"},
+        // Bytes that are no UTF-8, as an undecoded address may hold, come out repaired.
+        {"a\xFF", "a\xEF\xBF\xBD"},
+        {std::string(kMaxExcerptBytes + 1, '\xFF'),
+         [] {
+             std::string repaired;
+             for (std::size_t i = 0; i < kMaxExcerptBytes; ++i) {
+                 repaired += "\xEF\xBF\xBD";
+             }
+             return repaired + "\xE2\x80\xA6";
+         }()},
     };
     for (const Case& c : cases) {
         const std::string excerpt = text_excerpt(c.text);

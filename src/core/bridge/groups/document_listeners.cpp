@@ -10,8 +10,8 @@ namespace quivo {
 Result<std::string> event_name_argument(const CallArguments& arguments) {
     std::string event = arguments.text("event");
     if (event.size() > kMaxEventNameBytes) {
-        return wrong_argument("event",
-                              "a name of at most " + std::to_string(kMaxEventNameBytes) + " bytes");
+        static_assert(kMaxEventNameBytes == 256);
+        return wrong_argument("event", "a name of at most 256 bytes");
     }
     if (!EventGroup::is_valid_event_name(event)) {
         return wrong_argument("event", "a name of letters, digits, '-', '/', ':' and '_'");
@@ -26,8 +26,8 @@ Result<std::uint32_t> DocumentListeners::add(const BridgeCaller& caller, std::st
         listeners_.begin(), listeners_.end(),
         [&](const Listener& listener) { return listener.document == caller.document; });
     if (static_cast<std::size_t>(held_by_document) >= kMaxListenersPerDocument) {
-        return Error::message("a document may have at most " +
-                              std::to_string(kMaxListenersPerDocument) + " listeners");
+        static_assert(kMaxListenersPerDocument == 1024);
+        return Error::message("a document may have at most 1024 listeners");
     }
     const std::uint32_t id = next_id_++;
     listeners_.push_back({caller.document, id, handler, std::move(event),

@@ -25,8 +25,8 @@ Result<std::string> payload_argument(const CallArguments& arguments) {
                               std::to_string(kMaxJsonNesting) + " deep");
     }
     if (json_size(*payload) > kMaxEventPayloadBytes) {
-        return Error::message("an event's payload may take at most " +
-                              std::to_string(kMaxEventPayloadBytes) + " bytes as JSON");
+        static_assert(kMaxEventPayloadBytes == 16777216);
+        return Error::message("an event's payload may take at most 16777216 bytes as JSON");
     }
     return exact_json(*payload);
 }

@@ -261,12 +261,14 @@ Status MenuGroup::describe(AnswerWriter& answer, const OperationCall& call,
 }
 
 // A text argument the menu keeps, held to its cap so that what a document makes the shell
-// hold stays small per text.
+// hold stays small per text: an item's text, or (`short_text`) an id or accelerator.
 Result<std::string> kept_text(const CallArguments& arguments, std::string_view name,
-                              std::size_t cap) {
+                              bool short_text = false) {
+    static_assert(kMaxMenuTextBytes == 4096 && kMaxMenuIdBytes == 256);
     std::string text = arguments.text(name);
-    if (text.size() > cap) {
-        return wrong_argument(name, "a string of at most " + std::to_string(cap) + " bytes");
+    if (text.size() > (short_text ? kMaxMenuIdBytes : kMaxMenuTextBytes)) {
+        return wrong_argument(
+            name, short_text ? "a string of at most 256 bytes" : "a string of at most 4096 bytes");
     }
     return text;
 }
@@ -277,17 +279,17 @@ Result<BridgeValue> MenuGroup::create(OperationGroup& group, const OperationCall
     const CallArguments arguments(call);
     auto node = std::make_shared<MenuNode>();
     node->kind = QUIVO_TRY(menu_node_kind_named(arguments.text("kind")));
-    node->id = QUIVO_TRY(kept_text(arguments, "id", kMaxMenuIdBytes));
+    node->id = QUIVO_TRY(kept_text(arguments, "id", true));
     const bool labelled = node->has_text();
     if (labelled) {
-        node->text = QUIVO_TRY(kept_text(arguments, "text", kMaxMenuTextBytes));
+        node->text = QUIVO_TRY(kept_text(arguments, "text"));
         node->enabled = !arguments.given("enabled") || arguments.flag("enabled");
     }
     if (node->kind == MenuNodeKind::check) {
         node->checked = arguments.flag("checked");
     }
     if (labelled && node->kind != MenuNodeKind::submenu && arguments.given("accelerator")) {
-        const std::string given = QUIVO_TRY(kept_text(arguments, "accelerator", kMaxMenuIdBytes));
+        const std::string given = QUIVO_TRY(kept_text(arguments, "accelerator", true));
         node->accelerator = QUIVO_TRY(accelerator_shown(given));
     }
     if (node->kind == MenuNodeKind::icon && arguments.given("icon")) {
@@ -494,7 +496,7 @@ Result<BridgeValue> MenuGroup::text(OperationGroup& group, const OperationCall& 
 Result<BridgeValue> MenuGroup::set_text(OperationGroup& group, const OperationCall& call) {
     auto& self = static_cast<MenuGroup&>(group);
     const auto item = QUIVO_TRY(self.labelled_item_of(call));
-    item->text = QUIVO_TRY(kept_text(CallArguments(call), "text", kMaxMenuTextBytes));
+    item->text = QUIVO_TRY(kept_text(CallArguments(call), "text"));
     QUIVO_TRY(self.refresh(item.get()));
     return BridgeValue{};
 }
@@ -537,8 +539,7 @@ Result<BridgeValue> MenuGroup::set_accelerator(OperationGroup& group, const Oper
                          {MenuNodeKind::text, MenuNodeKind::check, MenuNodeKind::icon},
                          "text, check and icon items"));
     // Left out or null: no accelerator.
-    const std::string given =
-        QUIVO_TRY(kept_text(CallArguments(call), "accelerator", kMaxMenuIdBytes));
+    const std::string given = QUIVO_TRY(kept_text(CallArguments(call), "accelerator", true));
     const std::string shown = QUIVO_TRY(accelerator_shown(given));
     item->accelerator = std::move(shown);
     QUIVO_TRY(self.refresh(item.get()));

@@ -36,14 +36,18 @@ std::string path_argument(const OperationCall& call) {
     return CallArguments(call).text("path");
 }
 
-// The parts of a resolve or join, at most kMaxPathParts of them.
-Result<std::vector<std::string>> paths_argument(const OperationCall& call) {
+std::vector<std::string> paths_argument(const OperationCall& call) {
+    return CallArguments(call).texts("paths");
+}
+
+// A resolve or join takes at most kMaxPathParts parts.
+Status check_part_count(const OperationCall& call) {
     const rapidjson::Value* paths = CallArguments(call).value("paths");
     if (paths != nullptr && paths->IsArray() && paths->Size() > kMaxPathParts) {
-        return wrong_argument("paths",
-                              "a list of at most " + std::to_string(kMaxPathParts) + " strings");
+        static_assert(kMaxPathParts == 131072);
+        return wrong_argument("paths", "a list of at most 131072 strings");
     }
-    return CallArguments(call).texts("paths");
+    return success();
 }
 
 // {folder}: the folder's path.
@@ -58,7 +62,8 @@ Result<BridgeValue> resolve_folder(OperationGroup& group, const OperationCall& c
 }
 
 Result<BridgeValue> resolve(OperationGroup& group, const OperationCall& call) {
-    const std::vector<std::string> paths = QUIVO_TRY(paths_argument(call));
+    QUIVO_TRY(check_part_count(call));
+    const std::vector<std::string> paths = paths_argument(call);
     if (std::optional<std::string> alone = resolve_windows_path_alone(paths)) {
         return text_answer(*alone);  // the current folder plays no part
     }
@@ -71,7 +76,8 @@ Result<BridgeValue> normalize(OperationGroup&, const OperationCall& call) {
 }
 
 Result<BridgeValue> join(OperationGroup&, const OperationCall& call) {
-    return text_answer(join_windows_paths(QUIVO_TRY(paths_argument(call))));
+    QUIVO_TRY(check_part_count(call));
+    return text_answer(join_windows_paths(paths_argument(call)));
 }
 
 Result<BridgeValue> dirname(OperationGroup&, const OperationCall& call) {
