@@ -294,7 +294,7 @@ bool MainWindow::is_minimized() const {
 }
 
 bool MainWindow::is_fullscreen() const {
-    return snapshot().fullscreen;
+    return false;  // the shell's one window is never made fullscreen
 }
 
 bool MainWindow::is_decorated() const {
@@ -500,7 +500,7 @@ LRESULT MainWindow::on_dpi_changed(WPARAM wparam, const RECT& suggested) {
         before = state_;
         state_.scale = new_scale;
     }
-    const bool may_resize = !before.fullscreen && !before.maximized;
+    const bool may_resize = !before.maximized;
 
     RECT client{};
     GetClientRect(window_, &client);
