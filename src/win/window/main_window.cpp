@@ -319,9 +319,9 @@ void MainWindow::set_application_theme(std::optional<ColourTheme> theme) {
 
 void MainWindow::apply_theme(bool repaint) {
     const State current = snapshot();
-    const ColourTheme theme =
-        resolve_window_theme(dark_mode_supported_, current.preferred_theme,
-                             current.application_theme, system_dark_mode_exports());
+    const ColourTheme theme = resolve_window_theme(dark_mode_supported_, current.preferred_theme,
+                                                   current.application_theme,
+                                                   system_dark_mode_exports(), high_contrast_on());
     if (dark_mode_supported_) {
         apply_caption_theme(window_, theme, version_);
         if (repaint) {
