@@ -342,9 +342,9 @@ TEST(BridgeCallTable, OnlyPostAndThePreflightAreAcceptedAndEveryAnswerIsReadable
         allowed.push_back(item);
         start = end + 1;
     }
-    for (std::string_view header : {std::string_view("content-type"), kCallbackHeader,
-                                    kErrorCallbackHeader, kKeyHeader, kLengthHeader,
-                                    kCallIdHeader}) {
+    for (std::string_view header :
+         {std::string_view("content-type"), kCallbackHeader, kErrorCallbackHeader, kKeyHeader,
+          kLengthHeader, kCallIdHeader}) {
         EXPECT_NE(std::find(allowed.begin(), allowed.end(), header), allowed.end()) << header;
     }
     // A refusal to a remote page, like every other answer, is readable with its status header.
