@@ -402,6 +402,27 @@ test('a page can stop waiting for an answer with an AbortSignal', async () => {
     await context.close();
 });
 
+test('an aborted call and a refused listen leave no callback behind at once', async () => {
+    const { context, page } = await session.newPage();
+    await page.goto(`${localOrigin}/`);
+    const outcome = await page.evaluate(async () => {
+        const bridge = window.__QUIVO__;
+        const stopping = new AbortController();
+        const waiting = bridge.invoke('event:emit', { event: 'b' }, { signal: stopping.signal })
+            .then(() => 'resolved', (failure) => failure.name);
+        // Counted before its answer can arrive, which would remove them anyway.
+        const whileSent = bridge.pendingCallbacks();
+        stopping.abort();
+        const afterAbort = bridge.pendingCallbacks();
+        const aborted = await waiting;
+        const refused = await bridge.listen('not a name', () => {})
+            .then(() => 'listening', () => 'refused');
+        return { whileSent, afterAbort, aborted, refused, afterRefusal: bridge.pendingCallbacks() };
+    });
+    assert.deepEqual(outcome, { whileSent: 2, afterAbort: 0, aborted: 'AbortError', refused: 'refused', afterRefusal: 0 });
+    await context.close();
+});
+
 test('the fixed names of the bridge cannot be replaced or removed by the page', async () => {
     const { context, page } = await session.newPage({ messageChannel: true });
     await page.goto(`${localOrigin}/`);

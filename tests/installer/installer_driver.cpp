@@ -17,6 +17,13 @@
 //   installer_driver runtime-found <quivo-setup.exe>
 //       with a WebView2 runtime registered: no runtime page; Finish with Run unticked starts
 //       nothing
+//   installer_driver runtime-stale <quivo-setup.exe>
+//       with only a stale registration (version 0.0.0.0, what an uninstalled runtime leaves):
+//       the runtime page shows; Finish with Run unticked starts nothing
+//   installer_driver user-file
+//       after a silent install: puts a file of the user's in the program's folder
+//   installer_driver removed-beside-user-file
+//       after a silent uninstall: the program's own files are gone, the user's file stays
 #include <windows.h>
 
 #include <psapi.h>
@@ -232,6 +239,30 @@ int removed() {
     check(!uninstall_key_exists(), "the uninstall entry is removed");
     check(exists(places.profile + L"\\session-kept"),
           "the profile folder and the session in it stay");
+    return failed_checks() == 0 ? 0 : 1;
+}
+
+constexpr wchar_t kUserFile[] = L"\\my notes.txt";
+
+int place_user_file() {
+    const Places places;
+    check(exists(places.exe()), "quivo.exe is installed");
+    std::ofstream((places.install + kUserFile).c_str()) << "the user's own";
+    check(exists(places.install + kUserFile), "the user's file is in the program's folder");
+    return failed_checks() == 0 ? 0 : 1;
+}
+
+// The uninstaller removes what the installer put there, by name: a folder that still holds
+// something of the user's stays with it.
+int removed_beside_user_file() {
+    const Places places;
+    check(!exists(places.exe()), "quivo.exe is removed");
+    check(!exists(places.install + L"\\uninstall.exe"), "the uninstaller is removed");
+    check(!exists(places.install + L"\\" + to_wide(quivo::kPackageKindMarkerName).value()),
+          "the package kind marker is removed");
+    check(exists(places.install + kUserFile), "the user's file in the program's folder stays");
+    DeleteFileW((places.install + kUserFile).c_str());
+    RemoveDirectoryW(places.install.c_str());
     return failed_checks() == 0 ? 0 : 1;
 }
 
@@ -593,7 +624,9 @@ int over_running(const std::wstring& setup_exe, const std::wstring& runtime_fold
     return failed_checks() == 0 ? 0 : 1;
 }
 
-int runtime_found(const std::wstring& setup_exe) {
+// Goes from the welcome page to the finish page, through the runtime page when it shows, and
+// checks that it shows exactly when no usable runtime is registered.
+int through_runtime_check(const std::wstring& setup_exe, bool runtime_registered) {
     const Places places;
     const Language language = language_texts(L"en");
     auto setup = Child::start(setup_exe);
@@ -612,14 +645,21 @@ int runtime_found(const std::wstring& setup_exe) {
     while (finish == nullptr && std::chrono::steady_clock::now() < deadline) {
         for (HWND window : top_level_windows(setup->id(), true)) {
             const std::wstring texts = all_texts(window);
-            runtime_page_seen |= texts.find(language.runtime_missing) != std::wstring::npos;
+            if (!runtime_page_seen && texts.find(language.runtime_missing) != std::wstring::npos) {
+                runtime_page_seen = true;
+                PostMessageW(window, WM_COMMAND, kNextButton, 0);
+            }
             if (texts.find(language.run_quivo) != std::wstring::npos) {
                 finish = window;
             }
         }
         Sleep(20);
     }
-    check(!runtime_page_seen, "no runtime page: the registered runtime is found");
+    if (runtime_registered) {
+        check(!runtime_page_seen, "no runtime page: the registered runtime is found");
+    } else {
+        check(runtime_page_seen, "the runtime page: a stale registration is no runtime");
+    }
     check(finish != nullptr, "the installer goes from the welcome page to the finish page");
     if (finish == nullptr) {
         return 1;
@@ -653,8 +693,19 @@ int wmain(int argc, wchar_t** argv) {
                             argv[5], windows_path(argv[6]));
     }
     if (scenario == L"runtime-found" && argc == 3) {
-        return runtime_found(windows_path(argv[2]));
+        return through_runtime_check(windows_path(argv[2]), true);
     }
-    std::printf("usage: installer_driver installed|removed|over-running|runtime-found ...\n");
+    if (scenario == L"runtime-stale" && argc == 3) {
+        return through_runtime_check(windows_path(argv[2]), false);
+    }
+    if (scenario == L"user-file" && argc == 2) {
+        return place_user_file();
+    }
+    if (scenario == L"removed-beside-user-file" && argc == 2) {
+        return removed_beside_user_file();
+    }
+    std::printf(
+        "usage: installer_driver installed|removed|over-running|runtime-found|runtime-stale|"
+        "user-file|removed-beside-user-file ...\n");
     return 2;
 }

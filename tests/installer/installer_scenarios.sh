@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # quivo-setup.exe under Wine, in a copy of the test prefix so the shared one stays as it is.
 #   silent  an older version installed, then this one silently over it; the installed copy
-#           checked and started, a silent uninstall, and what stays afterwards
+#           checked and started, a silent uninstall, and what stays afterwards; installed again,
+#           a file of the user's put in the program's folder, and uninstalled: the file stays
 #   pages   a silent install, then the installer run over a running copy, interactively, in
 #           English and in Russian (the system's language), with a screenshot of each page in
 #           build/test-artifacts/installer/ and the build's picture checked on the welcome and
-#           finish pages; then, with a runtime registered (a stale per-user key of version
-#           0.0.0.0 beside a per-machine one), no runtime page. The runtime page's link is
+#           finish pages; then, with only a stale per-user key of version 0.0.0.0, the runtime
+#           page; with a per-machine one beside it, no runtime page. The runtime page's link is
 #           clicked in both languages; a stand-in browser records what it opens.
 # Usage: installer_scenarios.sh silent|pages <installer_driver.exe> <quivo-setup.exe> <quivo.exe>
 #                               <runtime folder>
@@ -68,6 +69,10 @@ silent)
     step "installed" timeout 180 wine "$driver" installed "$exe" "$runtime"
     step "silent uninstall" bash -c "timeout 120 wine '$programs/uninstall.exe' /S && timeout 60 wineserver -w"
     step "removed" timeout 60 wine "$driver" removed
+    step "installed again" silent_install
+    step "a file of the user's in the program's folder" timeout 60 wine "$driver" user-file
+    step "uninstalled again" bash -c "timeout 120 wine '$programs/uninstall.exe' /S && timeout 60 wineserver -w"
+    step "the user's file stays" timeout 60 wine "$driver" removed-beside-user-file
     ;;
 pages)
     # Russian as the system's language: a locale of the test's own, so the machine needs none.
@@ -103,6 +108,8 @@ SCRIPT
     fi
     client_key='Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
     timeout 60 wine reg add "HKCU\\$client_key" /v pv /t REG_SZ /d 0.0.0.0 /f >/dev/null 2>&1
+    step "only a stale runtime registered" env LANG=en_US.UTF-8 LC_ALL= timeout 240 wine "$driver" runtime-stale "$setup"
+    wait_for_prefix
     timeout 60 wine reg add "HKLM\\$client_key" /v pv /t REG_SZ /d 120.0.2210.91 /f /reg:32 \
         >/dev/null 2>&1
     step "a runtime registered" env LANG=en_US.UTF-8 LC_ALL= timeout 240 wine "$driver" runtime-found "$setup"

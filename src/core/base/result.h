@@ -188,7 +188,8 @@ inline Status success() {
 
 #define QUIVO_TRY_WITHIN_IMPL(expression, within, context)                           \
     __extension__({                                                                  \
-        static_assert(!std::is_lvalue_reference_v<decltype((expression))>,           \
+        using quivo_try_operand_ = decltype((expression));                           \
+        static_assert(!std::is_lvalue_reference_v<quivo_try_operand_>,               \
                       "QUIVO_TRY takes a temporary Result, not a reference to one"); \
         auto&& quivo_try_result_ = (expression);                                     \
         if (!quivo_try_result_.ok()) [[unlikely]] {                                  \

@@ -140,9 +140,4 @@ void Application::on_window_destroyed(const std::string& label) {
     }
 }
 
-void Application::set_theme(std::optional<ColourTheme> theme) {
-    application_theme_ = theme;
-    windows_.for_each([theme](MainWindow& window) { window.set_application_theme(theme); });
-}
-
 }  // namespace quivo::win

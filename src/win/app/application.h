@@ -35,9 +35,6 @@ class Application {
 
     const ShellContext& context() const { return context_; }
 
-    // The application-wide theme preference, passed on to every window.
-    void set_theme(std::optional<ColourTheme> theme);
-
   private:
     Application(ShellContext context, SystemVersion version);
     void probe_web_view_runtime();

@@ -200,8 +200,6 @@ Status WebView::start(const WebViewSettings& settings) {
             check_hresult(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC)));
     }
     QUIVO_TRY(fit_web_view(window_.handle(), host_, controller_.Get()));
-    // Browser extensions are loaded here when a folder of them is configured; no window entry
-    // of the shell configures one.
     const std::wstring start_address = QUIVO_TRY(to_wide(settings.start_address));
     return check_hresult(web_view_->Navigate(start_address.c_str()));
 }

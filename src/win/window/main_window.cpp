@@ -294,7 +294,7 @@ bool MainWindow::is_minimized() const {
 }
 
 bool MainWindow::is_fullscreen() const {
-    return snapshot().fullscreen;
+    return false;  // the shell's one window is never made fullscreen
 }
 
 bool MainWindow::is_decorated() const {
@@ -319,9 +319,9 @@ void MainWindow::set_application_theme(std::optional<ColourTheme> theme) {
 
 void MainWindow::apply_theme(bool repaint) {
     const State current = snapshot();
-    const ColourTheme theme =
-        resolve_window_theme(dark_mode_supported_, current.preferred_theme,
-                             current.application_theme, system_dark_mode_exports());
+    const ColourTheme theme = resolve_window_theme(dark_mode_supported_, current.preferred_theme,
+                                                   current.application_theme,
+                                                   system_dark_mode_exports(), high_contrast_on());
     if (dark_mode_supported_) {
         apply_caption_theme(window_, theme, version_);
         if (repaint) {
@@ -500,7 +500,7 @@ LRESULT MainWindow::on_dpi_changed(WPARAM wparam, const RECT& suggested) {
         before = state_;
         state_.scale = new_scale;
     }
-    const bool may_resize = !before.fullscreen && !before.maximized;
+    const bool may_resize = !before.maximized;
 
     RECT client{};
     GetClientRect(window_, &client);

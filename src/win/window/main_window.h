@@ -108,7 +108,6 @@ class MainWindow {
         SizeConstraints constraints;
         std::optional<Rgba> background;
         bool decorated = true;
-        bool fullscreen = false;
         bool maximized = false;
         bool minimized = false;
         bool dragging = false;

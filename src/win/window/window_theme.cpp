@@ -28,14 +28,14 @@ bool high_contrast_on() {
 
 ColourTheme resolve_window_theme(bool dark_mode_supported, std::optional<ColourTheme> window_theme,
                                  std::optional<ColourTheme> application_theme,
-                                 const DarkModeExports& exports) {
+                                 const DarkModeExports& exports, bool high_contrast) {
     if (!dark_mode_supported) {
         return ColourTheme::light;
     }
     ColourTheme theme = window_theme        ? *window_theme
                         : application_theme ? *application_theme
                                             : system_app_theme(exports);
-    if (theme == ColourTheme::dark && high_contrast_on()) {
+    if (theme == ColourTheme::dark && high_contrast) {
         theme = ColourTheme::light;
     }
     return theme;

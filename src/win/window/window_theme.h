@@ -19,10 +19,11 @@ ColourTheme system_app_theme(const DarkModeExports& exports);
 bool high_contrast_on();
 
 // The theme a window uses: light where dark mode is unsupported; else the window's preference,
-// the application's, or the system's, in that order; a dark choice is light under high contrast.
+// the application's, or the system's, in that order; a dark choice is light under high contrast
+// (`high_contrast`, which the caller reads with high_contrast_on()).
 ColourTheme resolve_window_theme(bool dark_mode_supported, std::optional<ColourTheme> window_theme,
                                  std::optional<ColourTheme> application_theme,
-                                 const DarkModeExports& exports);
+                                 const DarkModeExports& exports, bool high_contrast);
 
 // Switches the caption with the dark-mode window attribute of this system's build. Failures
 // leave the caption as it was.

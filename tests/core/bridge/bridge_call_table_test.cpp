@@ -3,6 +3,8 @@
 // calls are refused before their payload is read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -327,9 +329,23 @@ TEST(BridgeCallTable, OnlyPostAndThePreflightAreAcceptedAndEveryAnswerIsReadable
     };
     EXPECT_EQ(value("access-control-allow-origin"), "*");
     EXPECT_EQ(value("access-control-allow-methods"), "POST, OPTIONS");
+    // Compared as a list: a header named inside another ("quivo-call" in "quivo-callback") is not
+    // allowed by it.
+    std::vector<std::string> allowed;
+    const std::string listed = value("access-control-allow-headers");
+    for (std::size_t start = 0; start <= listed.size();) {
+        std::size_t end = listed.find(',', start);
+        end = end == std::string::npos ? listed.size() : end;
+        std::string item = listed.substr(start, end - start);
+        item.erase(0, item.find_first_not_of(' '));
+        item.erase(item.find_last_not_of(' ') + 1);
+        allowed.push_back(item);
+        start = end + 1;
+    }
     for (std::string_view header :
-         {kCallbackHeader, kErrorCallbackHeader, kKeyHeader, kLengthHeader, kCallIdHeader}) {
-        EXPECT_NE(value("access-control-allow-headers").find(header), std::string::npos) << header;
+         {std::string_view("content-type"), kCallbackHeader, kErrorCallbackHeader, kKeyHeader,
+          kLengthHeader, kCallIdHeader}) {
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), header), allowed.end()) << header;
     }
     // A refusal to a remote page, like every other answer, is readable with its status header.
     HttpRequest remote{"POST",

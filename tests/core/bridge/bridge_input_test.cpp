@@ -95,6 +95,47 @@ TEST(BridgeInput, BadHttpCallsGetOneErrorAnswerAndNothingElse) {
     }
 }
 
+std::string status_of(const HttpAnswer& answer) {
+    for (const auto& [name, value] : answer.headers) {
+        if (name == "quivo-status") {
+            return value;
+        }
+    }
+    return "";
+}
+
+// A body that is not as long as announced, whether cut or grown on the way, is a transport
+// failure: the call is not run and its id stays unused, so the same call sent again whole runs.
+TEST(BridgeInput, ABodyOfAnotherLengthThanAnnouncedIsNotRun) {
+    const std::string emit = "{\"event\":\"a\"}";
+    struct Case {
+        const char* what;
+        std::string announced;
+    };
+    const Case cases[] = {
+        {"body longer than announced", std::to_string(emit.size() - 1)},
+        {"body shorter than announced", std::to_string(emit.size() + 1)},
+        {"no body announced", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BridgeFixture bridge;
+        HttpRequest request = local_call("event:emit", emit);
+        for (auto& [name, value] : request.headers) {
+            if (name == "quivo-length") {
+                value = c.announced;
+            }
+        }
+        const HttpAnswer lost = bridge.dispatcher->answer_http(request, testing::main_caller());
+        EXPECT_EQ(lost.status, 400);
+        EXPECT_EQ(status_of(lost), "transport");
+        set_length(request);
+        const HttpAnswer whole = bridge.dispatcher->answer_http(request, testing::main_caller());
+        EXPECT_EQ(whole.status, 200);
+        EXPECT_EQ(status_of(whole), "ok");
+    }
+}
+
 TEST(BridgeInput, PayloadOverTheCapIsRefusedBeforeParsing) {
     BridgeFixture bridge;
     HttpRequest request = local_call("event:emit", "");

@@ -20,6 +20,9 @@ TEST(PageResponsiveness, AReportLastsUntilThePageIsHeardFromOrTheReportsStop) {
     EXPECT_TRUE(page.responsive(start + PageResponsiveness::kReportLapse + seconds(1)))
         << "reports that stopped mean the page recovered";
 
+    // Ten seconds, not whatever the constant says.
+    EXPECT_TRUE(page.responsive(start + seconds(11)));
+
     // Repeated reports keep it unresponsive past the first report's lapse.
     page.reported_unresponsive(start + seconds(8));
     EXPECT_FALSE(page.responsive(start + seconds(15)));

@@ -23,6 +23,7 @@ TEST(HttpReasonPhrase, StandardPhrasesAndOkForUnregisteredCodes) {
         {400, "Bad Request"},
         {404, "Not Found"},
         {405, "Method Not Allowed"},
+        {413, "Content Too Large"},  // the answer to a body over the payload cap
         {418, "I'm a teapot"},
         {500, "Internal Server Error"},
         {501, "Not Implemented"},

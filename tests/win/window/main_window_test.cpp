@@ -292,6 +292,42 @@ TEST_F(MainWindowTest, AWindowWithAMenuBarKeepsItsClientSizeAndMinimumAcrossASca
     DestroyMenu(bar);
 }
 
+// A minimum on one axis holds by itself; the other axis keeps the system's smallest size.
+TEST_F(MainWindowTest, AMinimumOnOneAxisAloneIsApplied) {
+    struct Case {
+        const char* what;
+        std::optional<double> min_width;
+        std::optional<double> min_height;
+    };
+    const Case cases[] = {{"width only", 900.0, std::nullopt},
+                          {"height only", std::nullopt, 600.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowEntry entry = main_entry();
+        entry.min_width = c.min_width;
+        entry.min_height = c.min_height;
+        auto window = create(entry);
+        ASSERT_TRUE(window);
+        const HWND handle = window->handle();
+        MINMAXINFO info{};
+        SendMessageW(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        RECT outer{};
+        GetWindowRect(handle, &outer);
+        const SIZE now = client_size(handle);
+        const LONG smallest_width = info.ptMinTrackSize.x - (outer.right - outer.left - now.cx);
+        const LONG smallest_height = info.ptMinTrackSize.y - (outer.bottom - outer.top - now.cy);
+        const double scale = GetDpiForWindow(handle) / 96.0;
+        if (c.min_width) {
+            EXPECT_EQ(smallest_width, std::lround(*c.min_width * scale));
+            EXPECT_LT(smallest_height, std::lround(600 * scale));
+        } else {
+            EXPECT_EQ(smallest_height, std::lround(*c.min_height * scale));
+            EXPECT_LT(smallest_width, std::lround(900 * scale));
+        }
+        DestroyWindow(handle);
+    }
+}
+
 TEST_F(MainWindowTest, ExplicitThemesSwitchAndNotifyOnlyOnAChange) {
     auto window = create(main_entry());
     ASSERT_TRUE(window);

@@ -51,6 +51,12 @@ TEST(ResourceTable, EachDocumentIsCappedInEntriesAndBytesAndClosingGivesRoom) {
     EXPECT_NE(too_big.error().text().find("would take more than"), std::string::npos);
     ASSERT_TRUE(table.close(big).ok());
     EXPECT_TRUE(table.add(2, ResourceKind::image, std::make_shared<Thing>(), 1000).ok());
+    // Closing one of several entries gives its bytes back too, not only once the last one goes.
+    const ResourceId first =
+        table.add(3, ResourceKind::image, std::make_shared<Thing>(), 600).value();
+    ASSERT_TRUE(table.add(3, ResourceKind::image, std::make_shared<Thing>(), 300).ok());
+    ASSERT_TRUE(table.close(first).ok());
+    EXPECT_TRUE(table.add(3, ResourceKind::image, std::make_shared<Thing>(), 700).ok());
 
     ASSERT_TRUE(table.close(1).ok());
     EXPECT_EQ(table.entries_of(1), 2u);
