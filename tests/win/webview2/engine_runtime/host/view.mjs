@@ -240,6 +240,8 @@ export class View {
       return;
     }
     this.errorPageShown = false;
+    // A navigation of the library's that made no request ends here too.
+    this.libraryNavigation = false;
     let navigation = this.navigationIds.get(frame.loaderId);
     if (navigation === undefined) {
       // A navigation that made no request (about:blank, data:, history): reported, but it

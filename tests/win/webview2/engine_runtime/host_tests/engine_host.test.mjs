@@ -106,6 +106,21 @@ describe('start and connection', () => {
     assert.deepEqual(processesWith(profile), []);
   });
 
+  test('closing the only view leaves the engine running for the next', async () => {
+    const library = new FakeLibrary();
+    library.autoAllow = true;
+    await library.start();
+    await library.createView(1);
+    const closedAt = library.messages.length;
+    library.send({ type: 'close-view', view: 1 });
+    await sleep(500);
+    await library.createView(2);
+    assert.equal((await library.navigate(2, 'data:text/html,<title>next</title>')).success, true);
+    assert.equal(await library.evaluate(2, 'document.title'), 'next');
+    assert.deepEqual(library.messages.slice(closedAt).filter((m) => m.type === 'browser-exited' || m.view === 1), []);
+    assert.deepEqual(await library.close(), { code: 0, signal: null });
+  });
+
   test('the engine exiting is a browser exit, then the host ends', async () => {
     const library = new FakeLibrary();
     const profile = `/tmp/quivo-engine-exit-${process.pid}`;
