@@ -1,7 +1,6 @@
 // The engine host against Debian's Chromium, with the test playing the library's side.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readdirSync, readFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { encodeMessage } from '../host/framing.mjs';
@@ -37,7 +36,7 @@ function frame(bytes) {
 describe('start and connection', () => {
   test('hello carries the token; a library that refuses it ends the host', async () => {
     const library = new FakeLibrary();
-    const logFile = join(mkdtempSync(join(tmpdir(), 'quivo-engine-log-')), 'host.log');
+    const logFile = join(library.scratchFolder(), 'host.log');
     await library.launch({ QUIVO_ENGINE_HOST_LOG: logFile });
     const hello = await library.next('hello');
     assert.equal(hello.token, library.token);
@@ -46,9 +45,10 @@ describe('start and connection', () => {
     // must go without starting anything.
     library.host.stderr.destroy();
     library.socket.destroy();
-    const exit = await library.close();
+    const exit = await Promise.race([library.exited, sleep(8000)]);
     assert.deepEqual(exit, { code: 0, signal: null });
     assert.match(readFileSync(logFile, 'utf8'), /connected to 127\.0\.0\.1:\d+\n(.|\n)*connection closed/);
+    await library.close();
   });
 
   const failures = [
@@ -63,7 +63,7 @@ describe('start and connection', () => {
       await library.launch(env, { direct });
       await library.next('hello');
       if (sendStart)
-        library.send({ type: 'start', userDataFolder: '/tmp/quivo-engine-unused', arguments: [], language: '' });
+        library.send({ type: 'start', userDataFolder: library.scratchFolder(), arguments: [], language: '' });
       const failed = await library.next('failed');
       assert.match(failed.reason, reason);
       assert.deepEqual(await library.close(), { code: 0, signal: null });
@@ -96,7 +96,7 @@ describe('start and connection', () => {
 
   test('a malformed message after start ends the engine with the host', async () => {
     const library = new FakeLibrary();
-    const profile = `/tmp/quivo-engine-malformed-${process.pid}`;
+    const profile = library.scratchFolder();
     await library.start({ userDataFolder: profile });
     assert.ok(processesWith(profile).length > 0, 'the engine runs');
     library.send({ type: 'create-view', view: 1, width: '800', height: 600, scale: 1, paint: false });
@@ -123,7 +123,7 @@ describe('start and connection', () => {
 
   test('the engine exiting is a browser exit, then the host ends', async () => {
     const library = new FakeLibrary();
-    const profile = `/tmp/quivo-engine-exit-${process.pid}`;
+    const profile = library.scratchFolder();
     await library.start({ userDataFolder: profile });
     await library.createView(1);
     const [engine] = processesWith(`--user-data-dir=${profile}/EBWebView`)
