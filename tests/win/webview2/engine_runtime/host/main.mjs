@@ -102,7 +102,7 @@ async function createView(message) {
 const viewMessages = {
   'add-script': (view, m) => view.addScript(m.id, m.source),
   'remove-script': (view, m) => view.removeScript(m.id),
-  'filters': (view, m) => view.setFilters(m.patterns),
+  'filters': (view, m) => view.requests.setFilters(m.patterns),
   'navigate': (view, m) => view.navigate(m.url),
   'reload': (view) => view.reload(),
   'go-back': (view) => view.goInHistory(-1).catch((error) => log(`go-back: ${error.message}`)),

@@ -1,11 +1,10 @@
 // One web view: a page target and the frame and worker targets under it, behaving as the real
 // runtime's web view does toward the library.
 import { log } from './log.mjs';
-import {
-  filterMatcher, headerEntries, operationCanceled, resourceContext, webErrorStatus,
-} from './engine_semantics.mjs';
+import { operationCanceled, webErrorStatus } from './engine_semantics.mjs';
 import { ViewFrames } from './view_frames.mjs';
 import { ViewInput } from './view_input.mjs';
+import { ViewRequests } from './view_requests.mjs';
 import { bindingName, deliverName, webviewShim } from './webview_shim.mjs';
 
 const sourceKinds = { page: 1, iframe: 1, worker: 1, shared_worker: 2, service_worker: 4 };
@@ -26,7 +25,7 @@ export class View {
     this.title = '';
 
     this.scripts = []; // {id, source}, in the order added
-    this.filters = [];
+    this.requests = new ViewRequests(this);
     this.sessions = new Map(); // sessionId -> {kind, scriptIds: Map(id -> added promise)}
     this.contexts = new Map(); // `${sessionId}/${contextId}` -> frameId of a default context
 
@@ -41,8 +40,6 @@ export class View {
     this.libraryNavigation = false;
     this.awaitingDocument = false;
     this.queuedScripts = [];
-    this.requestTypes = new Map();
-    this.typeWaiters = new Map();
 
     this.frames = new ViewFrames(this);
     this.input = new ViewInput(this);
@@ -99,15 +96,11 @@ export class View {
       case 'Fetch.requestPaused':
         if (top && params.resourceType === 'Document' && params.frameId === this.targetId)
           this.onNavigationRequest(sessionId, params);
-        else this.onResourceRequest(sessionId, session, params);
+        else this.requests.onPaused(sessionId, sourceKinds[session.kind] || 1, params);
         break;
-      case 'Network.requestWillBeSent': {
-        if (this.requestTypes.size > 2000) this.requestTypes.clear();
-        this.requestTypes.set(params.requestId, params.type);
-        const waiter = this.typeWaiters.get(params.requestId);
-        if (waiter) waiter();
+      case 'Network.requestWillBeSent':
+        this.requests.onWillBeSent(params);
         break;
-      }
       case 'Runtime.executionContextCreated': {
         const { id, auxData } = params.context;
         if (auxData && auxData.isDefault) {
@@ -219,8 +212,8 @@ export class View {
         this.cdp.fire('Fetch.failRequest', { requestId, errorReason: 'Aborted' }, sessionId);
         this.completeNavigation(navigation, false, operationCanceled);
         this.documentAbandoned();
-      } else if (this.matchesFilters(paused.request.url)) {
-        this.raiseResourceRequest(sessionId, paused, 1);
+      } else if (this.requests.matches(paused.request.url)) {
+        this.requests.raise(sessionId, 1, paused);
       } else {
         this.cdp.fire('Fetch.continueRequest', { requestId }, sessionId);
       }
@@ -394,76 +387,6 @@ export class View {
       this.send({ type: 'web-message', source: this.mainUrl, json });
     else if (kind === 'close') this.send({ type: 'close-requested' });
     else if (kind === 'title' && typeof json === 'string') this.titleChanged(json);
-  }
-
-  // --- requests -----------------------------------------------------------------------------
-
-  matchesFilters(url) {
-    return this.filters.some((matcher) => matcher.test(url));
-  }
-
-  setFilters(patterns) {
-    this.filters = patterns.map(filterMatcher);
-  }
-
-  onResourceRequest(sessionId, session, paused) {
-    if (!this.matchesFilters(paused.request.url)) {
-      this.cdp.fire('Fetch.continueRequest', { requestId: paused.requestId }, sessionId);
-      return;
-    }
-    this.raiseResourceRequest(sessionId, paused, sourceKinds[session.kind] || 1);
-  }
-
-  // fetch() pauses as XHR; the network domain tells the two apart, sometimes only just after
-  // the pause.
-  async requestType(paused) {
-    const id = paused.networkId;
-    if (paused.resourceType !== 'XHR' || !id || paused.request.method === 'OPTIONS') return paused.resourceType;
-    if (!this.requestTypes.has(id)) {
-      await new Promise((resolve) => {
-        const timer = setTimeout(resolve, 50);
-        this.typeWaiters.set(id, () => {
-          clearTimeout(timer);
-          resolve();
-        });
-      });
-      this.typeWaiters.delete(id);
-    }
-    return this.requestTypes.get(id) === 'Fetch' ? 'Fetch' : 'XHR';
-  }
-
-  async raiseResourceRequest(sessionId, paused, sourceKind) {
-    const { requestId, request } = paused;
-    const type = await this.requestType(paused);
-    let body = null;
-    if (request.postDataEntries) {
-      const parts = request.postDataEntries.map((entry) => Buffer.from(entry.bytes || '', 'base64'));
-      body = Buffer.concat(parts).toString('base64');
-    }
-    const key = this.browser.holdRequest((answer) => {
-      if (answer.type === 'resource-response') {
-        const params = {
-          requestId, responseCode: answer.status, responseHeaders: headerEntries(answer.headers),
-          body: answer.body || '',
-        };
-        if (answer.reason) params.responsePhrase = answer.reason;
-        this.cdp.send('Fetch.fulfillRequest', params, sessionId).catch((error) => {
-          log(`view ${this.number}: response refused by the engine: ${error.message}`);
-          this.cdp.fire('Fetch.failRequest', { requestId, errorReason: 'Failed' }, sessionId);
-        });
-        return true;
-      }
-      if (answer.type === 'resource-continue') {
-        this.cdp.fire('Fetch.continueRequest', { requestId }, sessionId);
-        return true;
-      }
-      return false;
-    });
-    this.send({
-      type: 'resource-request', request: key, url: request.url + (request.urlFragment || ''),
-      method: request.method, headers: Object.entries(request.headers), body,
-      context: resourceContext(type), sourceKind,
-    });
   }
 
   // --- windows, dialogs, crashes --------------------------------------------------------------
