@@ -3,6 +3,8 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { browserArguments } from '../host/browser_arguments.mjs';
+import { filterMatcher } from '../host/engine_semantics.mjs';
 import { encodeMessage } from '../host/framing.mjs';
 import { FakeLibrary } from './fake_library.mjs';
 import { freePort, startSite } from './test_sites.mjs';
@@ -32,6 +34,46 @@ function frame(bytes) {
   head.writeUInt32LE(bytes.length, 0);
   return Buffer.concat([head, bytes]);
 }
+
+describe('arguments and filters', () => {
+  test('list switches merge with the engine\'s own; the rest pass as given', () => {
+    const args = browserArguments('/data/folder', [
+      '--disable-features=A,B', '--enable-features=C', '--host-resolver-rules=MAP x.test 127.0.0.1',
+      '--disable-features=D', '--remote-debugging-port=9333', '--user-data-dir=/elsewhere',
+      '--remote-debugging-pipe', '--flag-with="quoted value"',
+    ], 'de-DE');
+    const value = (name) => args.filter((a) => a.startsWith(`${name}=`));
+    assert.deepEqual(value('--disable-features'), ['--disable-features=LocalNetworkAccessChecks,BackForwardCache,A,B,D']);
+    assert.deepEqual(value('--enable-features'), ['--enable-features=C']);
+    assert.deepEqual(value('--host-resolver-rules'), ['--host-resolver-rules=MAP *.localhost ~NOTFOUND,MAP x.test 127.0.0.1']);
+    assert.deepEqual(value('--user-data-dir'), ['--user-data-dir=/data/folder/EBWebView']);
+    assert.equal(args.filter((a) => a === '--remote-debugging-pipe').length, 1);
+    for (const passed of ['--remote-debugging-port=9333', '--flag-with="quoted value"', '--lang=de-DE'])
+      assert.ok(args.includes(passed), passed);
+    assert.equal(args.at(-1), 'about:blank');
+  });
+
+  const filters = [
+    ['http://quivo-shell.localhost/*', 'http://quivo-shell.localhost/a/b?c=1', true],
+    ['http://quivo-shell.localhost/*', 'http://quivo-shell.localhostX/', false],
+    ['http://quivo-shell.localhost/*', 'https://quivo-shell.localhost/', false],
+    ['*://*.test/page?x=*', 'http://a.test/page?x=2', true],
+    ['*://*.test/page?x=*', 'http://a.test/pageAx=2', true],
+    ['*://*.test/page\\?x=*', 'http://a.test/pageAx=2', false],
+    ['*://*.test/page\\?x=*', 'http://a.test/page?x=2', true],
+    ['http://a.test/\\*', 'http://a.test/x', false],
+    ['http://a.test/?', 'http://a.test/ab', false],
+    ['http://a.test/(1)+[2]', 'http://a.test/(1)+[2]', true],
+    ['*', 'data:text/html,anything\nat all', true],
+    ['', '', true],
+    ['a*', '', false],
+    ['*a*b*c*d*e*f*g*h*!', 'x'.repeat(200000), false],
+  ];
+  test('filters match as the runtime\'s: `*` any run, `?` one character, `\\` escapes', () => {
+    for (const [pattern, url, expected] of filters)
+      assert.equal(filterMatcher(pattern).test(url), expected, `${pattern} ~ ${url}`);
+  });
+});
 
 describe('start and connection', () => {
   test('hello carries the token; a library that refuses it ends the host', async () => {
