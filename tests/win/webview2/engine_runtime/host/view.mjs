@@ -80,7 +80,8 @@ export class View {
       }
     }
     send('Network.enable', {});
-    send('Fetch.enable', { patterns: [{ urlPattern: '*', requestStage: 'Request' }] });
+    // A dedicated worker's requests pause on its document's session.
+    if (kind !== 'worker') send('Fetch.enable', { patterns: [{ urlPattern: '*', requestStage: 'Request' }] });
     if (document)
       send('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: true, flatten: true });
     await Promise.all(sends);
@@ -167,11 +168,12 @@ export class View {
 
   async onAttached({ sessionId, targetInfo, waitingForDebugger }) {
     const kind = targetInfo.type;
-    try {
-      if (kind in sourceKinds) await this.setUpSession(sessionId, kind);
-    } catch (error) {
-      log(`view ${this.number}: ${kind} target not set up: ${error.message}`);
-    }
+    const setUp = kind in sourceKinds ? this.setUpSession(sessionId, kind) : Promise.resolve();
+    const failed = (error) => log(`view ${this.number}: ${kind} target not set up: ${error.message}`);
+    // A document's scripts and interception must be in place before it runs. A worker answers
+    // some of those commands only once it runs; sent first, they still come first.
+    if (kind === 'page' || kind === 'iframe') await setUp.catch(failed);
+    else setUp.catch(failed);
     if (waitingForDebugger) this.cdp.fire('Runtime.runIfWaitingForDebugger', {}, sessionId);
   }
 

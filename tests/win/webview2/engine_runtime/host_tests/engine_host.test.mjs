@@ -360,6 +360,35 @@ describe('pages in Chromium', () => {
     library.send({ type: 'filters', view: 1, patterns: [] });
   });
 
+  test('workers: their requests raised with their source kind, none of them held up', async () => {
+    library.autoAllow = true;
+    library.send({ type: 'filters', view: 1, patterns: ['http://quivo-worker.localhost/*'] });
+    const files = {
+      '/': ['text/html', `<title>workers</title><script>new SharedWorker('/shared.js'); new Worker('/dedicated.js');
+        navigator.serviceWorker.register('/service.js').then(() => chrome.webview.postMessage('registered'),
+            (e) => chrome.webview.postMessage('refused ' + e));</script>`],
+      '/shared.js': ['text/javascript', "fetch('/from-shared')"],
+      '/dedicated.js': ['text/javascript', "fetch('/from-dedicated')"],
+      '/service.js': ['text/javascript', "addEventListener('install', (e) => e.waitUntil(fetch('/from-service')))"],
+    };
+    const seen = [];
+    library.respond = (request) => {
+      const path = new URL(request.url).pathname;
+      seen.push([path, request.sourceKind]);
+      const [type, body] = files[path] || ['text/plain', 'fetched'];
+      library.send({ type: 'resource-response', request: request.request, status: 200, reason: 'OK',
+                     headers: `Content-Type: ${type}\n`, body: Buffer.from(body).toString('base64') });
+    };
+    await library.navigate(1, 'http://quivo-worker.localhost/');
+    const registered = await library.next('web-message', (m) => /registered|refused/.test(m.json), { since: 0 });
+    assert.equal(JSON.parse(registered.json), 'registered');
+    const want = [['/from-dedicated', 1], ['/from-service', 4], ['/from-shared', 2]];
+    for (let i = 0; i < 40 && !want.every((w) => seen.some((s) => s[0] === w[0])); i++) await sleep(50);
+    assert.deepEqual(seen.filter(([path]) => path.startsWith('/from-')).sort(), want);
+    library.respond = null;
+    library.send({ type: 'filters', view: 1, patterns: [] });
+  });
+
   test('navigation-starting cancelled: completes with status 14 and the old document stays', async () => {
     library.autoAllow = false;
     await library.navigate(1, `${siteA()}/plain`);
