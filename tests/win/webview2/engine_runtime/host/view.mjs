@@ -38,8 +38,12 @@ export class View {
     this.hidden = new Set();
     this.errorPageShown = false;
     this.libraryNavigation = false;
-    this.awaitingDocument = false;
+    this.committed = false; // the navigation under way has its document
+    this.mainContextFresh = false; // ... and that document's context exists
+    this.awaitingDocument = false; // scripts wait for the next document
     this.queuedScripts = [];
+    this.crashed = false;
+    this.bounding = Promise.resolve();
 
     this.frames = new ViewFrames(this);
     this.input = new ViewInput(this);
@@ -343,7 +347,7 @@ export class View {
     const scripts = this.queuedScripts;
     this.queuedScripts = [];
     // A script sent after new bounds sees them, as the library's order says.
-    const sized = this.bounding || Promise.resolve();
+    const sized = this.bounding;
     for (const { call, source } of scripts) {
       sized.catch(() => {})
           .then(() => this.cdp.send('Runtime.evaluate', { expression: source, returnByValue: true }, this.sessionId))
@@ -427,7 +431,7 @@ export class View {
   // Calls made one after another: a window resize landing after the emulated metrics would
   // resize the painted area again.
   applyBounds() {
-    this.bounding = (this.bounding || Promise.resolve()).then(() => this.sendBounds());
+    this.bounding = this.bounding.catch(() => {}).then(() => this.sendBounds());
     return this.bounding;
   }
 
