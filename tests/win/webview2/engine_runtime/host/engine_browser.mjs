@@ -69,6 +69,11 @@ export class EngineBrowser {
     try {
       const version = await Promise.race([this.cdp.send('Browser.getVersion'), died, timeout]);
       await Promise.race([this.cdp.send('Target.setDiscoverTargets', { discover: true }), died, timeout]);
+      // Shared and service workers belong to no page: the browser's session reaches them.
+      await Promise.race([this.cdp.send('Target.setAutoAttach', {
+        autoAttach: true, waitForDebuggerOnStart: true, flatten: true,
+        filter: [{ type: 'shared_worker' }],
+      }), died, timeout]);
       return version.product.replace(/^[A-Za-z]*Chrome\//, '');
     } catch (error) {
       // The pipe usually closes just before the exit is seen: prefer the exit's reason.
@@ -134,11 +139,20 @@ export class EngineBrowser {
       return;
     }
     if (method === 'Target.targetCreated') this.onTargetCreated(params.targetInfo);
+    else if (method === 'Target.attachedToTarget') this.onWorkerAttached(params);
     else if (method === 'Target.targetInfoChanged') {
       const { targetId, title, type } = params.targetInfo;
       if (type !== 'page') return;
       for (const view of this.views.values()) if (view.targetId === targetId) view.titleChanged(title);
     }
+  }
+
+  // A worker shared by documents has its requests raised on the first view, which the
+  // library's filters for workers then judge; with no view it just runs.
+  onWorkerAttached(params) {
+    const [view] = [...this.views.values()].sort((a, b) => a.number - b.number);
+    if (view) view.onAttached(params);
+    else if (params.waitingForDebugger) this.cdp.fire('Runtime.runIfWaitingForDebugger', {}, params.sessionId);
   }
 
   onTargetCreated({ targetId, type, openerId }) {

@@ -43,10 +43,44 @@ export function resourceContext(resourceType) {
   return resourceContexts[resourceType] ?? 16;
 }
 
-// The runtime's filter syntax: `*` matches any run of characters, everything else itself.
+// The runtime's filter syntax, as the scripted stand-in reads it: `*` any run of characters,
+// `?` one character, `\` takes the next one literally, everything else itself. Matched without
+// backtracking past the last star, so a long address costs no more than its length times the
+// pattern's.
 export function filterMatcher(pattern) {
-  const escaped = pattern.split('*').map((part) => part.replace(/[.+?^${}()|[\]\\]/g, '\\$&'));
-  return new RegExp(`^${escaped.join('.*')}$`, 's');
+  const tokens = [];
+  for (let i = 0; i < pattern.length; i++) {
+    const c = pattern[i];
+    if (c === '*') tokens.push({ any: true });
+    else if (c === '?') tokens.push({ one: true });
+    else if (c === '\\' && i + 1 < pattern.length) tokens.push({ char: pattern[++i] });
+    else tokens.push({ char: c });
+  }
+  return { test: (text) => globMatches(tokens, text) };
+}
+
+function globMatches(tokens, text) {
+  let p = 0;
+  let t = 0;
+  let star = -1;
+  let mark = 0;
+  while (t < text.length) {
+    const token = tokens[p];
+    if (token && (token.one || token.char === text[t])) {
+      p++;
+      t++;
+    } else if (token && token.any) {
+      star = p++;
+      mark = t;
+    } else if (star >= 0) {
+      p = star + 1;
+      t = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < tokens.length && tokens[p].any) p++;
+  return p === tokens.length;
 }
 
 // A response's header block, lines ended by line feeds, as the engine wants it.

@@ -102,7 +102,7 @@ async function createView(message) {
 const viewMessages = {
   'add-script': (view, m) => view.addScript(m.id, m.source),
   'remove-script': (view, m) => view.removeScript(m.id),
-  'filters': (view, m) => view.setFilters(m.patterns),
+  'filters': (view, m) => view.requests.setFilters(m.patterns),
   'navigate': (view, m) => view.navigate(m.url),
   'reload': (view) => view.reload(),
   'go-back': (view) => view.goInHistory(-1).catch((error) => log(`go-back: ${error.message}`)),
@@ -115,9 +115,9 @@ const viewMessages = {
   'focus': (view) => view.focus(),
   'color-scheme': (view, m) => view.setColorScheme(m.scheme),
   'settings': (view, m) => view.setSettings(m),
-  'frame-ack': (view, m) => view.frameAcknowledged(m.frame),
-  'mouse': (view, m) => view.mouse(m),
-  'key': (view, m) => view.key(m),
+  'frame-ack': (view, m) => view.frames.acknowledged(m.frame),
+  'mouse': (view, m) => view.input.mouse(m),
+  'key': (view, m) => view.input.key(m),
 };
 
 function dispatch(message) {

@@ -1,14 +1,13 @@
 // One web view: a page target and the frame and worker targets under it, behaving as the real
 // runtime's web view does toward the library.
 import { log } from './log.mjs';
-import {
-  filterMatcher, headerEntries, jpegSize, operationCanceled, resourceContext, webErrorStatus,
-} from './engine_semantics.mjs';
-import { bindingName, deliverName, dragRegionProbe, webviewShim } from './webview_shim.mjs';
+import { operationCanceled, webErrorStatus } from './engine_semantics.mjs';
+import { ViewFrames } from './view_frames.mjs';
+import { ViewInput } from './view_input.mjs';
+import { ViewRequests } from './view_requests.mjs';
+import { bindingName, deliverName, webviewShim } from './webview_shim.mjs';
 
-const maxFramesInFlight = 2;
 const sourceKinds = { page: 1, iframe: 1, worker: 1, shared_worker: 2, service_worker: 4 };
-const mouseEvents = { down: 'mousePressed', up: 'mouseReleased', move: 'mouseMoved', wheel: 'mouseWheel' };
 
 export class View {
   constructor(browser, number, targetId, sessionId, options) {
@@ -26,7 +25,7 @@ export class View {
     this.title = '';
 
     this.scripts = []; // {id, source}, in the order added
-    this.filters = [];
+    this.requests = new ViewRequests(this);
     this.sessions = new Map(); // sessionId -> {kind, scriptIds: Map(id -> added promise)}
     this.contexts = new Map(); // `${sessionId}/${contextId}` -> frameId of a default context
 
@@ -39,18 +38,15 @@ export class View {
     this.hidden = new Set();
     this.errorPageShown = false;
     this.libraryNavigation = false;
-    this.awaitingDocument = false;
+    this.committed = false; // the navigation under way has its document
+    this.mainContextFresh = false; // ... and that document's context exists
+    this.awaitingDocument = false; // scripts wait for the next document
     this.queuedScripts = [];
-    this.requestTypes = new Map();
-    this.typeWaiters = new Map();
+    this.crashed = false;
+    this.bounding = Promise.resolve();
 
-    this.frameNumber = 0;
-    this.unacked = new Set();
-    this.heldFrame = null;
-    this.screencasting = false;
-
-    this.input = Promise.resolve();
-    this.dropLeftUp = false;
+    this.frames = new ViewFrames(this);
+    this.input = new ViewInput(this);
   }
 
   send(message) {
@@ -65,7 +61,7 @@ export class View {
       this.cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true }, this.sessionId),
       this.applyBounds(),
     ]);
-    this.updateScreencast();
+    this.frames.update();
   }
 
   // Scripts, bindings and interception of a page or frame target, all set before it runs.
@@ -88,7 +84,8 @@ export class View {
       }
     }
     send('Network.enable', {});
-    send('Fetch.enable', { patterns: [{ urlPattern: '*', requestStage: 'Request' }] });
+    // A dedicated worker's requests pause on its document's session.
+    if (kind !== 'worker') send('Fetch.enable', { patterns: [{ urlPattern: '*', requestStage: 'Request' }] });
     if (document)
       send('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: true, flatten: true });
     await Promise.all(sends);
@@ -104,15 +101,11 @@ export class View {
       case 'Fetch.requestPaused':
         if (top && params.resourceType === 'Document' && params.frameId === this.targetId)
           this.onNavigationRequest(sessionId, params);
-        else this.onResourceRequest(sessionId, session, params);
+        else this.requests.onPaused(sessionId, sourceKinds[session.kind] || 1, params);
         break;
-      case 'Network.requestWillBeSent': {
-        if (this.requestTypes.size > 2000) this.requestTypes.clear();
-        this.requestTypes.set(params.requestId, params.type);
-        const waiter = this.typeWaiters.get(params.requestId);
-        if (waiter) waiter();
+      case 'Network.requestWillBeSent':
+        this.requests.onWillBeSent(params);
         break;
-      }
       case 'Runtime.executionContextCreated': {
         const { id, auxData } = params.context;
         if (auxData && auxData.isDefault) {
@@ -160,7 +153,7 @@ export class View {
         this.answerDialog(sessionId, params);
         break;
       case 'Page.screencastFrame':
-        if (top) this.onScreencastFrame(params);
+        if (top) this.frames.onFrame(params);
         break;
       case 'Inspector.targetCrashed':
         if (top) this.onRendererExited();
@@ -179,11 +172,12 @@ export class View {
 
   async onAttached({ sessionId, targetInfo, waitingForDebugger }) {
     const kind = targetInfo.type;
-    try {
-      if (kind in sourceKinds) await this.setUpSession(sessionId, kind);
-    } catch (error) {
-      log(`view ${this.number}: ${kind} target not set up: ${error.message}`);
-    }
+    const setUp = kind in sourceKinds ? this.setUpSession(sessionId, kind) : Promise.resolve();
+    const failed = (error) => log(`view ${this.number}: ${kind} target not set up: ${error.message}`);
+    // A document's scripts and interception must be in place before it runs. A worker answers
+    // some of those commands only once it runs; sent first, they still come first.
+    if (kind === 'page' || kind === 'iframe') await setUp.catch(failed);
+    else setUp.catch(failed);
     if (waitingForDebugger) this.cdp.fire('Runtime.runIfWaitingForDebugger', {}, sessionId);
   }
 
@@ -224,8 +218,8 @@ export class View {
         this.cdp.fire('Fetch.failRequest', { requestId, errorReason: 'Aborted' }, sessionId);
         this.completeNavigation(navigation, false, operationCanceled);
         this.documentAbandoned();
-      } else if (this.matchesFilters(paused.request.url)) {
-        this.raiseResourceRequest(sessionId, paused, 1);
+      } else if (this.requests.matches(paused.request.url)) {
+        this.requests.raise(sessionId, 1, paused);
       } else {
         this.cdp.fire('Fetch.continueRequest', { requestId }, sessionId);
       }
@@ -245,6 +239,8 @@ export class View {
       return;
     }
     this.errorPageShown = false;
+    // A navigation of the library's that made no request ends here too.
+    this.libraryNavigation = false;
     let navigation = this.navigationIds.get(frame.loaderId);
     if (navigation === undefined) {
       // A navigation that made no request (about:blank, data:, history): reported, but it
@@ -351,7 +347,7 @@ export class View {
     const scripts = this.queuedScripts;
     this.queuedScripts = [];
     // A script sent after new bounds sees them, as the library's order says.
-    const sized = this.bounding || Promise.resolve();
+    const sized = this.bounding;
     for (const { call, source } of scripts) {
       sized.catch(() => {})
           .then(() => this.cdp.send('Runtime.evaluate', { expression: source, returnByValue: true }, this.sessionId))
@@ -399,76 +395,6 @@ export class View {
     else if (kind === 'title' && typeof json === 'string') this.titleChanged(json);
   }
 
-  // --- requests -----------------------------------------------------------------------------
-
-  matchesFilters(url) {
-    return this.filters.some((matcher) => matcher.test(url));
-  }
-
-  setFilters(patterns) {
-    this.filters = patterns.map(filterMatcher);
-  }
-
-  onResourceRequest(sessionId, session, paused) {
-    if (!this.matchesFilters(paused.request.url)) {
-      this.cdp.fire('Fetch.continueRequest', { requestId: paused.requestId }, sessionId);
-      return;
-    }
-    this.raiseResourceRequest(sessionId, paused, sourceKinds[session.kind] || 1);
-  }
-
-  // fetch() pauses as XHR; the network domain tells the two apart, sometimes only just after
-  // the pause.
-  async requestType(paused) {
-    const id = paused.networkId;
-    if (paused.resourceType !== 'XHR' || !id || paused.request.method === 'OPTIONS') return paused.resourceType;
-    if (!this.requestTypes.has(id)) {
-      await new Promise((resolve) => {
-        const timer = setTimeout(resolve, 50);
-        this.typeWaiters.set(id, () => {
-          clearTimeout(timer);
-          resolve();
-        });
-      });
-      this.typeWaiters.delete(id);
-    }
-    return this.requestTypes.get(id) === 'Fetch' ? 'Fetch' : 'XHR';
-  }
-
-  async raiseResourceRequest(sessionId, paused, sourceKind) {
-    const { requestId, request } = paused;
-    const type = await this.requestType(paused);
-    let body = null;
-    if (request.postDataEntries) {
-      const parts = request.postDataEntries.map((entry) => Buffer.from(entry.bytes || '', 'base64'));
-      body = Buffer.concat(parts).toString('base64');
-    }
-    const key = this.browser.holdRequest((answer) => {
-      if (answer.type === 'resource-response') {
-        const params = {
-          requestId, responseCode: answer.status, responseHeaders: headerEntries(answer.headers),
-          body: answer.body || '',
-        };
-        if (answer.reason) params.responsePhrase = answer.reason;
-        this.cdp.send('Fetch.fulfillRequest', params, sessionId).catch((error) => {
-          log(`view ${this.number}: response refused by the engine: ${error.message}`);
-          this.cdp.fire('Fetch.failRequest', { requestId, errorReason: 'Failed' }, sessionId);
-        });
-        return true;
-      }
-      if (answer.type === 'resource-continue') {
-        this.cdp.fire('Fetch.continueRequest', { requestId }, sessionId);
-        return true;
-      }
-      return false;
-    });
-    this.send({
-      type: 'resource-request', request: key, url: request.url + (request.urlFragment || ''),
-      method: request.method, headers: Object.entries(request.headers), body,
-      context: resourceContext(type), sourceKind,
-    });
-  }
-
   // --- windows, dialogs, crashes --------------------------------------------------------------
 
   onWindowOpen({ url }) {
@@ -490,23 +416,22 @@ export class View {
   onRendererExited() {
     this.crashed = true;
     this.contexts.clear();
-    this.unacked.clear();
-    this.heldFrame = null;
+    this.frames.forget();
     this.send({ type: 'renderer-exited' });
   }
 
   restartAfterCrash() {
     this.crashed = false;
-    this.screencasting = false;
-    this.updateScreencast();
+    this.frames.pause();
+    this.frames.update();
   }
 
-  // --- geometry, painting, input ------------------------------------------------------------
+  // --- geometry and page settings ----------------------------------------------------------
 
   // Calls made one after another: a window resize landing after the emulated metrics would
   // resize the painted area again.
   applyBounds() {
-    this.bounding = (this.bounding || Promise.resolve()).then(() => this.sendBounds());
+    this.bounding = this.bounding.catch(() => {}).then(() => this.sendBounds());
     return this.bounding;
   }
 
@@ -532,116 +457,15 @@ export class View {
     this.height = height;
     this.scale = scale > 0 ? scale : 1;
     if (!resized) return;
-    const restart = this.screencasting;
-    if (restart) {
-      this.screencasting = false;
-      this.unacked.clear();
-      this.heldFrame = null;
-      this.cdp.fire('Page.stopScreencast', {}, this.sessionId);
-    }
+    // The screencast's size is fixed at its start.
+    const restart = this.frames.pause();
     this.applyBounds().catch((error) => log(`view ${this.number}: bounds: ${error.message}`))
-        .then(() => restart && this.updateScreencast());
+        .then(() => restart && this.frames.update());
   }
 
   setVisible(visible) {
     this.visible = visible;
-    this.updateScreencast();
-  }
-
-  updateScreencast() {
-    const wanted = this.paint && this.visible && !this.closed;
-    if (wanted === this.screencasting) return;
-    this.screencasting = wanted;
-    // Frames sent before a stop are not waited for: the library may drop them unpainted.
-    this.unacked.clear();
-    if (!wanted) {
-      this.heldFrame = null;
-      this.cdp.fire('Page.stopScreencast', {}, this.sessionId);
-      return;
-    }
-    // Only a page in front makes frames.
-    this.cdp.fire('Page.bringToFront', {}, this.sessionId);
-    this.cdp.fire('Page.startScreencast', {
-      format: 'jpeg', quality: 80, maxWidth: Math.max(1, Math.round(this.width)),
-      maxHeight: Math.max(1, Math.round(this.height)), everyNthFrame: 1,
-    }, this.sessionId);
-  }
-
-  onScreencastFrame({ data, sessionId: ackId }) {
-    if (!this.screencasting) return;
-    if (this.unacked.size < maxFramesInFlight) {
-      this.forwardFrame(data);
-      this.cdp.fire('Page.screencastFrameAck', { sessionId: ackId }, this.sessionId);
-    } else {
-      // The engine sends the next frame only once this one is acknowledged: holding the ack
-      // keeps one frame waiting here, the newest there is.
-      this.heldFrame = { data, ackId };
-    }
-  }
-
-  forwardFrame(data) {
-    const size = jpegSize(Buffer.from(data.slice(0, 4096), 'base64')) ||
-        { width: this.width, height: this.height };
-    const frame = ++this.frameNumber;
-    this.unacked.add(frame);
-    this.send({ type: 'frame', frame, width: size.width, height: size.height, jpeg: data });
-  }
-
-  frameAcknowledged(frame) {
-    for (const number of this.unacked) if (number <= frame) this.unacked.delete(number);
-    if (this.heldFrame && this.unacked.size < maxFramesInFlight) {
-      const { data, ackId } = this.heldFrame;
-      this.heldFrame = null;
-      this.forwardFrame(data);
-      this.cdp.fire('Page.screencastFrameAck', { sessionId: ackId }, this.sessionId);
-    }
-  }
-
-  // Input is dispatched in arrival order; a press waits for its drag-region test.
-  queueInput(task) {
-    this.input = this.input.then(task).catch((error) => log(`view ${this.number}: input: ${error.message}`));
-  }
-
-  mouse(event) {
-    this.queueInput(async () => {
-      const x = event.x / this.scale;
-      const y = event.y / this.scale;
-      if (event.kind === 'down' && event.button === 'left' && await this.onDragRegion(x, y)) {
-        this.dropLeftUp = true;
-        this.send({ type: 'caption-press', x: event.x, y: event.y, clickCount: event.clickCount });
-        return;
-      }
-      if (event.kind === 'up' && event.button === 'left' && this.dropLeftUp) {
-        this.dropLeftUp = false;
-        return;
-      }
-      const params = {
-        type: mouseEvents[event.kind], x, y, button: event.button, buttons: event.buttons,
-        clickCount: event.clickCount, modifiers: event.modifiers,
-      };
-      if (event.kind === 'wheel') Object.assign(params, { deltaX: event.deltaX, deltaY: event.deltaY });
-      await this.cdp.send('Input.dispatchMouseEvent', params, this.sessionId);
-    });
-  }
-
-  async onDragRegion(x, y) {
-    try {
-      const { result } = await this.cdp.send('Runtime.evaluate', {
-        expression: dragRegionProbe(x, y), returnByValue: true,
-      }, this.sessionId);
-      return result && result.value === true;
-    } catch {
-      return false;
-    }
-  }
-
-  key(event) {
-    this.queueInput(() => this.cdp.send('Input.dispatchKeyEvent', {
-      type: event.kind, key: event.key, code: event.code, text: event.text,
-      unmodifiedText: event.text, windowsVirtualKeyCode: event.windowsVirtualKeyCode,
-      nativeVirtualKeyCode: event.windowsVirtualKeyCode, modifiers: event.modifiers,
-      autoRepeat: event.autoRepeat,
-    }, this.sessionId));
+    this.frames.update();
   }
 
   focus() {

@@ -1,9 +1,10 @@
 // The engine host against Debian's Chromium, with the test playing the library's side.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readdirSync, readFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { browserArguments } from '../host/browser_arguments.mjs';
+import { filterMatcher } from '../host/engine_semantics.mjs';
 import { encodeMessage } from '../host/framing.mjs';
 import { FakeLibrary } from './fake_library.mjs';
 import { freePort, startSite } from './test_sites.mjs';
@@ -34,10 +35,50 @@ function frame(bytes) {
   return Buffer.concat([head, bytes]);
 }
 
+describe('arguments and filters', () => {
+  test('list switches merge with the engine\'s own; the rest pass as given', () => {
+    const args = browserArguments('/data/folder', [
+      '--disable-features=A,B', '--enable-features=C', '--host-resolver-rules=MAP x.test 127.0.0.1',
+      '--disable-features=D', '--remote-debugging-port=9333', '--user-data-dir=/elsewhere',
+      '--remote-debugging-pipe', '--flag-with="quoted value"',
+    ], 'de-DE');
+    const value = (name) => args.filter((a) => a.startsWith(`${name}=`));
+    assert.deepEqual(value('--disable-features'), ['--disable-features=LocalNetworkAccessChecks,BackForwardCache,A,B,D']);
+    assert.deepEqual(value('--enable-features'), ['--enable-features=C']);
+    assert.deepEqual(value('--host-resolver-rules'), ['--host-resolver-rules=MAP *.localhost ~NOTFOUND,MAP x.test 127.0.0.1']);
+    assert.deepEqual(value('--user-data-dir'), ['--user-data-dir=/data/folder/EBWebView']);
+    assert.equal(args.filter((a) => a === '--remote-debugging-pipe').length, 1);
+    for (const passed of ['--remote-debugging-port=9333', '--flag-with="quoted value"', '--lang=de-DE'])
+      assert.ok(args.includes(passed), passed);
+    assert.equal(args.at(-1), 'about:blank');
+  });
+
+  const filters = [
+    ['http://quivo-shell.localhost/*', 'http://quivo-shell.localhost/a/b?c=1', true],
+    ['http://quivo-shell.localhost/*', 'http://quivo-shell.localhostX/', false],
+    ['http://quivo-shell.localhost/*', 'https://quivo-shell.localhost/', false],
+    ['*://*.test/page?x=*', 'http://a.test/page?x=2', true],
+    ['*://*.test/page?x=*', 'http://a.test/pageAx=2', true],
+    ['*://*.test/page\\?x=*', 'http://a.test/pageAx=2', false],
+    ['*://*.test/page\\?x=*', 'http://a.test/page?x=2', true],
+    ['http://a.test/\\*', 'http://a.test/x', false],
+    ['http://a.test/?', 'http://a.test/ab', false],
+    ['http://a.test/(1)+[2]', 'http://a.test/(1)+[2]', true],
+    ['*', 'data:text/html,anything\nat all', true],
+    ['', '', true],
+    ['a*', '', false],
+    ['*a*b*c*d*e*f*g*h*!', 'x'.repeat(200000), false],
+  ];
+  test('filters match as the runtime\'s: `*` any run, `?` one character, `\\` escapes', () => {
+    for (const [pattern, url, expected] of filters)
+      assert.equal(filterMatcher(pattern).test(url), expected, `${pattern} ~ ${url}`);
+  });
+});
+
 describe('start and connection', () => {
   test('hello carries the token; a library that refuses it ends the host', async () => {
     const library = new FakeLibrary();
-    const logFile = join(mkdtempSync(join(tmpdir(), 'quivo-engine-log-')), 'host.log');
+    const logFile = join(library.scratchFolder(), 'host.log');
     await library.launch({ QUIVO_ENGINE_HOST_LOG: logFile });
     const hello = await library.next('hello');
     assert.equal(hello.token, library.token);
@@ -46,9 +87,10 @@ describe('start and connection', () => {
     // must go without starting anything.
     library.host.stderr.destroy();
     library.socket.destroy();
-    const exit = await library.close();
+    const exit = await Promise.race([library.exited, sleep(8000)]);
     assert.deepEqual(exit, { code: 0, signal: null });
     assert.match(readFileSync(logFile, 'utf8'), /connected to 127\.0\.0\.1:\d+\n(.|\n)*connection closed/);
+    await library.close();
   });
 
   const failures = [
@@ -63,7 +105,7 @@ describe('start and connection', () => {
       await library.launch(env, { direct });
       await library.next('hello');
       if (sendStart)
-        library.send({ type: 'start', userDataFolder: '/tmp/quivo-engine-unused', arguments: [], language: '' });
+        library.send({ type: 'start', userDataFolder: library.scratchFolder(), arguments: [], language: '' });
       const failed = await library.next('failed');
       assert.match(failed.reason, reason);
       assert.deepEqual(await library.close(), { code: 0, signal: null });
@@ -96,7 +138,7 @@ describe('start and connection', () => {
 
   test('a malformed message after start ends the engine with the host', async () => {
     const library = new FakeLibrary();
-    const profile = `/tmp/quivo-engine-malformed-${process.pid}`;
+    const profile = library.scratchFolder();
     await library.start({ userDataFolder: profile });
     assert.ok(processesWith(profile).length > 0, 'the engine runs');
     library.send({ type: 'create-view', view: 1, width: '800', height: 600, scale: 1, paint: false });
@@ -106,9 +148,24 @@ describe('start and connection', () => {
     assert.deepEqual(processesWith(profile), []);
   });
 
+  test('closing the only view leaves the engine running for the next', async () => {
+    const library = new FakeLibrary();
+    library.autoAllow = true;
+    await library.start();
+    await library.createView(1);
+    const closedAt = library.messages.length;
+    library.send({ type: 'close-view', view: 1 });
+    await sleep(500);
+    await library.createView(2);
+    assert.equal((await library.navigate(2, 'data:text/html,<title>next</title>')).success, true);
+    assert.equal(await library.evaluate(2, 'document.title'), 'next');
+    assert.deepEqual(library.messages.slice(closedAt).filter((m) => m.type === 'browser-exited' || m.view === 1), []);
+    assert.deepEqual(await library.close(), { code: 0, signal: null });
+  });
+
   test('the engine exiting is a browser exit, then the host ends', async () => {
     const library = new FakeLibrary();
-    const profile = `/tmp/quivo-engine-exit-${process.pid}`;
+    const profile = library.scratchFolder();
     await library.start({ userDataFolder: profile });
     await library.createView(1);
     const [engine] = processesWith(`--user-data-dir=${profile}/EBWebView`)
@@ -303,6 +360,35 @@ describe('pages in Chromium', () => {
     library.send({ type: 'filters', view: 1, patterns: [] });
   });
 
+  test('workers: their requests raised with their source kind, none of them held up', async () => {
+    library.autoAllow = true;
+    library.send({ type: 'filters', view: 1, patterns: ['http://quivo-worker.localhost/*'] });
+    const files = {
+      '/': ['text/html', `<title>workers</title><script>new SharedWorker('/shared.js'); new Worker('/dedicated.js');
+        navigator.serviceWorker.register('/service.js').then(() => chrome.webview.postMessage('registered'),
+            (e) => chrome.webview.postMessage('refused ' + e));</script>`],
+      '/shared.js': ['text/javascript', "fetch('/from-shared')"],
+      '/dedicated.js': ['text/javascript', "fetch('/from-dedicated')"],
+      '/service.js': ['text/javascript', "addEventListener('install', (e) => e.waitUntil(fetch('/from-service')))"],
+    };
+    const seen = [];
+    library.respond = (request) => {
+      const path = new URL(request.url).pathname;
+      seen.push([path, request.sourceKind]);
+      const [type, body] = files[path] || ['text/plain', 'fetched'];
+      library.send({ type: 'resource-response', request: request.request, status: 200, reason: 'OK',
+                     headers: `Content-Type: ${type}\n`, body: Buffer.from(body).toString('base64') });
+    };
+    await library.navigate(1, 'http://quivo-worker.localhost/');
+    const registered = await library.next('web-message', (m) => /registered|refused/.test(m.json), { since: 0 });
+    assert.equal(JSON.parse(registered.json), 'registered');
+    const want = [['/from-dedicated', 1], ['/from-service', 4], ['/from-shared', 2]];
+    for (let i = 0; i < 40 && !want.every((w) => seen.some((s) => s[0] === w[0])); i++) await sleep(50);
+    assert.deepEqual(seen.filter(([path]) => path.startsWith('/from-')).sort(), want);
+    library.respond = null;
+    library.send({ type: 'filters', view: 1, patterns: [] });
+  });
+
   test('navigation-starting cancelled: completes with status 14 and the old document stays', async () => {
     library.autoAllow = false;
     await library.navigate(1, `${siteA()}/plain`);
@@ -339,6 +425,20 @@ describe('pages in Chromium', () => {
     const scripted = await library.next('navigation-starting', () => true, { since: mark });
     assert.equal(scripted.userInitiated, false);
     await library.next('navigation-completed', (m) => m.navigation === scripted.navigation, { since: mark });
+  });
+
+  test('history steps are navigations the library sees, with a request each', async () => {
+    library.autoAllow = true;
+    await library.navigate(1, `${siteA()}/plain`);
+    await library.navigate(1, `${siteB()}/plain`);
+    for (const [step, url] of [['go-back', `${siteA()}/plain`], ['go-forward', `${siteB()}/plain`]]) {
+      const since = library.messages.length;
+      library.send({ type: step, view: 1 });
+      const starting = await library.next('navigation-starting', () => true, { since });
+      assert.equal(starting.url, url);
+      const done = await library.next('navigation-completed', (m) => m.navigation === starting.navigation, { since });
+      assert.equal(done.success, true, step);
+    }
   });
 
   test('execute-script runs in the next document once a navigation started', async () => {

@@ -5,7 +5,7 @@
 // - CPU of the host and the engine while the page is still, against the same while animating.
 // Run: node engine_host_bench.mjs
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { browserArguments } from '../host/browser_arguments.mjs';
@@ -67,6 +67,7 @@ async function directChromium(work) {
   const result = work ? await work(cdp) : elapsed;
   await cdp.send('Browser.close').catch(() => {});
   await new Promise((resolve) => child.once('exit', resolve));
+  rmSync(folder, { recursive: true, force: true });
   return result;
 }
 
@@ -93,7 +94,7 @@ async function directFramesPerSecond(cdp) {
 async function hostFrames() {
   const library = new FakeLibrary();
   library.autoAllow = true;
-  const profile = mkdtempSync(join(tmpdir(), 'quivo-bench-'));
+  const profile = library.scratchFolder();
   await library.start({ userDataFolder: profile });
   await library.createView(1, { width: 1280, height: 820, paint: true });
   const pids = [...processesWith(`${profile}/EBWebView`), library.host.pid];

@@ -1,7 +1,7 @@
 // The library's side of the engine host's connection, played by a test: listens on loopback,
 // starts the launcher with the variables the library sets, and speaks the framing.
 import { spawn } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -56,12 +56,18 @@ export class FakeLibrary {
   }
 
   // Handshake, start and the first view; resolves with the `started` message.
-  async start({ userDataFolder = mkdtempSync(join(tmpdir(), 'quivo-engine-')), args = [], env = {} } = {}) {
+  async start({ userDataFolder = this.scratchFolder(), args = [], env = {} } = {}) {
     await this.launch(env);
     const hello = await this.next('hello');
     if (hello.token !== this.token) throw new Error('wrong token');
     this.send({ type: 'start', userDataFolder, arguments: args, language: 'en-US' });
     return this.next('started');
+  }
+
+  // A folder of the test's own, removed at close.
+  scratchFolder() {
+    this.folder = this.folder || mkdtempSync(join(tmpdir(), 'quivo-engine-'));
+    return this.folder;
   }
 
   async createView(view = 1, { width = 800, height = 600, scale = 1, paint = false } = {}) {
@@ -133,6 +139,7 @@ export class FakeLibrary {
     const result = await Promise.race([this.exited, new Promise((r) => setTimeout(() => r(null), 8000))]);
     if (!result) this.host.kill('SIGKILL');
     this.server.close();
+    if (this.folder) rmSync(this.folder, { recursive: true, force: true });
     return result;
   }
 }
