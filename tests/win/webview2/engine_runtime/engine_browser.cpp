@@ -36,7 +36,7 @@ void EngineBrowser::received(const rapidjson::Document& message) {
     if (!message.HasMember("view")) {
         return;  // hello or started again: nothing to do
     }
-    auto page = pages_.find(static_cast<int>(message["view"].GetDouble()));
+    auto page = pages_.find(small_number(message["view"]));
     if (page == pages_.end()) {
         return;  // a view closed meanwhile
     }

@@ -261,8 +261,9 @@ void EnginePage::resource_request(const rapidjson::Document& message) {
     auto request = std::make_shared<rapidjson::Document>();
     request->CopyFrom(message["request"], request->GetAllocator());
     view_.paused_request(
-        wide(url), static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(message["context"].GetInt()),
-        static_cast<COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS>(message["sourceKind"].GetInt()),
+        wide(url), static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(small_number(message["context"])),
+        static_cast<COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS>(
+            small_number(message["sourceKind"])),
         wide(method), std::move(headers), std::move(body),
         [this, alive = std::weak_ptr<int>(alive_), request](
             FakeResponse* response, const std::optional<std::string>& response_body) {
@@ -313,9 +314,9 @@ void EnginePage::received(const rapidjson::Document& message) {
     } else if (type == "navigation-completed") {
         const UINT64 id = navigation_id(message["navigation"]);
         if (completed_.insert(id).second) {
-            view_.navigation_completed(
-                id, message["success"].GetBool() ? TRUE : FALSE,
-                static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(message["webErrorStatus"].GetInt()));
+            view_.navigation_completed(id, message["success"].GetBool() ? TRUE : FALSE,
+                                       static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(
+                                           small_number(message["webErrorStatus"])));
         }
     } else if (type == "source-changed") {
         view_.source_changed(wide(text_of(message, "url")), message["sameDocument"].GetBool());
@@ -342,7 +343,7 @@ void EnginePage::received(const rapidjson::Document& message) {
     } else if (type == "renderer-exited") {
         view_.process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
     } else if (type == "script-result") {
-        auto waiting = scripts_.find(static_cast<std::int64_t>(message["call"].GetDouble()));
+        auto waiting = scripts_.find(small_number(message["call"]));
         if (waiting != scripts_.end()) {
             auto done = std::move(waiting->second);
             scripts_.erase(waiting);

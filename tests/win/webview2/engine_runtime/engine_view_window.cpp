@@ -182,9 +182,8 @@ void EngineViewWindow::paint() {
 }
 
 void EngineViewWindow::caption_press(const rapidjson::Document& message) {
-    const int clicks = static_cast<int>(message["clickCount"].GetDouble());
-    POINT at{static_cast<LONG>(message["x"].GetDouble()),
-             static_cast<LONG>(message["y"].GetDouble())};
+    const int clicks = small_number(message["clickCount"]);
+    POINT at{small_number(message["x"]), small_number(message["y"])};
     ClientToScreen(window_, &at);
     HWND root = GetAncestor(window_, GA_ROOT);
     Runtime::get().log("event engine caption-press clicks=" + std::to_string(clicks));
@@ -307,8 +306,9 @@ bool EngineViewWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             drop_next_char_ = false;
             key("rawKeyDown", wparam, lparam);
-            // Alt+F4 and the like still reach the window's own handling.
-            return message == WM_KEYDOWN;
+            // The stand-in's window still logs the key, and Alt+F4 and the like still reach the
+            // window's own handling.
+            return false;
         case WM_KEYUP:
         case WM_SYSKEYUP:
             key("keyUp", wparam, lparam);

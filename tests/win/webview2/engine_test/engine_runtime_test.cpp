@@ -413,6 +413,19 @@ TEST_F(EngineRuntimeTest, PaintsFramesAcknowledgesThemAndSendsInputToThePage) {
         << "a plain letter goes straight to the page";
 }
 
+// Tests that do not look at pixels turn painting off: the host is told, and a frame that comes
+// anyway is acknowledged at once, unpainted.
+TEST_F(EngineRuntimeTest, WithPaintingOffAcknowledgesFramesWithoutPaintingThem) {
+    ScopedVariable no_painting(L"QUIVO_ENGINE_PAINT", L"0");
+    ASSERT_NO_FATAL_FAILURE(create_web_view());
+    ShowWindow(host_, SW_SHOW);
+    ASSERT_EQ(controller_->put_Bounds(RECT{0, 0, 320, 200}), S_OK);
+    tell_page(L"frame");
+    ASSERT_TRUE(wait_for_log("got frame-ack {\"frame\": 1")) << joined(log());
+    EXPECT_TRUE(log_has(log(), "\"paint\": false")) << joined(log());
+    EXPECT_FALSE(log_has(log(), "event engine first-frame")) << joined(log());
+}
+
 // A host that cannot start its browser, or is not there: the creation fails with the cause in
 // the log, within the start bound.
 TEST_F(EngineRuntimeTest, FailsTheCreationWithTheCauseWhenTheHostDoesNotStart) {

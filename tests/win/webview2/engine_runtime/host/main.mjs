@@ -115,9 +115,9 @@ const viewMessages = {
   'focus': (view) => view.focus(),
   'color-scheme': (view, m) => view.setColorScheme(m.scheme),
   'settings': (view, m) => view.setSettings(m),
-  'frame-ack': (view, m) => view.frameAcknowledged(m.frame),
-  'mouse': (view, m) => view.mouse(m),
-  'key': (view, m) => view.key(m),
+  'frame-ack': (view, m) => view.frames.acknowledged(m.frame),
+  'mouse': (view, m) => view.input.mouse(m),
+  'key': (view, m) => view.input.key(m),
 };
 
 function dispatch(message) {

@@ -2,13 +2,13 @@
 // runtime's web view does toward the library.
 import { log } from './log.mjs';
 import {
-  filterMatcher, headerEntries, jpegSize, operationCanceled, resourceContext, webErrorStatus,
+  filterMatcher, headerEntries, operationCanceled, resourceContext, webErrorStatus,
 } from './engine_semantics.mjs';
-import { bindingName, deliverName, dragRegionProbe, webviewShim } from './webview_shim.mjs';
+import { ViewFrames } from './view_frames.mjs';
+import { ViewInput } from './view_input.mjs';
+import { bindingName, deliverName, webviewShim } from './webview_shim.mjs';
 
-const maxFramesInFlight = 2;
 const sourceKinds = { page: 1, iframe: 1, worker: 1, shared_worker: 2, service_worker: 4 };
-const mouseEvents = { down: 'mousePressed', up: 'mouseReleased', move: 'mouseMoved', wheel: 'mouseWheel' };
 
 export class View {
   constructor(browser, number, targetId, sessionId, options) {
@@ -44,13 +44,8 @@ export class View {
     this.requestTypes = new Map();
     this.typeWaiters = new Map();
 
-    this.frameNumber = 0;
-    this.unacked = new Set();
-    this.heldFrame = null;
-    this.screencasting = false;
-
-    this.input = Promise.resolve();
-    this.dropLeftUp = false;
+    this.frames = new ViewFrames(this);
+    this.input = new ViewInput(this);
   }
 
   send(message) {
@@ -65,7 +60,7 @@ export class View {
       this.cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true }, this.sessionId),
       this.applyBounds(),
     ]);
-    this.updateScreencast();
+    this.frames.update();
   }
 
   // Scripts, bindings and interception of a page or frame target, all set before it runs.
@@ -160,7 +155,7 @@ export class View {
         this.answerDialog(sessionId, params);
         break;
       case 'Page.screencastFrame':
-        if (top) this.onScreencastFrame(params);
+        if (top) this.frames.onFrame(params);
         break;
       case 'Inspector.targetCrashed':
         if (top) this.onRendererExited();
@@ -490,18 +485,17 @@ export class View {
   onRendererExited() {
     this.crashed = true;
     this.contexts.clear();
-    this.unacked.clear();
-    this.heldFrame = null;
+    this.frames.forget();
     this.send({ type: 'renderer-exited' });
   }
 
   restartAfterCrash() {
     this.crashed = false;
-    this.screencasting = false;
-    this.updateScreencast();
+    this.frames.pause();
+    this.frames.update();
   }
 
-  // --- geometry, painting, input ------------------------------------------------------------
+  // --- geometry and page settings ----------------------------------------------------------
 
   // Calls made one after another: a window resize landing after the emulated metrics would
   // resize the painted area again.
@@ -532,116 +526,15 @@ export class View {
     this.height = height;
     this.scale = scale > 0 ? scale : 1;
     if (!resized) return;
-    const restart = this.screencasting;
-    if (restart) {
-      this.screencasting = false;
-      this.unacked.clear();
-      this.heldFrame = null;
-      this.cdp.fire('Page.stopScreencast', {}, this.sessionId);
-    }
+    // The screencast's size is fixed at its start.
+    const restart = this.frames.pause();
     this.applyBounds().catch((error) => log(`view ${this.number}: bounds: ${error.message}`))
-        .then(() => restart && this.updateScreencast());
+        .then(() => restart && this.frames.update());
   }
 
   setVisible(visible) {
     this.visible = visible;
-    this.updateScreencast();
-  }
-
-  updateScreencast() {
-    const wanted = this.paint && this.visible && !this.closed;
-    if (wanted === this.screencasting) return;
-    this.screencasting = wanted;
-    // Frames sent before a stop are not waited for: the library may drop them unpainted.
-    this.unacked.clear();
-    if (!wanted) {
-      this.heldFrame = null;
-      this.cdp.fire('Page.stopScreencast', {}, this.sessionId);
-      return;
-    }
-    // Only a page in front makes frames.
-    this.cdp.fire('Page.bringToFront', {}, this.sessionId);
-    this.cdp.fire('Page.startScreencast', {
-      format: 'jpeg', quality: 80, maxWidth: Math.max(1, Math.round(this.width)),
-      maxHeight: Math.max(1, Math.round(this.height)), everyNthFrame: 1,
-    }, this.sessionId);
-  }
-
-  onScreencastFrame({ data, sessionId: ackId }) {
-    if (!this.screencasting) return;
-    if (this.unacked.size < maxFramesInFlight) {
-      this.forwardFrame(data);
-      this.cdp.fire('Page.screencastFrameAck', { sessionId: ackId }, this.sessionId);
-    } else {
-      // The engine sends the next frame only once this one is acknowledged: holding the ack
-      // keeps one frame waiting here, the newest there is.
-      this.heldFrame = { data, ackId };
-    }
-  }
-
-  forwardFrame(data) {
-    const size = jpegSize(Buffer.from(data.slice(0, 4096), 'base64')) ||
-        { width: this.width, height: this.height };
-    const frame = ++this.frameNumber;
-    this.unacked.add(frame);
-    this.send({ type: 'frame', frame, width: size.width, height: size.height, jpeg: data });
-  }
-
-  frameAcknowledged(frame) {
-    for (const number of this.unacked) if (number <= frame) this.unacked.delete(number);
-    if (this.heldFrame && this.unacked.size < maxFramesInFlight) {
-      const { data, ackId } = this.heldFrame;
-      this.heldFrame = null;
-      this.forwardFrame(data);
-      this.cdp.fire('Page.screencastFrameAck', { sessionId: ackId }, this.sessionId);
-    }
-  }
-
-  // Input is dispatched in arrival order; a press waits for its drag-region test.
-  queueInput(task) {
-    this.input = this.input.then(task).catch((error) => log(`view ${this.number}: input: ${error.message}`));
-  }
-
-  mouse(event) {
-    this.queueInput(async () => {
-      const x = event.x / this.scale;
-      const y = event.y / this.scale;
-      if (event.kind === 'down' && event.button === 'left' && await this.onDragRegion(x, y)) {
-        this.dropLeftUp = true;
-        this.send({ type: 'caption-press', x: event.x, y: event.y, clickCount: event.clickCount });
-        return;
-      }
-      if (event.kind === 'up' && event.button === 'left' && this.dropLeftUp) {
-        this.dropLeftUp = false;
-        return;
-      }
-      const params = {
-        type: mouseEvents[event.kind], x, y, button: event.button, buttons: event.buttons,
-        clickCount: event.clickCount, modifiers: event.modifiers,
-      };
-      if (event.kind === 'wheel') Object.assign(params, { deltaX: event.deltaX, deltaY: event.deltaY });
-      await this.cdp.send('Input.dispatchMouseEvent', params, this.sessionId);
-    });
-  }
-
-  async onDragRegion(x, y) {
-    try {
-      const { result } = await this.cdp.send('Runtime.evaluate', {
-        expression: dragRegionProbe(x, y), returnByValue: true,
-      }, this.sessionId);
-      return result && result.value === true;
-    } catch {
-      return false;
-    }
-  }
-
-  key(event) {
-    this.queueInput(() => this.cdp.send('Input.dispatchKeyEvent', {
-      type: event.kind, key: event.key, code: event.code, text: event.text,
-      unmodifiedText: event.text, windowsVirtualKeyCode: event.windowsVirtualKeyCode,
-      nativeVirtualKeyCode: event.windowsVirtualKeyCode, modifiers: event.modifiers,
-      autoRepeat: event.autoRepeat,
-    }, this.sessionId));
+    this.frames.update();
   }
 
   focus() {

@@ -46,19 +46,3 @@ export const webviewShim = `(() => {
     });
   }
 })();`;
-
-// Whether the element under a point is a drag region: walk up from it; `no-drag` on the way
-// stops the walk. Runs in the top-level document with the point in CSS pixels.
-export function dragRegionProbe(x, y) {
-  return `(() => {
-    let element = Document.prototype.elementFromPoint.call(document, ${x}, ${y});
-    for (; element; element = element.parentElement) {
-      const style = getComputedStyle(element);
-      const region = style.getPropertyValue('app-region') ||
-          style.getPropertyValue('-webkit-app-region');
-      if (region === 'drag') return true;
-      if (region === 'no-drag') return false;
-    }
-    return false;
-  })()`;
-}

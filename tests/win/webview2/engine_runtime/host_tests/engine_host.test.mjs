@@ -341,6 +341,20 @@ describe('pages in Chromium', () => {
     await library.next('navigation-completed', (m) => m.navigation === scripted.navigation, { since: mark });
   });
 
+  test('history steps are navigations the library sees, with a request each', async () => {
+    library.autoAllow = true;
+    await library.navigate(1, `${siteA()}/plain`);
+    await library.navigate(1, `${siteB()}/plain`);
+    for (const [step, url] of [['go-back', `${siteA()}/plain`], ['go-forward', `${siteB()}/plain`]]) {
+      const since = library.messages.length;
+      library.send({ type: step, view: 1 });
+      const starting = await library.next('navigation-starting', () => true, { since });
+      assert.equal(starting.url, url);
+      const done = await library.next('navigation-completed', (m) => m.navigation === starting.navigation, { since });
+      assert.equal(done.success, true, step);
+    }
+  });
+
   test('execute-script runs in the next document once a navigation started', async () => {
     library.autoAllow = false;
     await library.navigate(1, `${siteA()}/plain`);
