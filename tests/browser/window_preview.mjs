@@ -1,5 +1,5 @@
-// What quivo.exe's window shows on Windows, where Wine cannot show it: the landing page from
-// the preview server in Debian's Chromium, at the window's client size (1280 x 820), with the
+// What quivo.exe's window shows, without the shell: the landing page from the preview server in
+// Debian's Chromium, at the window's client size (1280 x 820), with the
 // page-bridge scripts run before the page's own. Saves a screenshot and prints its path.
 //
 // The bridge scripts are whatever `<preview server> --print-bridge-scripts --bridge-key K`
