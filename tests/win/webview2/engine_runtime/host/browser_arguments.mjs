@@ -34,6 +34,10 @@ export function browserArguments(userDataFolder, given, language) {
       passed.push(argument);
     }
   }
+  // The engine reaches no network by itself: a name no given rule maps resolves nowhere, so not
+  // even a lookup leaves the machine. QUIVO_ENGINE_NETWORK=on lets names resolve as usual.
+  if (process.env.QUIVO_ENGINE_NETWORK !== 'on')
+    lists['--host-resolver-rules'].push('EXCLUDE localhost', 'MAP * ~NOTFOUND');
   const args = [
     '--headless',
     '--remote-debugging-pipe',

@@ -45,12 +45,25 @@ describe('arguments and filters', () => {
     const value = (name) => args.filter((a) => a.startsWith(`${name}=`));
     assert.deepEqual(value('--disable-features'), ['--disable-features=LocalNetworkAccessChecks,BackForwardCache,A,B,D']);
     assert.deepEqual(value('--enable-features'), ['--enable-features=C']);
-    assert.deepEqual(value('--host-resolver-rules'), ['--host-resolver-rules=MAP *.localhost ~NOTFOUND,MAP x.test 127.0.0.1']);
+    // Given rules come before the catch-all that keeps every other name from being looked up.
+    assert.deepEqual(value('--host-resolver-rules'), [
+      '--host-resolver-rules=MAP *.localhost ~NOTFOUND,MAP x.test 127.0.0.1,EXCLUDE localhost,MAP * ~NOTFOUND',
+    ]);
     assert.deepEqual(value('--user-data-dir'), ['--user-data-dir=/data/folder/EBWebView']);
     assert.equal(args.filter((a) => a === '--remote-debugging-pipe').length, 1);
     for (const passed of ['--remote-debugging-port=9333', '--flag-with="quoted value"', '--lang=de-DE'])
       assert.ok(args.includes(passed), passed);
     assert.equal(args.at(-1), 'about:blank');
+  });
+
+  test('with QUIVO_ENGINE_NETWORK=on names resolve as usual: no catch-all rule', () => {
+    process.env.QUIVO_ENGINE_NETWORK = 'on';
+    try {
+      const rules = browserArguments('/data', [], 'en-US').filter((a) => a.startsWith('--host-resolver-rules='));
+      assert.deepEqual(rules, ['--host-resolver-rules=MAP *.localhost ~NOTFOUND']);
+    } finally {
+      delete process.env.QUIVO_ENGINE_NETWORK;
+    }
   });
 
   const filters = [
