@@ -165,11 +165,7 @@ test('window.open opens nothing', async () => {
     await expectNothingOpened('?opened', before);
 });
 
-// On the engine runtime the link's new page still fetches its address before the engine host
-// closes it (the real runtime loads nothing): reported to the host, kept visible until fixed.
-const blankLinkLoads = runtimeFolder ? 'the engine host lets a target=_blank page load before closing it' : false;
-
-test('a target=_blank link opens nothing', { todo: blankLinkLoads }, async () => {
+test('a target=_blank link opens nothing', async () => {
     const before = shell.pages().length;
     await page.evaluate((address) => {
         const link = Object.assign(document.createElement('a'), { href: address, target: '_blank', id: 'blank' });

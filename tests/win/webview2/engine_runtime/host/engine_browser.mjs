@@ -70,9 +70,11 @@ export class EngineBrowser {
       const version = await Promise.race([this.cdp.send('Browser.getVersion'), died, timeout]);
       await Promise.race([this.cdp.send('Target.setDiscoverTargets', { discover: true }), died, timeout]);
       // Shared and service workers belong to no page: the browser's session reaches them.
+      // New pages are held before they load anything: those the library did not ask for are
+      // new windows, closed before their first request, as the real runtime opens nothing.
       await Promise.race([this.cdp.send('Target.setAutoAttach', {
         autoAttach: true, waitForDebuggerOnStart: true, flatten: true,
-        filter: [{ type: 'shared_worker' }],
+        filter: [{ type: 'shared_worker' }, { type: 'page' }],
       }), died, timeout]);
       return version.product.replace(/^[A-Za-z]*Chrome\//, '');
     } catch (error) {
@@ -139,6 +141,7 @@ export class EngineBrowser {
       return;
     }
     if (method === 'Target.targetCreated') this.onTargetCreated(params.targetInfo);
+    else if (method === 'Target.attachedToTarget' && params.targetInfo.type === 'page') this.onPageAttached(params);
     else if (method === 'Target.attachedToTarget') this.onWorkerAttached(params);
     else if (method === 'Target.targetInfoChanged') {
       const { targetId, title, type } = params.targetInfo;
@@ -153,6 +156,22 @@ export class EngineBrowser {
     const [view] = [...this.views.values()].sort((a, b) => a.number - b.number);
     if (view) view.onAttached(params);
     else if (params.waitingForDebugger) this.cdp.fire('Runtime.runIfWaitingForDebugger', {}, params.sessionId);
+  }
+
+  // A page held at its start: a new window stays held until it is closed; any other page
+  // (the library's views, made by createView) runs on.
+  onPageAttached({ sessionId, targetInfo, waitingForDebugger }) {
+    if (this.isNewWindow(targetInfo)) {
+      log(`new window ${targetInfo.targetId} closed before it loaded`);
+      this.cdp.fire('Target.closeTarget', { targetId: targetInfo.targetId });
+      return;
+    }
+    if (waitingForDebugger) this.cdp.fire('Runtime.runIfWaitingForDebugger', {}, sessionId);
+  }
+
+  isNewWindow({ targetId, openerId }) {
+    if (this.ownTargets.has(targetId)) return false;
+    return Boolean(openerId) || (this.firstPageTaken && this.creatingTargets === 0);
   }
 
   onTargetCreated({ targetId, type, openerId }) {
