@@ -24,6 +24,15 @@ std::wstring library_folder() {
     return std::filesystem::path(std::wstring(path, length)).parent_path().wstring();
 }
 
+// Like the real runtime, a host that names no user data folder gets "<program>.WebView2" beside
+// its executable.
+std::wstring default_user_data_folder() {
+    wchar_t path[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    const std::filesystem::path program(std::wstring(path, length));
+    return (program.parent_path() / (program.stem().wstring() + L".WebView2")).wstring();
+}
+
 // The host's launcher beside the library, unless a test names another.
 std::wstring launcher() {
     const std::wstring chosen = environment_variable(L"QUIVO_ENGINE_HOST");
@@ -64,10 +73,12 @@ void EngineEnvironment::start(const std::wstring& user_data_folder, const std::w
         Runtime::get().log("event engine failed " + cause);
         Runtime::get().post([done, result] { done(result); });
     };
-    auto folder = unix_path(user_data_folder);
+    const std::wstring chosen_folder =
+        user_data_folder.empty() ? default_user_data_folder() : user_data_folder;
+    auto folder = unix_path(chosen_folder);
     if (!folder) {
         fail(HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND),
-             "no Unix path for the user data folder " + utf8(user_data_folder));
+             "no Unix path for the user data folder " + utf8(chosen_folder));
         return;
     }
     // Like the real runtime: the options' arguments, then the variable's.
