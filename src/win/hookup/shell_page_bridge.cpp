@@ -50,6 +50,7 @@ std::vector<std::string> ShellPageBridge::scripts(const WindowEntry& entry) cons
                            .window_label = entry.label,
                            .webview_label = entry.label,
                            .bridge_word = kBridgeScheme,
+                           .content_word = kContentScheme,
                            .secure_form = entry.use_https_scheme});
 }
 
