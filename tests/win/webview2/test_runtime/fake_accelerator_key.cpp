@@ -4,7 +4,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "fake_web_view.h"
+#include "fake_controller.h"
 
 namespace quivo::test_runtime {
 

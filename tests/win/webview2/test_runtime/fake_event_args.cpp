@@ -98,7 +98,7 @@ HRESULT STDMETHODCALLTYPE FakeNavigationStartingArgs::get_IsUserInitiated(BOOL* 
 
 HRESULT STDMETHODCALLTYPE FakeNavigationStartingArgs::get_IsRedirected(BOOL* value) {
     QUIVO_RECORD(ICoreWebView2NavigationStartingEventArgs, get_IsRedirected);
-    return give_value(FALSE, value);
+    return give_value(redirected_, value);
 }
 
 HRESULT STDMETHODCALLTYPE
@@ -220,9 +220,7 @@ HRESULT STDMETHODCALLTYPE FakeNavigationCompletedArgs::get_IsSuccess(BOOL* value
 HRESULT STDMETHODCALLTYPE
 FakeNavigationCompletedArgs::get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* status) {
     QUIVO_RECORD(ICoreWebView2NavigationCompletedEventArgs, get_WebErrorStatus);
-    return give_value(success_ ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
-                               : COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED,
-                      status);
+    return give_value(success_ ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN : status_, status);
 }
 
 HRESULT STDMETHODCALLTYPE FakeNavigationCompletedArgs::get_NavigationId(UINT64* id) {

@@ -61,8 +61,9 @@ class FakeWebResourceRequestedArgs final
 class FakeNavigationStartingArgs final
     : public ComObject<ICoreWebView2NavigationStartingEventArgs3> {
   public:
-    FakeNavigationStartingArgs(std::wstring uri, BOOL user_initiated, UINT64 id)
-        : uri_(std::move(uri)), user_initiated_(user_initiated), id_(id) {}
+    FakeNavigationStartingArgs(std::wstring uri, BOOL user_initiated, UINT64 id,
+                               BOOL redirected = FALSE)
+        : uri_(std::move(uri)), user_initiated_(user_initiated), id_(id), redirected_(redirected) {}
     HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override;
     HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
     HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override;
@@ -85,6 +86,7 @@ class FakeNavigationStartingArgs final
     std::wstring uri_;
     BOOL user_initiated_;
     UINT64 id_;
+    BOOL redirected_;
 };
 
 class FakeNewWindowRequestedArgs final
@@ -106,6 +108,7 @@ class FakeNewWindowRequestedArgs final
 
     DeferrableAnswer& answer() { return answer_; }
     std::string describe() const;
+    bool handled() const { return handled_ != FALSE; }
 
   protected:
     std::vector<InterfaceEntry> interfaces() const override {
@@ -182,7 +185,11 @@ class FakeContentLoadingArgs final : public ComObject<ICoreWebView2ContentLoadin
 class FakeNavigationCompletedArgs final
     : public ComObject<ICoreWebView2NavigationCompletedEventArgs2> {
   public:
-    FakeNavigationCompletedArgs(UINT64 id, BOOL success) : id_(id), success_(success) {}
+    // A failure's status is "cancelled" unless given.
+    FakeNavigationCompletedArgs(
+        UINT64 id, BOOL success,
+        COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED)
+        : id_(id), success_(success), status_(status) {}
     HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override;
     HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* status) override;
     HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override;
@@ -197,6 +204,7 @@ class FakeNavigationCompletedArgs final
   private:
     UINT64 id_;
     BOOL success_;
+    COREWEBVIEW2_WEB_ERROR_STATUS status_;
 };
 
 }  // namespace quivo::test_runtime

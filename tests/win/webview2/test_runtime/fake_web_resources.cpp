@@ -281,19 +281,24 @@ HRESULT STDMETHODCALLTYPE FakeResponse::get_Headers(ICoreWebView2HttpResponseHea
     return headers_.give(headers);
 }
 
-std::string FakeResponse::describe() const {
-    std::string body;
-    if (content_) {
-        char buffer[4096];
-        ULONG read = 0;
-        while (SUCCEEDED(content_->Read(buffer, sizeof buffer, &read)) && read > 0) {
-            body.append(buffer, read);
-        }
+std::optional<std::string> FakeResponse::read_body() const {
+    if (!content_) {
+        return std::nullopt;
     }
+    std::string body;
+    char buffer[4096];
+    ULONG read = 0;
+    while (SUCCEEDED(content_->Read(buffer, sizeof buffer, &read)) && read > 0) {
+        body.append(buffer, read);
+    }
+    return body;
+}
+
+std::string FakeResponse::describe(const std::optional<std::string>& body) const {
     return "status=" + std::to_string(StatusCode_) +
            " reason=" + (ReasonPhrase_ ? quoted(utf8(*ReasonPhrase_)) : "null") +
            " headers=" + quoted(utf8(headers_->block())) +
-           " body=" + (content_ ? quoted(body) : "null");
+           " body=" + (body ? quoted(*body) : "null");
 }
 
 }  // namespace quivo::test_runtime

@@ -170,8 +170,14 @@ class FakeResponse final : public ComObject<ICoreWebView2WebResourceResponse> {
 
     // "status=200 reason="OK" headers="..." body="..."": what the page would receive. The body
     // is read from the stream's current position, as the runtime reads it.
-    std::string describe() const;
+    std::string describe() const { return describe(read_body()); }
+    // The same with the body already read.
+    std::string describe(const std::optional<std::string>& body) const;
     int status() const { return StatusCode_; }
+    std::wstring reason() const { return ReasonPhrase_.value_or(L""); }
+    const std::wstring& header_block() const { return headers_->block(); }
+    // The body from the stream's current position; nullopt without a stream.
+    std::optional<std::string> read_body() const;
     std::wstring header(LPCWSTR name) const { return headers_->first(name); }
 
   protected:

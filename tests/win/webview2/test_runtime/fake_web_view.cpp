@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "fake_environment.h"
+
 namespace quivo::test_runtime {
 namespace {
-
-constexpr wchar_t kViewWindowClass[] = L"QuivoTestRuntimeView";
 
 // The runtime's filter patterns: "*" any run, "?" one character, "\" takes the next literally.
 bool glob_matches(std::wstring_view pattern, std::wstring_view text) {
@@ -32,81 +32,7 @@ bool glob_matches(std::wstring_view pattern, std::wstring_view text) {
     }
     return false;
 }
-
-LRESULT CALLBACK view_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_SETFOCUS) {
-        Runtime::get().log("event view-focused");
-    }
-    // Keys typed into the page (the real runtime edits the page's focused content with them).
-    if (message == WM_KEYDOWN && (lparam & (1 << 30)) == 0 && wparam != VK_CONTROL) {
-        const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-        Runtime::get().log("event key " + std::string(ctrl ? "ctrl+" : "") +
-                           std::to_string(static_cast<unsigned>(wparam)));
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
-HWND create_view_window(HWND parent) {
-    static const ATOM registered = [] {
-        WNDCLASSEXW window_class{};
-        window_class.cbSize = sizeof window_class;
-        window_class.lpfnWndProc = view_window_procedure;
-        window_class.hInstance = library_instance();
-        window_class.lpszClassName = kViewWindowClass;
-        return RegisterClassExW(&window_class);
-    }();
-    (void)registered;
-    RECT client{};
-    GetClientRect(parent, &client);
-    HWND view = CreateWindowExW(0, kViewWindowClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                                client.bottom, parent, nullptr, library_instance(), nullptr);
-    if (view != nullptr) {
-        FakeWebView::register_own_drop_target(view);
-    }
-    return view;
-}
-
 }  // namespace
-
-HRESULT STDMETHODCALLTYPE FakeProfile::get_ProfileName(LPWSTR* value) {
-    QUIVO_RECORD(ICoreWebView2Profile, get_ProfileName);
-    return give_string(std::wstring(L"Default"), value);
-}
-
-HRESULT STDMETHODCALLTYPE FakeProfile::get_IsInPrivateModeEnabled(BOOL* value) {
-    QUIVO_RECORD(ICoreWebView2Profile, get_IsInPrivateModeEnabled);
-    if (value == nullptr) {
-        return E_POINTER;
-    }
-    *value = FALSE;
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE FakeProfile::get_ProfilePath(LPWSTR* value) {
-    QUIVO_RECORD(ICoreWebView2Profile, get_ProfilePath);
-    return give_string(path_, value);
-}
-
-HRESULT STDMETHODCALLTYPE
-FakeControllerOptions::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* value) {
-    QUIVO_RECORD(ICoreWebView2ControllerOptions3, get_DefaultBackgroundColor);
-    if (value == nullptr) {
-        return E_POINTER;
-    }
-    *value = background_;
-    return S_OK;
-}
-
-// Only fully transparent or opaque colours are accepted.
-HRESULT STDMETHODCALLTYPE
-FakeControllerOptions::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR value) {
-    QUIVO_RECORD(ICoreWebView2ControllerOptions3, put_DefaultBackgroundColor, value);
-    if (value.A != 0 && value.A != 255) {
-        return E_INVALIDARG;
-    }
-    background_ = value;
-    return S_OK;
-}
 
 // ---- Web view
 
@@ -186,7 +112,8 @@ void FakeWebView::commit_navigation() {
 Ref<FakeResponse> FakeWebView::resource_request(
     const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
     COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source, const std::wstring& method,
-    HeaderList headers, std::string body, const BodyStreamPlan& stream, const char* kind) {
+    HeaderList headers, std::string body, const BodyStreamPlan& stream, const char* kind,
+    std::function<void(FakeResponse*, const std::optional<std::string>&)> answered) {
     auto& runtime = Runtime::get();
     bool intercepted = false;
     for (const auto& filter : filters_) {
@@ -199,6 +126,9 @@ Ref<FakeResponse> FakeWebView::resource_request(
     const std::string event = std::string("event ") + kind + " ";
     if (!intercepted || WebResourceRequested_handlers_.empty()) {
         runtime.log(event + what + " not-intercepted");
+        if (answered) {
+            answered(nullptr, std::nullopt);
+        }
         return {};
     }
     runtime.log(event + what + " context=" + std::to_string(context) +
@@ -207,11 +137,15 @@ Ref<FakeResponse> FakeWebView::resource_request(
         Ref(new FakeRequest(uri, method, std::move(headers), std::move(body), stream)), context,
         source));
     const std::string answer = std::string("answer ") + kind + " ";
-    args->answer().on_answer([args, what, answer, event] {
+    args->answer().on_answer([args, what, answer, event, answered = std::move(answered)] {
         auto* response = dynamic_cast<FakeResponse*>(args->response());
+        const auto response_body = response ? response->read_body() : std::nullopt;
+        if (answered) {
+            answered(response, response_body);
+        }
         // Like the real runtime: a request finished without a response goes on to the network.
         Runtime::get().log(answer + what + " " +
-                           (response ? response->describe() : std::string("none")));
+                           (response ? response->describe(response_body) : std::string("none")));
         if (response == nullptr) {
             Runtime::get().log(event + what + " sent-to-network");
         }
@@ -348,6 +282,110 @@ void FakeWebView::close_request() {
     WindowCloseRequested_handlers_.invoke(this, nullptr);
 }
 
+void FakeWebView::set_page(std::unique_ptr<PageBehaviour> page) {
+    page_ = std::move(page);
+    settings_->on_change = [this] {
+        if (auto* current = this->page()) {
+            current->settings_changed();
+        }
+    };
+    profile_->on_color_scheme = [this](COREWEBVIEW2_PREFERRED_COLOR_SCHEME scheme) {
+        if (auto* current = this->page()) {
+            current->color_scheme_changed(scheme);
+        }
+    };
+}
+
+void FakeWebView::closed() {
+    if (!closed_ && page_) {
+        page_->close();
+    }
+    closed_ = true;
+}
+
+bool FakeWebView::plays_verb(const std::string& verb) const {
+    return environment_->behaviour().plays_verb(verb);
+}
+
+std::vector<std::wstring> FakeWebView::filter_patterns() const {
+    std::vector<std::wstring> patterns;
+    for (const auto& filter : filters_) {
+        patterns.push_back(filter.pattern);
+    }
+    return patterns;
+}
+
+bool FakeWebView::navigation_starting(const std::wstring& uri, UINT64 id, BOOL user_initiated,
+                                      BOOL redirected) {
+    auto& runtime = Runtime::get();
+    runtime.log("event navigation-starting " + quoted(utf8(uri)));
+    Ref<FakeNavigationStartingArgs> starting(
+        new FakeNavigationStartingArgs(uri, user_initiated, id, redirected));
+    NavigationStarting_handlers_.invoke(this, starting.get());
+    runtime.log("answer navigation-starting " + quoted(utf8(uri)) +
+                " cancel=" + std::to_string(starting->Cancel_));
+    if (starting->Cancel_) {
+        return false;
+    }
+    navigating_ = true;
+    pending_uri_ = uri;
+    return true;
+}
+
+void FakeWebView::content_loading(UINT64 id, const std::wstring& uri) {
+    navigating_ = false;
+    source_ = uri;
+    ++document_;
+    Runtime::get().log("event document " + std::to_string(document_) + " " + quoted(utf8(source_)));
+    Ref<FakeContentLoadingArgs> loading(new FakeContentLoadingArgs(id));
+    ContentLoading_handlers_.invoke(this, loading.get());
+    // The shell does not listen to SourceChanged, whose arguments are not declared here.
+    SourceChanged_handlers_.invoke(this, nullptr);
+}
+
+void FakeWebView::navigation_completed(UINT64 id, BOOL success,
+                                       COREWEBVIEW2_WEB_ERROR_STATUS status) {
+    navigating_ = false;
+    Runtime::get().log("event navigation-completed " + std::to_string(id) +
+                       " success=" + std::to_string(success) + " status=" + log_value(status));
+    Ref<FakeNavigationCompletedArgs> completed(
+        new FakeNavigationCompletedArgs(id, success, status));
+    NavigationCompleted_handlers_.invoke(this, completed.get());
+}
+
+void FakeWebView::source_changed(const std::wstring& uri, bool same_document) {
+    source_ = uri;
+    Runtime::get().log("event source-changed " + quoted(utf8(uri)));
+    (void)same_document;
+    SourceChanged_handlers_.invoke(this, nullptr);
+}
+
+void FakeWebView::title_changed(const std::wstring& title) {
+    title_ = title;
+    DocumentTitleChanged_handlers_.invoke(this, nullptr);
+}
+
+void FakeWebView::paused_request(
+    const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source, const std::wstring& method,
+    HeaderList headers, std::string body,
+    std::function<void(FakeResponse*, const std::optional<std::string>&)> answered) {
+    resource_request(uri, context, source, method, std::move(headers), std::move(body), {},
+                     method == L"OPTIONS" ? "preflight" : "resource", std::move(answered));
+}
+
+void FakeWebView::new_window_request(const std::wstring& uri, std::function<void(bool)> answered) {
+    std::string what = quoted(utf8(uri));
+    Runtime::get().log("event new-window " + what);
+    Ref<FakeNewWindowRequestedArgs> args(new FakeNewWindowRequestedArgs(uri));
+    args->answer().on_answer([args, what, answered = std::move(answered)] {
+        Runtime::get().log("answer new-window " + what + " " + args->describe());
+        answered(args->handled());
+    });
+    NewWindowRequested_handlers_.invoke(this, args.get());
+    args->answer().handlers_returned();
+}
+
 HRESULT STDMETHODCALLTYPE FakeWebView::get_Settings(ICoreWebView2Settings** settings) {
     QUIVO_RECORD(ICoreWebView2, get_Settings);
     return settings_.give(settings);
@@ -366,10 +404,9 @@ HRESULT STDMETHODCALLTYPE FakeWebView::Navigate(LPCWSTR uri) {
     if (uri == nullptr || *uri == L'\0') {
         return E_INVALIDARG;
     }
-    Runtime::get().post([self = Ref<FakeWebView>::share(this), target = std::wstring(uri)] {
-        self->navigation(target, FALSE);
-        Runtime::get().play_script_once();
-    });
+    if (auto* page = this->page()) {
+        page->navigate(uri);
+    }
     return S_OK;
 }
 
@@ -386,6 +423,9 @@ HRESULT STDMETHODCALLTYPE FakeWebView::AddScriptToExecuteOnDocumentCreated(
     }
     std::wstring id = L"script-" + std::to_wstring(document_scripts_.size() + 1);
     document_scripts_.emplace_back(id, javaScript);
+    if (auto* page = this->page()) {
+        page->add_document_script(id, javaScript);
+    }
     if (handler) {
         HRESULT result =
             Runtime::get()
@@ -402,35 +442,54 @@ HRESULT STDMETHODCALLTYPE FakeWebView::AddScriptToExecuteOnDocumentCreated(
 HRESULT STDMETHODCALLTYPE FakeWebView::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
     QUIVO_RECORD(ICoreWebView2, RemoveScriptToExecuteOnDocumentCreated, id);
     std::erase_if(document_scripts_, [&](const auto& script) { return id && script.first == id; });
+    if (auto* page = this->page(); page && id) {
+        page->remove_document_script(id);
+    }
     return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE FakeWebView::ExecuteScript(
     LPCWSTR javaScript, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
     QUIVO_RECORD(ICoreWebView2, ExecuteScript, javaScript, handler);
-    // Like the real runtime: the script runs in the top-level document, and in the next one
-    // when a navigation has started.
-    Runtime::get().log("event script document=" +
-                       std::to_string(navigating_ ? document_ + 1 : document_));
-    if (handler) {
-        Runtime::get().post([handler = Ref<ICoreWebView2ExecuteScriptCompletedHandler>::share(
-                                 handler)] { handler->Invoke(S_OK, L"null"); });
+    if (javaScript == nullptr) {
+        return E_INVALIDARG;
+    }
+    if (auto* page = this->page()) {
+        page->execute_script(
+            javaScript, [handler = Ref<ICoreWebView2ExecuteScriptCompletedHandler>::share(handler)](
+                            HRESULT result, const std::wstring& json) {
+                if (handler) {
+                    handler->Invoke(result, json.c_str());
+                }
+            });
     }
     return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE FakeWebView::Reload() {
     QUIVO_RECORD(ICoreWebView2, Reload);
-    return browser_gone_ ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE) : S_OK;
+    if (browser_gone_) {
+        return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    }
+    if (auto* page = this->page()) {
+        page->reload();
+    }
+    return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE FakeWebView::PostWebMessageAsJson(LPCWSTR webMessageAsJson) {
     QUIVO_RECORD(ICoreWebView2, PostWebMessageAsJson, webMessageAsJson);
+    if (auto* page = this->page(); page && webMessageAsJson) {
+        page->post_message(webMessageAsJson, true);
+    }
     return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE FakeWebView::PostWebMessageAsString(LPCWSTR webMessageAsString) {
     QUIVO_RECORD(ICoreWebView2, PostWebMessageAsString, webMessageAsString);
+    if (auto* page = this->page(); page && webMessageAsString) {
+        page->post_message(webMessageAsString, false);
+    }
     return S_OK;
 }
 
@@ -454,22 +513,31 @@ HRESULT STDMETHODCALLTYPE FakeWebView::get_CanGoForward(BOOL* canGoForward) {
 
 HRESULT STDMETHODCALLTYPE FakeWebView::GoBack() {
     QUIVO_RECORD(ICoreWebView2, GoBack);
+    if (auto* page = this->page()) {
+        page->history(-1);
+    }
     return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE FakeWebView::GoForward() {
     QUIVO_RECORD(ICoreWebView2, GoForward);
+    if (auto* page = this->page()) {
+        page->history(1);
+    }
     return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE FakeWebView::Stop() {
     QUIVO_RECORD(ICoreWebView2, Stop);
+    if (auto* page = this->page()) {
+        page->stop();
+    }
     return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE FakeWebView::get_DocumentTitle(LPWSTR* title) {
     QUIVO_RECORD(ICoreWebView2, get_DocumentTitle);
-    return give_string(std::wstring(), title);
+    return give_string(title_, title);
 }
 
 HRESULT STDMETHODCALLTYPE FakeWebView::OpenDevToolsWindow() {
@@ -484,6 +552,9 @@ HRESULT STDMETHODCALLTYPE FakeWebView::AddWebResourceRequestedFilter(
         // The older filter only sees requests of documents.
         filters_.push_back(
             {uri, resourceContext, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT});
+        if (auto* page = this->page()) {
+            page->filters_changed(filter_patterns());
+        }
     }
     return S_OK;
 }
@@ -503,6 +574,9 @@ HRESULT FakeWebView::remove_filter(const Filter& filter) {
         if (it->pattern == filter.pattern && it->context == filter.context &&
             it->sources == filter.sources) {
             filters_.erase(it);
+            if (auto* page = this->page()) {
+                page->filters_changed(filter_patterns());
+            }
             return S_OK;
         }
     }
@@ -526,6 +600,9 @@ HRESULT STDMETHODCALLTYPE FakeWebView::AddWebResourceRequestedFilterWithRequestS
                  resourceContext, requestSourceKinds);
     if (uri) {
         filters_.push_back({uri, resourceContext, requestSourceKinds});
+        if (auto* page = this->page()) {
+            page->filters_changed(filter_patterns());
+        }
     }
     return S_OK;
 }
@@ -539,206 +616,6 @@ HRESULT STDMETHODCALLTYPE FakeWebView::RemoveWebResourceRequestedFilterWithReque
         return E_INVALIDARG;
     }
     return remove_filter({uri, resourceContext, requestSourceKinds});
-}
-
-// ---- Controller
-
-FakeController::FakeController(FakeEnvironment* environment, HWND parent, std::wstring profile_path)
-    : parent_(parent),
-      view_window_(create_view_window(parent)),
-      web_view_(new FakeWebView(environment, std::move(profile_path))) {
-    if (view_window_) {
-        GetClientRect(view_window_, &bounds_);
-    }
-    web_view_->set_view_window(view_window_);
-    latest = this;
-}
-
-FakeController::~FakeController() {
-    if (latest == this) {
-        latest = nullptr;
-    }
-    if (view_window_ && IsWindow(view_window_)) {
-        DestroyWindow(view_window_);
-    }
-}
-
-HRESULT STDMETHODCALLTYPE FakeController::get_Bounds(RECT* bounds) {
-    QUIVO_RECORD(ICoreWebView2Controller, get_Bounds);
-    if (bounds == nullptr) {
-        return E_POINTER;
-    }
-    *bounds = bounds_;
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE FakeController::put_Bounds(RECT bounds) {
-    QUIVO_RECORD(ICoreWebView2Controller, put_Bounds, bounds);
-    bounds_ = bounds;
-    if (view_window_ && IsWindow(view_window_)) {
-        MoveWindow(view_window_, bounds.left, bounds.top, bounds.right - bounds.left,
-                   bounds.bottom - bounds.top, TRUE);
-    }
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE FakeController::SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) {
-    QUIVO_RECORD(ICoreWebView2Controller, SetBoundsAndZoomFactor, bounds, zoomFactor);
-    bounds_ = bounds;
-    ZoomFactor_ = zoomFactor;
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE FakeController::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
-    QUIVO_RECORD(ICoreWebView2Controller, MoveFocus, reason);
-    if (view_window_ && IsWindow(view_window_)) {
-        SetFocus(view_window_);
-    }
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE FakeController::add_AcceleratorKeyPressed(
-    ICoreWebView2AcceleratorKeyPressedEventHandler* eventHandler, EventRegistrationToken* token) {
-    QUIVO_RECORD(ICoreWebView2Controller, add_AcceleratorKeyPressed, eventHandler);
-    return accelerator_handlers_.add(eventHandler, token);
-}
-
-HRESULT STDMETHODCALLTYPE
-FakeController::remove_AcceleratorKeyPressed(EventRegistrationToken token) {
-    QUIVO_RECORD(ICoreWebView2Controller, remove_AcceleratorKeyPressed, token);
-    return accelerator_handlers_.remove(token) ? S_OK : E_INVALIDARG;
-}
-
-HRESULT STDMETHODCALLTYPE FakeController::get_ParentWindow(HWND* parentWindow) {
-    QUIVO_RECORD(ICoreWebView2Controller, get_ParentWindow);
-    if (parentWindow == nullptr) {
-        return E_POINTER;
-    }
-    *parentWindow = parent_;
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE FakeController::put_ParentWindow(HWND parentWindow) {
-    QUIVO_RECORD(ICoreWebView2Controller, put_ParentWindow, parentWindow);
-    parent_ = parentWindow;
-    if (view_window_ && IsWindow(view_window_)) {
-        SetParent(view_window_, parentWindow);
-    }
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE FakeController::NotifyParentWindowPositionChanged() {
-    QUIVO_RECORD(ICoreWebView2Controller, NotifyParentWindowPositionChanged);
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE FakeController::Close() {
-    QUIVO_RECORD(ICoreWebView2Controller, Close);
-    if (!closed_) {
-        closed_ = true;
-        web_view_->closed();
-        if (view_window_ && IsWindow(view_window_)) {
-            DestroyWindow(view_window_);
-        }
-        view_window_ = nullptr;
-        web_view_->set_view_window(nullptr);
-    }
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE FakeController::get_CoreWebView2(ICoreWebView2** coreWebView2) {
-    QUIVO_RECORD(ICoreWebView2Controller, get_CoreWebView2);
-    if (closed_) {
-        return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
-    }
-    return web_view_.give(coreWebView2);
-}
-
-// ---- Environment
-
-std::vector<InterfaceEntry> FakeEnvironment::interfaces() const {
-    return {
-        QUIVO_INTERFACE(ICoreWebView2Environment),  QUIVO_INTERFACE(ICoreWebView2Environment2),
-        QUIVO_INTERFACE(ICoreWebView2Environment3), QUIVO_INTERFACE(ICoreWebView2Environment4),
-        QUIVO_INTERFACE(ICoreWebView2Environment5), QUIVO_INTERFACE(ICoreWebView2Environment6),
-        QUIVO_INTERFACE(ICoreWebView2Environment7), QUIVO_INTERFACE(ICoreWebView2Environment8),
-        QUIVO_INTERFACE(ICoreWebView2Environment9), QUIVO_INTERFACE(ICoreWebView2Environment10)};
-}
-
-HRESULT FakeEnvironment::create_controller(
-    const char* method, HWND parent,
-    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
-    if (handler == nullptr) {
-        return E_POINTER;
-    }
-    if (!IsWindow(parent)) {
-        return E_INVALIDARG;
-    }
-    auto failure = Runtime::get().failure(
-        std::string("ICoreWebView2Environment") +
-        (std::string(method).ends_with("WithOptions") ? "10." : ".") + method + ":completion");
-    Runtime::get().post(
-        [self = Ref<FakeEnvironment>::share(this), parent, failure,
-         handler = Ref<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler)] {
-            if (failure) {
-                handler->Invoke(*failure, nullptr);
-                return;
-            }
-            if (!IsWindow(parent)) {
-                handler->Invoke(E_ABORT, nullptr);  // the parent went away meanwhile
-                return;
-            }
-            Ref<FakeController> controller(new FakeController(
-                self.get(), parent, self->user_data_folder_ + L"\\EBWebView\\Default"));
-            if (!controller->view_window()) {
-                handler->Invoke(HRESULT_FROM_WIN32(GetLastError()), nullptr);
-                return;
-            }
-            Runtime::get().log("event controller-created");
-            handler->Invoke(S_OK, controller.get());
-        });
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE FakeEnvironment::CreateCoreWebView2Controller(
-    HWND parentWindow, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
-    QUIVO_RECORD(ICoreWebView2Environment, CreateCoreWebView2Controller, parentWindow, handler);
-    return create_controller("CreateCoreWebView2Controller", parentWindow, handler);
-}
-
-HRESULT STDMETHODCALLTYPE FakeEnvironment::CreateWebResourceResponse(
-    IStream* content, int statusCode, LPCWSTR reasonPhrase, LPCWSTR headers,
-    ICoreWebView2WebResourceResponse** response) {
-    QUIVO_RECORD(ICoreWebView2Environment, CreateWebResourceResponse, content, statusCode,
-                 reasonPhrase, headers, response);
-    return Ref(new FakeResponse(content, statusCode, reasonPhrase, headers)).give(response);
-}
-
-HRESULT STDMETHODCALLTYPE FakeEnvironment::get_BrowserVersionString(LPWSTR* versionInfo) {
-    QUIVO_RECORD(ICoreWebView2Environment, get_BrowserVersionString);
-    return give_string(std::wstring(L"143.0.3650.58"), versionInfo);
-}
-
-HRESULT STDMETHODCALLTYPE FakeEnvironment::get_UserDataFolder(LPWSTR* value) {
-    QUIVO_RECORD(ICoreWebView2Environment7, get_UserDataFolder);
-    return give_string(user_data_folder_, value);
-}
-
-HRESULT STDMETHODCALLTYPE
-FakeEnvironment::CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** value) {
-    QUIVO_RECORD(ICoreWebView2Environment10, CreateCoreWebView2ControllerOptions);
-    return Ref(new FakeControllerOptions()).give(value);
-}
-
-HRESULT STDMETHODCALLTYPE FakeEnvironment::CreateCoreWebView2ControllerWithOptions(
-    HWND ParentWindow, ICoreWebView2ControllerOptions* options,
-    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
-    QUIVO_RECORD(ICoreWebView2Environment10, CreateCoreWebView2ControllerWithOptions, ParentWindow,
-                 options, handler);
-    if (options && dynamic_cast<FakeControllerOptions*>(options) == nullptr) {
-        return E_INVALIDARG;  // options must come from CreateCoreWebView2ControllerOptions
-    }
-    return create_controller("CreateCoreWebView2ControllerWithOptions", ParentWindow, handler);
 }
 
 }  // namespace quivo::test_runtime

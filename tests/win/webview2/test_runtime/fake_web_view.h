@@ -1,81 +1,14 @@
-// The stand-in runtime's environment, controller, web view, settings and profile.
+// The stand-in runtime's web view: the COM object, its events, and the page events a page
+// behaviour raises on it.
 #pragma once
 
+#include <memory>
+
 #include "fake_event_args.h"
+#include "fake_settings.h"
+#include "page_behaviour.h"
 
 namespace quivo::test_runtime {
-
-class FakeSettings final : public ComObject<ICoreWebView2Settings9> {
-  public:
-    QUIVO_PROPERTY(ICoreWebView2Settings, IsScriptEnabled, BOOL, TRUE)
-    QUIVO_PROPERTY(ICoreWebView2Settings, IsWebMessageEnabled, BOOL, TRUE)
-    QUIVO_PROPERTY(ICoreWebView2Settings, AreDefaultScriptDialogsEnabled, BOOL, TRUE)
-    QUIVO_PROPERTY(ICoreWebView2Settings, IsStatusBarEnabled, BOOL, TRUE)
-    QUIVO_PROPERTY(ICoreWebView2Settings, AreDevToolsEnabled, BOOL, TRUE)
-    QUIVO_PROPERTY(ICoreWebView2Settings, AreDefaultContextMenusEnabled, BOOL, TRUE)
-    QUIVO_PROPERTY(ICoreWebView2Settings, AreHostObjectsAllowed, BOOL, TRUE)
-    QUIVO_PROPERTY(ICoreWebView2Settings, IsZoomControlEnabled, BOOL, TRUE)
-    QUIVO_PROPERTY(ICoreWebView2Settings, IsBuiltInErrorPageEnabled, BOOL, TRUE)
-    QUIVO_STRING_PROPERTY(ICoreWebView2Settings2, UserAgent)
-    QUIVO_PROPERTY(ICoreWebView2Settings3, AreBrowserAcceleratorKeysEnabled, BOOL, TRUE)
-    QUIVO_PROPERTY(ICoreWebView2Settings4, IsPasswordAutosaveEnabled, BOOL, FALSE)
-    QUIVO_PROPERTY(ICoreWebView2Settings4, IsGeneralAutofillEnabled, BOOL, TRUE)
-    QUIVO_PROPERTY(ICoreWebView2Settings5, IsPinchZoomEnabled, BOOL, TRUE)
-    QUIVO_PROPERTY(ICoreWebView2Settings6, IsSwipeNavigationEnabled, BOOL, TRUE)
-    QUIVO_PROPERTY(ICoreWebView2Settings7, HiddenPdfToolbarItems, COREWEBVIEW2_PDF_TOOLBAR_ITEMS,
-                   COREWEBVIEW2_PDF_TOOLBAR_ITEMS{})
-    QUIVO_PROPERTY(ICoreWebView2Settings8, IsReputationCheckingRequired, BOOL, TRUE)
-    QUIVO_PROPERTY(ICoreWebView2Settings9, IsNonClientRegionSupportEnabled, BOOL, FALSE)
-
-  protected:
-    std::vector<InterfaceEntry> interfaces() const override {
-        return {QUIVO_INTERFACE(ICoreWebView2Settings),  QUIVO_INTERFACE(ICoreWebView2Settings2),
-                QUIVO_INTERFACE(ICoreWebView2Settings3), QUIVO_INTERFACE(ICoreWebView2Settings4),
-                QUIVO_INTERFACE(ICoreWebView2Settings5), QUIVO_INTERFACE(ICoreWebView2Settings6),
-                QUIVO_INTERFACE(ICoreWebView2Settings7), QUIVO_INTERFACE(ICoreWebView2Settings8),
-                QUIVO_INTERFACE(ICoreWebView2Settings9)};
-    }
-};
-
-class FakeProfile final : public ComObject<ICoreWebView2Profile> {
-  public:
-    explicit FakeProfile(std::wstring path) : path_(std::move(path)) {}
-    HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* value) override;
-    HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override;
-    HRESULT STDMETHODCALLTYPE get_ProfilePath(LPWSTR* value) override;
-    QUIVO_STRING_PROPERTY(ICoreWebView2Profile, DefaultDownloadFolderPath)
-    QUIVO_PROPERTY(ICoreWebView2Profile, PreferredColorScheme, COREWEBVIEW2_PREFERRED_COLOR_SCHEME,
-                   COREWEBVIEW2_PREFERRED_COLOR_SCHEME_AUTO)
-
-  protected:
-    std::vector<InterfaceEntry> interfaces() const override {
-        return {QUIVO_INTERFACE(ICoreWebView2Profile)};
-    }
-
-  private:
-    std::wstring path_;
-};
-
-class FakeControllerOptions final : public ComObject<ICoreWebView2ControllerOptions4> {
-  public:
-    QUIVO_STRING_PROPERTY(ICoreWebView2ControllerOptions, ProfileName)
-    QUIVO_PROPERTY(ICoreWebView2ControllerOptions, IsInPrivateModeEnabled, BOOL, FALSE)
-    QUIVO_STRING_PROPERTY(ICoreWebView2ControllerOptions2, ScriptLocale)
-    HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* value) override;
-    HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR value) override;
-    QUIVO_PROPERTY(ICoreWebView2ControllerOptions4, AllowHostInputProcessing, BOOL, FALSE)
-
-  protected:
-    std::vector<InterfaceEntry> interfaces() const override {
-        return {QUIVO_INTERFACE(ICoreWebView2ControllerOptions),
-                QUIVO_INTERFACE(ICoreWebView2ControllerOptions2),
-                QUIVO_INTERFACE(ICoreWebView2ControllerOptions3),
-                QUIVO_INTERFACE(ICoreWebView2ControllerOptions4)};
-    }
-
-  private:
-    COREWEBVIEW2_COLOR background_{255, 255, 255, 255};
-};
 
 class FakeEnvironment;
 
@@ -95,12 +28,12 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     void frame_web_message(const std::wstring& source, const std::wstring& json);
     // A request as the runtime raises it; the response the host set by the time its handlers
     // returned, if any. `kind` names it in the log ("resource", or "preflight").
-    Ref<FakeResponse> resource_request(const std::wstring& uri,
-                                       COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
-                                       COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source,
-                                       const std::wstring& method, HeaderList headers,
-                                       std::string body, const BodyStreamPlan& stream = {},
-                                       const char* kind = "resource");
+    Ref<FakeResponse> resource_request(
+        const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+        COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source, const std::wstring& method,
+        HeaderList headers, std::string body, const BodyStreamPlan& stream = {},
+        const char* kind = "resource",
+        std::function<void(FakeResponse*, const std::optional<std::string>&)> answered = {});
     // A request a document at `from` (empty: the current document) makes, as a browser makes
     // it: the Origin header is the browser's own (a page cannot write it); a cross-origin
     // request with headers of its own, or a method other than GET, HEAD and POST, is preceded by
@@ -125,8 +58,36 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     // A process of the runtime failed; the browser process (kind 0) takes the web view with it.
     void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
     // The host has let go of the controller.
-    void closed() { closed_ = true; }
+    void closed();
     void set_view_window(HWND window) { view_window_ = window; }
+    void set_page(std::unique_ptr<PageBehaviour> page);
+    // The page; null once the controller is closed.
+    PageBehaviour* page() const { return closed_ ? nullptr : page_.get(); }
+    FakeEnvironment& environment() const { return *environment_.get(); }
+    FakeSettings& settings() const { return *settings_.get(); }
+    bool plays_verb(const std::string& verb) const;
+    // The document ExecuteScript runs in: the next one once a navigation has started.
+    UINT64 script_document() const { return navigating_ ? document_ + 1 : document_; }
+
+    // Page events of a page run by a browser, in the order it reports them. A top-level
+    // navigation's request is paused: false when the host cancelled it, which completes it.
+    bool navigation_starting(const std::wstring& uri, UINT64 id, BOOL user_initiated,
+                             BOOL redirected);
+    // The navigation's document committed.
+    void content_loading(UINT64 id, const std::wstring& uri);
+    void navigation_completed(UINT64 id, BOOL success, COREWEBVIEW2_WEB_ERROR_STATUS status);
+    void source_changed(const std::wstring& uri, bool same_document);
+    void title_changed(const std::wstring& title);
+    // A request through the filters, answered with the host's response (null: none, or not
+    // intercepted) and its body, once the host has answered, deferred or not.
+    void paused_request(
+        const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+        COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source, const std::wstring& method,
+        HeaderList headers, std::string body,
+        std::function<void(FakeResponse*, const std::optional<std::string>&)> answered);
+    // A page asks for a window; `answered` gets whether the host handled it.
+    void new_window_request(const std::wstring& uri, std::function<void(bool)> answered);
+    bool lose_bodies() const { return lose_bodies_; }
 
     // ICoreWebView2
     HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override;
@@ -277,7 +238,12 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     };
     HRESULT remove_filter(const Filter& filter);
 
+    // The filters' patterns, for a page that pauses requests.
+    std::vector<std::wstring> filter_patterns() const;
+
     Ref<FakeEnvironment> environment_;
+    std::unique_ptr<PageBehaviour> page_;
+    std::wstring title_;
     Ref<FakeSettings> settings_{new FakeSettings()};
     Ref<FakeProfile> profile_;
     std::wstring source_ = L"about:blank";
@@ -294,125 +260,6 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     HWND view_window_ = nullptr;
     bool drop_target_renewed_ = false;
     bool lose_bodies_ = false;
-};
-
-class FakeController final : public ComObject<ICoreWebView2Controller4> {
-  public:
-    FakeController(FakeEnvironment* environment, HWND parent, std::wstring profile_path);
-    ~FakeController() override;
-    HWND view_window() const { return view_window_; }
-    // The most recently created controller that still lives; accelerator keys go to it.
-    inline static FakeController* latest = nullptr;
-    // Raises the accelerator-key event with `args`.
-    void accelerator_key(ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
-        accelerator_handlers_.invoke(this, args);
-    }
-
-    QUIVO_PROPERTY(ICoreWebView2Controller, IsVisible, BOOL, TRUE)
-    HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override;
-    HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override;
-    QUIVO_PROPERTY(ICoreWebView2Controller, ZoomFactor, double, 1.0)
-    QUIVO_NOT_USED(ICoreWebView2Controller, add_ZoomFactorChanged,
-                   (ICoreWebView2ZoomFactorChangedEventHandler*, EventRegistrationToken*))
-    QUIVO_NOT_USED(ICoreWebView2Controller, remove_ZoomFactorChanged, (EventRegistrationToken))
-    HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) override;
-    HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override;
-    QUIVO_NOT_USED(ICoreWebView2Controller, add_MoveFocusRequested,
-                   (ICoreWebView2MoveFocusRequestedEventHandler*, EventRegistrationToken*))
-    QUIVO_NOT_USED(ICoreWebView2Controller, remove_MoveFocusRequested, (EventRegistrationToken))
-    QUIVO_NOT_USED(ICoreWebView2Controller, add_GotFocus,
-                   (ICoreWebView2FocusChangedEventHandler*, EventRegistrationToken*))
-    QUIVO_NOT_USED(ICoreWebView2Controller, remove_GotFocus, (EventRegistrationToken))
-    QUIVO_NOT_USED(ICoreWebView2Controller, add_LostFocus,
-                   (ICoreWebView2FocusChangedEventHandler*, EventRegistrationToken*))
-    QUIVO_NOT_USED(ICoreWebView2Controller, remove_LostFocus, (EventRegistrationToken))
-    HRESULT STDMETHODCALLTYPE
-    add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* eventHandler,
-                              EventRegistrationToken* token) override;
-    HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) override;
-    HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parentWindow) override;
-    HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND parentWindow) override;
-    HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;
-    HRESULT STDMETHODCALLTYPE Close() override;
-    HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** coreWebView2) override;
-    // ICoreWebView2Controller2
-    QUIVO_PROPERTY(ICoreWebView2Controller2, DefaultBackgroundColor, COREWEBVIEW2_COLOR,
-                   (COREWEBVIEW2_COLOR{255, 255, 255, 255}))
-    // ICoreWebView2Controller3
-    QUIVO_PROPERTY(ICoreWebView2Controller3, RasterizationScale, double, 1.0)
-    QUIVO_PROPERTY(ICoreWebView2Controller3, ShouldDetectMonitorScaleChanges, BOOL, TRUE)
-    QUIVO_NOT_USED(ICoreWebView2Controller3, add_RasterizationScaleChanged,
-                   (ICoreWebView2RasterizationScaleChangedEventHandler*, EventRegistrationToken*))
-    QUIVO_NOT_USED(ICoreWebView2Controller3, remove_RasterizationScaleChanged,
-                   (EventRegistrationToken))
-    QUIVO_PROPERTY(ICoreWebView2Controller3, BoundsMode, COREWEBVIEW2_BOUNDS_MODE,
-                   COREWEBVIEW2_BOUNDS_MODE_USE_RAW_PIXELS)
-    // ICoreWebView2Controller4
-    QUIVO_PROPERTY(ICoreWebView2Controller4, AllowExternalDrop, BOOL, TRUE)
-
-  protected:
-    std::vector<InterfaceEntry> interfaces() const override {
-        return {QUIVO_INTERFACE(ICoreWebView2Controller), QUIVO_INTERFACE(ICoreWebView2Controller2),
-                QUIVO_INTERFACE(ICoreWebView2Controller3),
-                QUIVO_INTERFACE(ICoreWebView2Controller4)};
-    }
-
-  private:
-    HWND parent_;
-    HWND view_window_ = nullptr;
-    RECT bounds_{};
-    Ref<FakeWebView> web_view_;
-    bool closed_ = false;
-    HandlerList<ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_handlers_;
-};
-
-class FakeEnvironment final : public ComObject<ICoreWebView2Environment10> {
-  public:
-    explicit FakeEnvironment(std::wstring user_data_folder)
-        : user_data_folder_(std::move(user_data_folder)) {}
-
-    // ICoreWebView2Environment
-    HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
-        HWND parentWindow,
-        ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
-    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(
-        IStream* content, int statusCode, LPCWSTR reasonPhrase, LPCWSTR headers,
-        ICoreWebView2WebResourceResponse** response) override;
-    HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* versionInfo) override;
-    QUIVO_NOT_USED(ICoreWebView2Environment, add_NewBrowserVersionAvailable,
-                   (ICoreWebView2NewBrowserVersionAvailableEventHandler*, EventRegistrationToken*))
-    QUIVO_NOT_USED(ICoreWebView2Environment, remove_NewBrowserVersionAvailable,
-                   (EventRegistrationToken))
-    // ICoreWebView2Environment2 to ICoreWebView2Environment9: members the shell does not use.
-    QUIVO_NOT_USED(ICoreWebView2Environment2, CreateWebResourceRequest, ())
-    QUIVO_NOT_USED(ICoreWebView2Environment3, reserved_slot_9, ())
-    QUIVO_NOT_USED(ICoreWebView2Environment3, reserved_slot_10, ())
-    QUIVO_NOT_USED(ICoreWebView2Environment4, reserved_slot_11, ())
-    QUIVO_NOT_USED(ICoreWebView2Environment5, reserved_slot_12, ())
-    QUIVO_NOT_USED(ICoreWebView2Environment5, reserved_slot_13, ())
-    QUIVO_NOT_USED(ICoreWebView2Environment6, reserved_slot_14, ())
-    HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR* value) override;
-    QUIVO_NOT_USED(ICoreWebView2Environment8, reserved_slot_16, ())
-    QUIVO_NOT_USED(ICoreWebView2Environment8, reserved_slot_17, ())
-    QUIVO_NOT_USED(ICoreWebView2Environment8, reserved_slot_18, ())
-    QUIVO_NOT_USED(ICoreWebView2Environment9, reserved_slot_19, ())
-    // ICoreWebView2Environment10
-    HRESULT STDMETHODCALLTYPE
-    CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** value) override;
-    HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
-        HWND ParentWindow, ICoreWebView2ControllerOptions* options,
-        ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
-    QUIVO_NOT_USED(ICoreWebView2Environment10, CreateCoreWebView2CompositionControllerWithOptions,
-                   (HWND, ICoreWebView2ControllerOptions*,
-                    ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler*))
-
-  protected:
-    std::vector<InterfaceEntry> interfaces() const override;
-
-  private:
-    HRESULT create_controller(const char* method, HWND parent,
-                              ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler);
-    std::wstring user_data_folder_;
 };
 
 }  // namespace quivo::test_runtime

@@ -1,0 +1,183 @@
+#include "fake_controller.h"
+
+#include "fake_environment.h"
+
+namespace quivo::test_runtime {
+namespace {
+
+constexpr wchar_t kViewWindowClass[] = L"QuivoTestRuntimeView";
+constexpr wchar_t kControllerProperty[] = L"QuivoTestRuntimeController";
+
+LRESULT CALLBACK view_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_SETFOCUS) {
+        Runtime::get().log("event view-focused");
+    }
+    // Keys typed into the page (the real runtime edits the page's focused content with them).
+    if (message == WM_KEYDOWN && (lparam & (1 << 30)) == 0 && wparam != VK_CONTROL) {
+        const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        Runtime::get().log("event key " + std::string(ctrl ? "ctrl+" : "") +
+                           std::to_string(static_cast<unsigned>(wparam)));
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HWND create_view_window(HWND parent) {
+    static const ATOM registered = [] {
+        WNDCLASSEXW window_class{};
+        window_class.cbSize = sizeof window_class;
+        window_class.style = CS_DBLCLKS;  // the engine's pages take double clicks
+        window_class.lpfnWndProc = view_window_procedure;
+        window_class.hInstance = library_instance();
+        window_class.lpszClassName = kViewWindowClass;
+        return RegisterClassExW(&window_class);
+    }();
+    (void)registered;
+    RECT client{};
+    GetClientRect(parent, &client);
+    HWND view = CreateWindowExW(0, kViewWindowClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                                client.bottom, parent, nullptr, library_instance(), nullptr);
+    if (view != nullptr) {
+        FakeWebView::register_own_drop_target(view);
+    }
+    return view;
+}
+
+}  // namespace
+
+// ---- Controller
+
+FakeController::FakeController(FakeEnvironment* environment, HWND parent, std::wstring profile_path)
+    : parent_(parent),
+      view_window_(create_view_window(parent)),
+      web_view_(new FakeWebView(environment, std::move(profile_path))) {
+    if (view_window_) {
+        GetClientRect(view_window_, &bounds_);
+        SetPropW(view_window_, kControllerProperty, this);
+    }
+    web_view_->set_view_window(view_window_);
+    web_view_->set_page(environment->behaviour().make_page(*web_view_.get(), view_window_));
+    latest = this;
+}
+
+FakeController* FakeController::of(HWND window) {
+    return static_cast<FakeController*>(GetPropW(window, kControllerProperty));
+}
+
+void FakeController::property_changed(const char* name) {
+    if (auto* page = web_view_->page(); page && std::string_view(name) == "IsVisible") {
+        page->visibility_changed(IsVisible_ != FALSE);
+    }
+}
+
+FakeController::~FakeController() {
+    if (latest == this) {
+        latest = nullptr;
+    }
+    if (view_window_ && IsWindow(view_window_)) {
+        RemovePropW(view_window_, kControllerProperty);
+        DestroyWindow(view_window_);
+    }
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::get_Bounds(RECT* bounds) {
+    QUIVO_RECORD(ICoreWebView2Controller, get_Bounds);
+    if (bounds == nullptr) {
+        return E_POINTER;
+    }
+    *bounds = bounds_;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::put_Bounds(RECT bounds) {
+    QUIVO_RECORD(ICoreWebView2Controller, put_Bounds, bounds);
+    bounds_ = bounds;
+    if (view_window_ && IsWindow(view_window_)) {
+        MoveWindow(view_window_, bounds.left, bounds.top, bounds.right - bounds.left,
+                   bounds.bottom - bounds.top, TRUE);
+    }
+    if (auto* page = web_view_->page()) {
+        page->bounds_changed(bounds);
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) {
+    QUIVO_RECORD(ICoreWebView2Controller, SetBoundsAndZoomFactor, bounds, zoomFactor);
+    bounds_ = bounds;
+    ZoomFactor_ = zoomFactor;
+    if (auto* page = web_view_->page()) {
+        page->bounds_changed(bounds);
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+    QUIVO_RECORD(ICoreWebView2Controller, MoveFocus, reason);
+    if (view_window_ && IsWindow(view_window_)) {
+        SetFocus(view_window_);
+    }
+    if (auto* page = web_view_->page()) {
+        page->focus();
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::add_AcceleratorKeyPressed(
+    ICoreWebView2AcceleratorKeyPressedEventHandler* eventHandler, EventRegistrationToken* token) {
+    QUIVO_RECORD(ICoreWebView2Controller, add_AcceleratorKeyPressed, eventHandler);
+    return accelerator_handlers_.add(eventHandler, token);
+}
+
+HRESULT STDMETHODCALLTYPE
+FakeController::remove_AcceleratorKeyPressed(EventRegistrationToken token) {
+    QUIVO_RECORD(ICoreWebView2Controller, remove_AcceleratorKeyPressed, token);
+    return accelerator_handlers_.remove(token) ? S_OK : E_INVALIDARG;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::get_ParentWindow(HWND* parentWindow) {
+    QUIVO_RECORD(ICoreWebView2Controller, get_ParentWindow);
+    if (parentWindow == nullptr) {
+        return E_POINTER;
+    }
+    *parentWindow = parent_;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::put_ParentWindow(HWND parentWindow) {
+    QUIVO_RECORD(ICoreWebView2Controller, put_ParentWindow, parentWindow);
+    parent_ = parentWindow;
+    if (view_window_ && IsWindow(view_window_)) {
+        SetParent(view_window_, parentWindow);
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::NotifyParentWindowPositionChanged() {
+    QUIVO_RECORD(ICoreWebView2Controller, NotifyParentWindowPositionChanged);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::Close() {
+    QUIVO_RECORD(ICoreWebView2Controller, Close);
+    if (!closed_) {
+        closed_ = true;
+        web_view_->closed();
+        if (view_window_ && IsWindow(view_window_)) {
+            RemovePropW(view_window_, kControllerProperty);
+            DestroyWindow(view_window_);
+        }
+        view_window_ = nullptr;
+        web_view_->set_view_window(nullptr);
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeController::get_CoreWebView2(ICoreWebView2** coreWebView2) {
+    QUIVO_RECORD(ICoreWebView2Controller, get_CoreWebView2);
+    if (closed_) {
+        return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    }
+    return web_view_.give(coreWebView2);
+}
+
+}  // namespace quivo::test_runtime

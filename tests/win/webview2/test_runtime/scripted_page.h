@@ -1,0 +1,45 @@
+// Scripted pages: the stand-in's deterministic behaviour, whose page events come from the event
+// script and WM_COPYDATA lines (test_runtime.h), not from a browser.
+#pragma once
+
+#include "page_behaviour.h"
+
+namespace quivo::test_runtime {
+
+class ScriptedPage final : public PageBehaviour {
+  public:
+    explicit ScriptedPage(FakeWebView& view) : view_(view) {}
+
+    void navigate(const std::wstring& uri) override;
+    void reload() override {}
+    void history(int) override {}
+    void stop() override {}
+    void add_document_script(const std::wstring&, const std::wstring&) override {}
+    void remove_document_script(const std::wstring&) override {}
+    void execute_script(const std::wstring& source,
+                        std::function<void(HRESULT, const std::wstring&)> done) override;
+    void post_message(const std::wstring&, bool) override {}
+    void filters_changed(const std::vector<std::wstring>&) override {}
+    void bounds_changed(const RECT&) override {}
+    void visibility_changed(bool) override {}
+    void focus() override {}
+    void color_scheme_changed(COREWEBVIEW2_PREFERRED_COLOR_SCHEME) override {}
+    void settings_changed() override {}
+    void close() override {}
+
+  private:
+    FakeWebView& view_;  // owns this page
+};
+
+class ScriptedEnvironment final : public EnvironmentBehaviour {
+  public:
+    void start(const std::wstring& user_data_folder, const std::wstring& arguments,
+               const std::wstring& language, std::function<void(HRESULT)> done) override;
+    std::wstring browser_version() const override { return L"143.0.3650.58"; }
+    std::unique_ptr<PageBehaviour> make_page(FakeWebView& view, HWND) override {
+        return std::make_unique<ScriptedPage>(view);
+    }
+    bool plays_verb(const std::string&) const override { return true; }
+};
+
+}  // namespace quivo::test_runtime
