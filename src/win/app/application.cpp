@@ -67,7 +67,7 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
     settings.install_hookup = hookup_installer(hookup);
     settings.release_hookup = hookup_releaser(std::move(hookup));
     auto created =
-        WebView::create(window, settings, {runtime_available_.value_or(false), version_, &loop_});
+        WebView::create(window, settings, {runtime_available_.value_or(false), version_});
     if (!created) {
         return created.error().within("runtime error");
     }

@@ -57,6 +57,9 @@ int wmain(int argc, wchar_t** argv) {
     if (scenario == L"process-failures") {
         return process_failures(exe, runtime);
     }
+    if (scenario == L"recreation-retry") {
+        return recreation_retry(exe, runtime);
+    }
     if (scenario == L"failed-recreation") {
         return failed_recreation(exe, runtime);
     }

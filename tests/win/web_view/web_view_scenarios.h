@@ -10,6 +10,7 @@ namespace quivo::driver {
 int no_runtime(const std::wstring& exe, const std::wstring& dismiss);
 int start_up(const std::wstring& exe, const std::wstring& runtime);
 int process_failures(const std::wstring& exe, const std::wstring& runtime);
+int recreation_retry(const std::wstring& exe, const std::wstring& runtime);
 int failed_recreation(const std::wstring& exe, const std::wstring& runtime);
 int failing_calls(const std::wstring& exe, const std::wstring& runtime);
 int older_runtime(const std::wstring& exe, const std::wstring& runtime);

@@ -28,6 +28,13 @@
 //   answer navigation-starting <uri> cancel=N
 //   answer new-window <uri> handled=N new-window=object|null
 //   answer drag enter=.. over=.. drop=.. effect=..
+//   event browser-process-exited        after a browser exit, once the profile folder is free
+//                                       (until then, environments on it are refused:
+//   event environment-refused 0x...     ERROR_INVALID_STATE, or 0x80070270 while the session ends)
+//   event session-ending processes-ended, session-ended, session-goes-on view-black
+//                                       the system's WM_QUERYENDSESSION and WM_ENDSESSION as the
+//                                       runtime lives them (session_end.cpp); meanwhile scripts
+//                                       are dropped ("event script-dropped") and Reload fails
 //   event document N <uri>              the Nth document of the web view committed
 //   event script document=N             after each ExecuteScript: the document it runs in (the
 //                                       next one once a navigation has started)
