@@ -13,8 +13,7 @@ Status dispatch_messages_until(const bool& done) {
         }
         if (got == 0) {
             PostQuitMessage(static_cast<int>(message.wParam));
-            return Error::message(
-                "the event loop was told to quit while the runtime started");
+            return Error::message("the event loop was told to quit while the runtime started");
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);

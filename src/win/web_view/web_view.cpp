@@ -12,12 +12,12 @@
 #include "win/base/runtime_text.h"
 #include "win/base/tick_clock.h"
 #include "win/base/wide_text.h"
+#include "win/web_view/accelerator_keys.h"
 #include "win/web_view/completion_wait.h"
 #include "win/web_view/missing_runtime_dialog.h"
 #include "win/web_view/web_view_host_window.h"
 #include "win/webview2/environment_options.h"
 #include "win/webview2/webview2_loader.h"
-#include "win/window/key_messages.h"
 
 namespace quivo::win {
 namespace {
@@ -372,28 +372,6 @@ Status WebView::apply_settings(const WebViewSettings& settings) {
     }
     return check_hresult(set);
 }
-
-namespace {
-
-HRESULT offer_accelerator_key(HWND window, ICoreWebView2AcceleratorKeyPressedEventArgs& args) {
-    COREWEBVIEW2_KEY_EVENT_KIND kind{};
-    UINT key = 0;
-    INT lparam = 0;
-    if (FAILED(args.get_KeyEventKind(&kind)) || FAILED(args.get_VirtualKey(&key)) ||
-        FAILED(args.get_KeyEventLParam(&lparam))) {
-        return S_OK;  // the key goes on to the page
-    }
-    if (kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN &&
-        kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN) {
-        return S_OK;
-    }
-    if (SendMessageW(window, accelerator_key_message(), key, lparam) != 0) {
-        return args.put_Handled(TRUE);
-    }
-    return S_OK;
-}
-
-}  // namespace
 
 Status WebView::add_event_handlers(const WebViewSettings& settings) {
     // A page's window.close() takes the web view away; the main window stays open and empty.

@@ -101,6 +101,22 @@ int closing(const std::wstring& exe, const std::wstring& runtime) {
         }
         close_is_vetoed(*child, window, log, "the listening page vetoes the close");
         close_is_vetoed(*child, window, log, "and a second close too");
+        // Alt+F4 with the focus in the view, with no menu bar: the runtime keeps it from the
+        // window, the shell makes it the close request, which the page vetoes too.
+        int mark = log.size();
+        check(play(child->id(), "accelerator-key 0x73 alt"), "the stand-in plays Alt+F4");
+        check(log.wait_for("answer accelerator-key vk=115 handled=1", mark, 5000),
+              "Alt+F4 is taken from the page");
+        check(log.wait_for(delivered(7, "quivo://close-requested"), mark, 5000),
+              "and asks the listening page");
+        Sleep(300);
+        check(child->running() && IsWindow(window), "which keeps the window");
+        mark = log.size();
+        check(play(child->id(), "accelerator-key 0x73 alt repeat") &&
+                  log.wait_for("answer accelerator-key vk=115 handled=1", mark, 5000),
+              "a repeat is taken too");
+        Sleep(300);
+        check(log.find(delivered(7, "quivo://close-requested"), mark) < 0, "and asks nothing");
         check(page_calls(*child, key, "window:destroy", 3, "null"),
               "the page finishes the close through the bridge");
         expect_exit_zero(*child, "window:destroy ends the process cleanly");

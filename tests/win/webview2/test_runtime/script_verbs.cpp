@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "fake_accelerator_key.h"
+#include "fake_controller.h"
 
 namespace quivo::test_runtime {
 namespace {
@@ -153,8 +154,15 @@ constexpr ScriptVerb kVerbs[] = {
      [](FakeWebView& view, std::istringstream& words) { play_drag(view, words, true, false); }},
     {"text-drag-leave", "<x>,<y> <text>",
      [](FakeWebView& view, std::istringstream& words) { play_drag(view, words, true, true); }},
-    {"accelerator-key", "<vk> [ctrl] [alt] [shift] [repeat]",
+    {"accelerator-key", "<vk> [ctrl] [alt] [altgr] [shift] [repeat]",
      [](FakeWebView&, std::istringstream& words) { play_accelerator_key(rest_of_line(words)); }},
+    {"lose-view-window", "",
+     [](FakeWebView&, std::istringstream&) {
+         // The view's window goes, as when the browser that made it dies.
+         if (FakeController* controller = FakeController::latest) {
+             DestroyWindow(controller->view_window());
+         }
+     }},
     {"process-failed", "<COREWEBVIEW2_PROCESS_FAILED_KIND number>",
      [](FakeWebView& view, std::istringstream& words) {
          view.process_failed(

@@ -65,9 +65,10 @@
 //   text-drop <x>,<y> <text>       text dragged (in the page or from another program) and
 //                                  dropped at (x, y)
 //   text-drag-leave <x>,<y> <text> the same, taken away again
-//   accelerator-key <vk> [ctrl] [alt] [shift] [repeat]
+//   accelerator-key <vk> [ctrl] [alt] [altgr] [shift] [repeat]
 //                                  a key pressed in the page, offered to the host first
 //                                  (fake_accelerator_key.h)
+//   lose-view-window               the view's window goes, as with its browser
 //   process-failed <kind>          a process of the runtime failed (ProcessFailed with the
 //                                  COREWEBVIEW2_PROCESS_FAILED_KIND number); with kind 0, the
 //                                  browser process, the web view is dead afterwards: Navigate
