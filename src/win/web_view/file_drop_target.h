@@ -11,6 +11,7 @@
 #include <oleidl.h>
 #include <wrl/client.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,9 @@ class FileDropRegistration {
     // The windows whose target is the shell's now.
     std::vector<HWND> windows() const;
 
+    // Runs `done` once, when the next window is wrapped (none were when this was asked).
+    void when_first_wrapped(std::function<void()> done);
+
   private:
     struct Wrapped {
         HWND window;
@@ -101,6 +105,9 @@ class FileDropRegistration {
     static ThreadRegistrations& registrations_of_this_thread();
     static LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                            UINT_PTR id, DWORD_PTR data);
+    // WM_DROPFILES of the main window, the host's parent.
+    static LRESULT CALLBACK main_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                           UINT_PTR id, DWORD_PTR data);
     static LRESULT CALLBACK creation_hook(int code, WPARAM wparam, LPARAM lparam);
     void wrap(HWND window) noexcept;
 
@@ -110,6 +117,8 @@ class FileDropRegistration {
     FileDragHandler handler_;
     std::vector<Wrapped> wrapped_;
     WindowSubclass subclass_;
+    WindowSubclass main_subclass_;
+    std::function<void()> on_first_wrap_;
     bool look_again_posted_ = false;
     FileDropRegistration* next_ = nullptr;
 };

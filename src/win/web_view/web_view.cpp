@@ -296,6 +296,10 @@ Status WebView::create_controller(const WebViewSettings& settings) {
         if (drop_registration_->windows().empty()) {
             if (auto with_drop = offered<ICoreWebView2Controller4>(controller_)) {
                 QUIVO_TRY(check_hresult(with_drop->put_AllowExternalDrop(FALSE)));
+                // Refused external drops stop the page's own drags too: allowed again once a
+                // target of the runtime's turns up and is wrapped.
+                drop_registration_->when_first_wrapped(
+                    [with_drop] { (void)with_drop->put_AllowExternalDrop(TRUE); });
             }
         }
     }

@@ -6,6 +6,8 @@
 //   web_view_driver no-runtime <quivo.exe> ok|close|window-first|all
 //       the missing-runtime dialog, exit 101 (window-first: the main window is closed behind it)
 //   web_view_driver start-up <quivo.exe> <runtime>      creation order, values, window following
+//   web_view_driver drops <quivo.exe> <runtime>         files dropped where the shell's targets
+//       are not; recreation-retry and failed-recreation: a browser that exited and its folder
 //   web_view_driver failures <quivo.exe> <runtime>      each required call failing ends start-up
 //   web_view_driver older-runtime <quivo.exe> <runtime> optional interfaces missing
 //   web_view_driver theme-change <quivo.exe> <runtime>  the page's colour scheme follows the system
@@ -65,6 +67,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (scenario == L"older-runtime") {
         return older_runtime(exe, runtime);
+    }
+    if (scenario == L"drops") {
+        return drops(exe, runtime);
     }
     if (scenario == L"menus") {
         return menus(exe, runtime);

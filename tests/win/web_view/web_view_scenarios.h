@@ -17,6 +17,7 @@ int older_runtime(const std::wstring& exe, const std::wstring& runtime);
 int theme_change(const std::wstring& exe, const std::wstring& runtime);
 int closing(const std::wstring& exe, const std::wstring& runtime);
 int session_end(const std::wstring& exe, const std::wstring& runtime);
+int drops(const std::wstring& exe, const std::wstring& runtime);
 int menus(const std::wstring& exe, const std::wstring& runtime);
 int measure(const std::wstring& exe, const std::wstring& runtime, const std::wstring& plain,
             int runs);

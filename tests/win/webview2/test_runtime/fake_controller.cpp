@@ -68,7 +68,8 @@ HWND create_view_window(HWND parent) {
     GetClientRect(parent, &client);
     HWND view = CreateWindowExW(0, kViewWindowClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
                                 client.bottom, parent, nullptr, library_instance(), nullptr);
-    if (view != nullptr) {
+    // "late": the runtime's target comes only with a window made later (drop-target-window).
+    if (view != nullptr && environment_variable(L"QUIVO_TEST_RUNTIME_DROP_TARGET") != L"late") {
         FakeWebView::register_own_drop_target(view);
     }
     return view;

@@ -154,6 +154,19 @@ constexpr ScriptVerb kVerbs[] = {
      [](FakeWebView& view, std::istringstream& words) { play_drag(view, words, true, false); }},
     {"text-drag-leave", "<x>,<y> <text>",
      [](FakeWebView& view, std::istringstream& words) { play_drag(view, words, true, true); }},
+    {"renew-drop-target", "",
+     [](FakeWebView& view, std::istringstream&) { view.renew_drop_target(); }},
+    {"drop-target-window", "",
+     [](FakeWebView& view, std::istringstream&) { view.add_drop_target_window(); }},
+    {"drop-files-message", "<x>,<y> <path>|<path>...",
+     [](FakeWebView& view, std::istringstream& words) {
+         const POINT point = read_point(words);
+         std::vector<std::wstring> paths;
+         for (const auto& path : split(rest_of_line(words), '|')) {
+             paths.push_back(wide(path));
+         }
+         view.drop_files_message(point, paths);
+     }},
     {"accelerator-key", "<vk> [ctrl] [alt] [altgr] [shift] [repeat]",
      [](FakeWebView&, std::istringstream& words) { play_accelerator_key(rest_of_line(words)); }},
     {"lose-view-window", "",

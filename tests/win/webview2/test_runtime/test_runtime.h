@@ -69,6 +69,14 @@
 //                                  a key pressed in the page, offered to the host first
 //                                  (fake_accelerator_key.h)
 //   lose-view-window               the view's window goes, as with its browser
+//   renew-drop-target              the runtime registers its view's drop target again
+//   drop-target-window             a window inside the view, with the runtime's target on it
+//   drop-files-message <x>,<y> <path>|<path>
+//                                  files dropped where no target stands: WM_DROPFILES to the
+//                                  top-level window
+// Drops on the runtime's own target: with external drops refused every drag is refused (the
+// page's too); otherwise a dropped file is opened as a page (a navigation to its file: address).
+//   QUIVO_TEST_RUNTIME_DROP_TARGET=late: the view's window gets no target of its own
 //   process-failed <kind>          a process of the runtime failed (ProcessFailed with the
 //                                  COREWEBVIEW2_PROCESS_FAILED_KIND number); with kind 0, the
 //                                  browser process, the web view is dead afterwards: Navigate
