@@ -100,7 +100,8 @@ int closing(const std::wstring& exe, const std::wstring& runtime) {
             return 1;
         }
         close_is_vetoed(*child, window, log, "the listening page vetoes the close");
-        close_is_vetoed(*child, window, log, "and a second close too");
+        Sleep(3500);
+        close_is_vetoed(*child, window, log, "and a second close, seconds later, too");
         // Alt+F4 with the focus in the view, with no menu bar: the runtime keeps it from the
         // window, the shell makes it the close request, which the page vetoes too.
         int mark = log.size();
@@ -151,6 +152,26 @@ int closing(const std::wstring& exe, const std::wstring& runtime) {
         check(log.wait_for("event process-failed 2"), "the report is raised");
         PostMessageW(window, WM_CLOSE, 0, 0);
         expect_exit_zero(*child, "a close while the page hangs is not vetoed");
+    }
+    {
+        // A page that hangs with nobody typing is never reported unresponsive: its first veto
+        // holds, but once it has not run that close request for a few seconds, the next close
+        // goes through.
+        RuntimeLog log;
+        std::optional<Child> child;
+        std::string key;
+        const HWND window = start_listening_page(child, exe, runtime, log, key);
+        if (window == nullptr) {
+            return 1;
+        }
+        check(play(child->id(), "hang on"), "the page hangs");
+        close_is_vetoed(*child, window, log, "the hanging page's listener vetoes the first close");
+        Sleep(1000);
+        close_is_vetoed(*child, window, log, "and one a second later");
+        Sleep(2500);
+        check(log.find("event process-failed", 0) < 0, "nothing reported the page unresponsive");
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        expect_exit_zero(*child, "the page ran no close request for 3 s: the close goes through");
     }
     {
         // Once the page is heard from again, it vetoes again.

@@ -154,6 +154,12 @@ constexpr ScriptVerb kVerbs[] = {
      [](FakeWebView& view, std::istringstream& words) { play_drag(view, words, true, false); }},
     {"text-drag-leave", "<x>,<y> <text>",
      [](FakeWebView& view, std::istringstream& words) { play_drag(view, words, true, true); }},
+    {"hang", "on|off",
+     [](FakeWebView& view, std::istringstream& words) {
+         if (auto* page = view.page()) {
+             page->hang(next_word(words) == "on");
+         }
+     }},
     {"renew-drop-target", "",
      [](FakeWebView& view, std::istringstream&) { view.renew_drop_target(); }},
     {"drop-target-window", "",

@@ -69,6 +69,8 @@
 //                                  a key pressed in the page, offered to the host first
 //                                  (fake_accelerator_key.h)
 //   lose-view-window               the view's window goes, as with its browser
+//   hang on|off                    a scripted page that loops: script completions wait until
+//                                  "hang off"; nothing reports it unresponsive
 //   renew-drop-target              the runtime registers its view's drop target again
 //   drop-target-window             a window inside the view, with the runtime's target on it
 //   drop-files-message <x>,<y> <path>|<path>
