@@ -45,7 +45,7 @@ TemporaryFolder::~TemporaryFolder() {
 void lay_out_runtime(const std::filesystem::path& folder) {
     auto library_folder = folder / L"EBWebView" / L"x64";
     std::filesystem::create_directories(library_folder);
-    std::filesystem::copy_file(program_folder() / L"EmbeddedBrowserWebView.dll",
+    std::filesystem::copy_file(QUIVO_TEST_RUNTIME_LIBRARY,
                                library_folder / L"EmbeddedBrowserWebView.dll",
                                std::filesystem::copy_options::overwrite_existing);
 }

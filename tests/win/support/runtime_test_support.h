@@ -18,7 +18,7 @@
 
 namespace quivo::test {
 
-// The folder of the running test program, where the stand-in runtime is built.
+// The folder of the running test program.
 std::filesystem::path program_folder();
 
 // A new empty folder under the temporary folder, removed with the object.
@@ -39,7 +39,8 @@ class TemporaryFolder {
 // is the local origin's root.
 std::string with_scheme_words(std::string text);
 
-// Lays out `folder` as a runtime folder holding the stand-in runtime.
+// Lays out `folder` as a runtime folder holding the stand-in runtime (a copy of the build's own
+// stand-in runtime folder's library).
 void lay_out_runtime(const std::filesystem::path& folder);
 
 // Sets (or, with nullopt, removes) an environment variable for the object's life.

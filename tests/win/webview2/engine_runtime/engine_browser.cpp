@@ -36,7 +36,7 @@ void EngineBrowser::received(const rapidjson::Document& message) {
     if (!message.HasMember("view")) {
         return;  // hello or started again: nothing to do
     }
-    auto page = pages_.find(static_cast<int>(message["view"].GetDouble()));
+    auto page = pages_.find(small_number(message["view"]));
     if (page == pages_.end()) {
         return;  // a view closed meanwhile
     }
@@ -48,6 +48,9 @@ void EngineBrowser::lost(const std::string& reason) {
         return;
     }
     gone_ = true;
+    if (connection_) {
+        connection_->close();  // the host ends with its connection, and its browser with it
+    }
     test_runtime::Runtime::get().log("event engine browser-exited " + reason);
     // A page may go while the others are told.
     auto pages = pages_;

@@ -84,8 +84,13 @@ std::wstring wide_variable(const wchar_t* name) {
 // child inherits. Under Wine the child comes without a process handle: the lifetimes are tied
 // through the connection.
 Status start_host(const std::wstring& launcher, unsigned port, const std::string& token) {
+    const bool unix_form = !launcher.empty() && launcher.front() == L'/';
+    if (!unix_form && GetFileAttributesW(launcher.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return Error::with_code(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
+                                "no host launcher at " + test_runtime::utf8(launcher));
+    }
     std::wstring path = launcher;
-    if (!launcher.empty() && launcher.front() != L'/') {
+    if (!unix_form) {
         auto converted = unix_path(launcher);
         if (!converted) {
             return Error::with_code(
@@ -94,19 +99,16 @@ Status start_host(const std::wstring& launcher, unsigned port, const std::string
         }
         path = test_runtime::wide(*converted);
     }
-    if (GetFileAttributesW(launcher.c_str()) == INVALID_FILE_ATTRIBUTES &&
-        launcher.front() != L'/') {
-        return Error::with_code(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
-                                "no host launcher at " + test_runtime::utf8(launcher));
-    }
     SetEnvironmentVariableW(L"QUIVO_ENGINE_PORT", std::to_wstring(port).c_str());
     SetEnvironmentVariableW(L"QUIVO_ENGINE_TOKEN", test_runtime::wide(token).c_str());
-    if (wide_variable(L"QUIVO_ENGINE_HOST_LOG").empty()) {
+    // Unless the user chose a host log, the host's diagnostics go beside the runtime's log.
+    static const bool host_log_chosen = !wide_variable(L"QUIVO_ENGINE_HOST_LOG").empty();
+    if (!host_log_chosen) {
         const std::wstring log = wide_variable(L"QUIVO_TEST_RUNTIME_LOG");
-        if (auto unix_log = log.empty() ? std::nullopt : unix_path(log)) {
-            SetEnvironmentVariableW(L"QUIVO_ENGINE_HOST_LOG",
-                                    test_runtime::wide(*unix_log + ".host").c_str());
-        }
+        auto unix_log = log.empty() ? std::nullopt : unix_path(log);
+        SetEnvironmentVariableW(
+            L"QUIVO_ENGINE_HOST_LOG",
+            unix_log ? test_runtime::wide(*unix_log + ".host").c_str() : nullptr);
     }
     std::wstring command = L"\"" + path + L"\"";
     STARTUPINFOW startup{};

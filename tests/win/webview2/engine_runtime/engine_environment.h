@@ -1,5 +1,42 @@
-// An environment on the engine: its start (the host, the handshake within its bound) and the
-// pages of its web views, all on one browser.
+// The engine runtime: the stand-in runtime's objects (test_runtime.h: the same call log, interfaces
+// left out and failing calls) with pages run by Chromium. Each environment starts its own engine
+// host (host/quivo-engine-host beside the library, a Node program driving one headless Chromium)
+// and talks to it over 127.0.0.1 (protocol.md); every COM event is raised on the UI thread.
+//
+// Variables, read at each environment's creation, besides QUIVO_TEST_RUNTIME_*:
+//   QUIVO_ENGINE_HOST       another launcher for the host (a Windows or a Unix path): tests
+//   QUIVO_ENGINE_START_MS   the bound on the host's hello and then started (default 20000 ms)
+//   QUIVO_ENGINE_PAINT      0: frames are not painted (acknowledged at once)
+//   QUIVO_ENGINE_HOST_LOG   the host's diagnostics (Unix path); by default the runtime's log
+//                           with ".host" added; QUIVO_CHROMIUM passes through to the host
+//
+// Script lines (the event script, WM_COPYDATA) played on the engine: lose-bodies, busy,
+// process-failed, accelerator-key, drop, drag-leave, text-drop, text-drag-leave: the real
+// runtime's faults and what the page cannot make. The page's own events (resource, navigate,
+// navigate-start, navigate-commit, frame-message, new-window, message, close) come from Chromium:
+// those lines log "event not-played-here <line>".
+//
+// Log lines of its own: "event engine started <version>", "event engine failed <cause>" (the
+// creation failed), "event engine closed <reason>" (a malformed message ended the connection),
+// "event engine browser-exited <reason>", "event engine-host <text>" (the host's log messages),
+// "event engine caption-press clicks=N", "event navigation-completed <id> success=N status=N",
+// "event source-changed <uri>", "answer accelerator-key vk=N handled=N", "event engine
+// first-frame counter=N" (the performance counter when the first frame that came after a
+// document's commit was painted; also before the first document).
+//
+// What it cannot copy of the real runtime:
+// - posts of frames: the real runtime raises them on frame objects the shell does not take; the
+//   host drops them, and frames get no PostWebMessage of their own;
+// - the runtime's own windows and their classes: the view's window is the stand-in's, and so is
+//   its drop target (drops are played, not dragged into the page);
+// - RENDER_PROCESS_UNRESPONSIVE and the GPU and utility kinds of ProcessFailed: Chromium reports
+//   none of them; the busy and process-failed lines play them;
+// - the zoom factor and the rasterization scale as the host sets them (the page follows the
+//   window's DPI), SourceChanged's arguments (not declared here: the handlers get null),
+//   CanGoBack and CanGoForward (always false), HistoryChanged, downloads, permissions and
+//   dialogs (the host answers dialogs), the developer tools window;
+// - input beyond the mouse, the wheel, keys and characters: no touch, pen or IME composition,
+//   and the cursor does not follow the page.
 #pragma once
 
 #include <memory>

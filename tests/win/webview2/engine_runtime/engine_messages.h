@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,6 +46,15 @@ std::optional<rapidjson::Document> parse_message(std::string_view text, std::str
 inline std::string_view text_of(const rapidjson::Value& message, const char* name) {
     const auto& value = message[name];
     return {value.GetString(), value.GetStringLength()};
+}
+
+// A checked number member as a whole number, held within int's range (a number out of range
+// names nothing the library knows).
+inline int small_number(const rapidjson::Value& value) {
+    const double number = value.GetDouble();
+    return number < -2147483648.0  ? INT_MIN
+           : number > 2147483647.0 ? INT_MAX
+                                   : static_cast<int>(number);
 }
 
 }  // namespace quivo::engine_runtime

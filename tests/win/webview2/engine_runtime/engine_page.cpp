@@ -44,7 +44,7 @@ bool painting_on() {
 }  // namespace
 
 EnginePage::EnginePage(std::shared_ptr<EngineBrowser> browser, FakeWebView& view, HWND window)
-    : browser_(std::move(browser)), view_(view) {
+    : browser_(std::move(browser)), view_(view), view_window_(window) {
     number_ = browser_->add_page(this);
     const bool paint = painting_on();
     RECT client{};
@@ -154,7 +154,7 @@ void EnginePage::bounds_changed(const RECT& bounds) {
     auto writer = message("bounds");
     writer.integer("width", bounds.right - bounds.left)
         .integer("height", bounds.bottom - bounds.top)
-        .number("scale", scale_of(GetFocus()));
+        .number("scale", scale_of(view_window_));
     send(writer);
 }
 
@@ -261,8 +261,9 @@ void EnginePage::resource_request(const rapidjson::Document& message) {
     auto request = std::make_shared<rapidjson::Document>();
     request->CopyFrom(message["request"], request->GetAllocator());
     view_.paused_request(
-        wide(url), static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(message["context"].GetInt()),
-        static_cast<COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS>(message["sourceKind"].GetInt()),
+        wide(url), static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(small_number(message["context"])),
+        static_cast<COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS>(
+            small_number(message["sourceKind"])),
         wide(method), std::move(headers), std::move(body),
         [this, alive = std::weak_ptr<int>(alive_), request](
             FakeResponse* response, const std::optional<std::string>& response_body) {
@@ -306,13 +307,16 @@ void EnginePage::received(const rapidjson::Document& message) {
     } else if (type == "navigation-starting") {
         navigation_starting(message);
     } else if (type == "content-loading") {
+        if (window_) {
+            window_->new_document();
+        }
         view_.content_loading(navigation_id(message["navigation"]), wide(text_of(message, "url")));
     } else if (type == "navigation-completed") {
         const UINT64 id = navigation_id(message["navigation"]);
         if (completed_.insert(id).second) {
-            view_.navigation_completed(
-                id, message["success"].GetBool() ? TRUE : FALSE,
-                static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(message["webErrorStatus"].GetInt()));
+            view_.navigation_completed(id, message["success"].GetBool() ? TRUE : FALSE,
+                                       static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(
+                                           small_number(message["webErrorStatus"])));
         }
     } else if (type == "source-changed") {
         view_.source_changed(wide(text_of(message, "url")), message["sameDocument"].GetBool());
@@ -339,7 +343,7 @@ void EnginePage::received(const rapidjson::Document& message) {
     } else if (type == "renderer-exited") {
         view_.process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
     } else if (type == "script-result") {
-        auto waiting = scripts_.find(static_cast<std::int64_t>(message["call"].GetDouble()));
+        auto waiting = scripts_.find(small_number(message["call"]));
         if (waiting != scripts_.end()) {
             auto done = std::move(waiting->second);
             scripts_.erase(waiting);

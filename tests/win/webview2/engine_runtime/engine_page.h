@@ -53,6 +53,7 @@ class EnginePage final : public test_runtime::PageBehaviour {
 
     std::shared_ptr<EngineBrowser> browser_;
     test_runtime::FakeWebView& view_;  // owns this page
+    HWND view_window_;
     int number_ = 0;
     bool created_ = false;
     bool closed_ = false;

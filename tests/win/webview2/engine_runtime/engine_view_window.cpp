@@ -133,6 +133,7 @@ void EngineViewWindow::frame(const rapidjson::Document& message) {
         if (SUCCEEDED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size()),
                                             pixels.data()))) {
             pixels_ = std::move(pixels);
+            frame_since_document_ = true;
             width_ = static_cast<int>(width);
             height_ = static_cast<int>(height);
         }
@@ -163,6 +164,14 @@ void EngineViewWindow::paint() {
         FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
     EndPaint(window_, &painting);
+    if (frame_since_document_ && !painted_once_) {
+        // When the document first showed, on the counter every process shares: for the
+        // start-up benchmark.
+        painted_once_ = true;
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        Runtime::get().log("event engine first-frame counter=" + std::to_string(now.QuadPart));
+    }
     // Every frame received so far is behind the one painted.
     for (double number : unacknowledged_) {
         auto ack = make_("frame-ack");
@@ -173,9 +182,8 @@ void EngineViewWindow::paint() {
 }
 
 void EngineViewWindow::caption_press(const rapidjson::Document& message) {
-    const int clicks = static_cast<int>(message["clickCount"].GetDouble());
-    POINT at{static_cast<LONG>(message["x"].GetDouble()),
-             static_cast<LONG>(message["y"].GetDouble())};
+    const int clicks = small_number(message["clickCount"]);
+    POINT at{small_number(message["x"]), small_number(message["y"])};
     ClientToScreen(window_, &at);
     HWND root = GetAncestor(window_, GA_ROOT);
     Runtime::get().log("event engine caption-press clicks=" + std::to_string(clicks));
@@ -298,8 +306,9 @@ bool EngineViewWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             drop_next_char_ = false;
             key("rawKeyDown", wparam, lparam);
-            // Alt+F4 and the like still reach the window's own handling.
-            return message == WM_KEYDOWN;
+            // The stand-in's window still logs the key, and Alt+F4 and the like still reach the
+            // window's own handling.
+            return false;
         case WM_KEYUP:
         case WM_SYSKEYUP:
             key("keyUp", wparam, lparam);

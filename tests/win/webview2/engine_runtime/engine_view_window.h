@@ -27,6 +27,11 @@ class EngineViewWindow {
 
     void frame(const rapidjson::Document& message);
     void caption_press(const rapidjson::Document& message);
+    // A document committed: its first painted frame is logged.
+    void new_document() {
+        painted_once_ = false;
+        frame_since_document_ = false;
+    }
 
   private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
@@ -50,6 +55,8 @@ class EngineViewWindow {
     int width_ = 0;
     int height_ = 0;
     std::vector<double> unacknowledged_;
+    bool painted_once_ = false;
+    bool frame_since_document_ = false;
     int clicks_ = 0;               // of the press that is down
     bool drop_next_char_ = false;  // its key went to the host as an accelerator
     wchar_t high_surrogate_ = 0;

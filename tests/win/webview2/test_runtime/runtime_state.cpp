@@ -76,7 +76,10 @@ Runtime& Runtime::get() {
 }
 
 void Runtime::start() {
-    log_path_ = utf8(environment_variable(L"QUIVO_TEST_RUNTIME_LOG"));
+    {
+        std::lock_guard lock(log_lock_);
+        log_path_ = utf8(environment_variable(L"QUIVO_TEST_RUNTIME_LOG"));
+    }
     omitted_ = split(utf8(environment_variable(L"QUIVO_TEST_RUNTIME_OMIT")), ',');
     // Counts go on across environments of one process (a recreated web view is a second one).
     const std::string failure_setting = utf8(environment_variable(L"QUIVO_TEST_RUNTIME_FAIL"));

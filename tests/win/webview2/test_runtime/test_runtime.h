@@ -94,7 +94,8 @@
 // The files follow the runtime's objects (fake_environment, fake_controller, fake_web_view,
 // fake_settings, fake_event_args, fake_web_resources, fake_drop, fake_accelerator_key; the
 // process's state, log and failures in runtime_state); what a page does sits behind
-// PageBehaviour (page_behaviour.h), scripted here (scripted_page.h).
+// PageBehaviour (page_behaviour.h), scripted here (scripted_page.h). The engine runtime
+// (../engine_runtime/engine_environment.h) is the same objects with pages run by Chromium.
 #pragma once
 
 #include "logged_values.h"
