@@ -215,12 +215,14 @@ int menus(const std::wstring& exe, const std::wstring& runtime) {
               play(child->id(), "accelerator-key 0x43 ctrl") &&
               play(child->id(), "accelerator-key 0x53 shift"),
           "the stand-in plays Ctrl+F, Ctrl+C and Shift+S");
-    check(log.wait_for("answer accelerator-key vk=83 handled=0", mark, 5000) &&
+    check(log.wait_for("event key 83", mark, 5000) &&
               log.find("answer accelerator-key vk=70 handled=0", mark) >= 0 &&
               log.find("answer accelerator-key vk=67 handled=0", mark) >= 0 &&
-              log.find("answer accelerator-key vk=83 handled=0", mark) >= 0 &&
+              log.find("event key ctrl+67", mark) >= 0 &&
               find_holding(log, picked_event, "menu-picked", mark) < 0,
           "keys no item takes and Copy's own key reach the page, picking nothing");
+    check(log.find("answer accelerator-key vk=83", mark) < 0,
+          "Shift+S goes straight to the page, as the runtime offers only Ctrl and Alt keys");
 
     // AltGr (right Alt with the left Ctrl the system adds) types its character in the page; the
     // same key with Ctrl and Alt picks the item whose accelerator is Ctrl+Alt+E.

@@ -13,10 +13,21 @@ constexpr wchar_t kControllerProperty[] = L"QuivoTestRuntimeController";
 // first (AcceleratorKeyPressed, also for injected keys); a key the host did not handle goes to
 // the page, which edits its focused content with it; Alt+F4 and Alt+Space never reach the host's
 // window from a focused view (no system menu, no close), as reported on the real runtime.
+LRESULT CALLBACK view_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
 LRESULT view_key(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto& runtime = Runtime::get();
     const auto key = static_cast<UINT>(wparam);
-    if (FakeController* controller = FakeController::of(window)) {
+    const bool held = (GetKeyState(VK_CONTROL) & 0x8000) != 0 ||
+                      (GetKeyState(VK_MENU) & 0x8000) != 0 || message == WM_SYSKEYDOWN;
+    const bool special = (key >= VK_F1 && key <= VK_F24) || key == VK_ESCAPE;
+    const bool modifier = key == VK_CONTROL || key == VK_MENU || key == VK_SHIFT;
+    // Offered for keys with Ctrl or Alt held, function keys and Esc; a page behaviour that takes
+    // the window's input itself (a subclass in front of this procedure) has offered them.
+    const bool offered_before = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(
+                                    window, GWLP_WNDPROC)) != &view_window_procedure;
+    FakeController* controller = FakeController::of(window);
+    if (controller != nullptr && !offered_before && !modifier && (held || special)) {
         Ref<FakeAcceleratorKeyArgs> args(new FakeAcceleratorKeyArgs(
             message == WM_SYSKEYDOWN ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
                                      : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
@@ -28,7 +39,6 @@ LRESULT view_key(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         }
     }
-    const bool modifier = key == VK_CONTROL || key == VK_MENU || key == VK_SHIFT;
     if ((lparam & (1 << 30)) == 0 && !modifier) {
         const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
         const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
