@@ -375,6 +375,48 @@ test('a drag region is the runtime\'s caption area: app-region drag, and no brid
     await context.close();
 });
 
+test('drag regions only in the shell\'s documents, kept under a policy that forbids inline styles, with no violation', async () => {
+    const dragPage =
+        '<div id="bar" data-quivo-drag-region>bar</div>' +
+        '<script>window.violations = []; document.addEventListener("securitypolicyviolation", (e) => window.violations.push(e.violatedDirective));</script>';
+    const strict = "style-src 'self'; script-src 'unsafe-inline'; report-uri /violation";
+    const reports = [];
+    const { context, page, errors } = await session.newPage({
+        stubs: {
+            [`${localOrigin}/strict-header.html`]: {
+                contentType: 'text/html',
+                headers: { 'content-security-policy': strict },
+                body: '<!doctype html>' + dragPage,
+            },
+            [`${localOrigin}/strict-meta.html`]:
+                `<!doctype html><meta http-equiv="content-security-policy" content="style-src 'self'">` + dragPage,
+            [`${remoteAddress}/drag.html`]: '<!doctype html>' + dragPage,
+        },
+    });
+    page.on('request', (request) => {
+        if (request.url().includes('/violation')) reports.push(request.url());
+    });
+    const regionOf = () =>
+        page.evaluate(() => {
+            const style = getComputedStyle(document.getElementById('bar'));
+            return {
+                region: style.getPropertyValue('app-region') || style.getPropertyValue('-webkit-app-region'),
+                violations: window.violations,
+                styleElements: document.querySelectorAll('style').length,
+            };
+        });
+    for (const address of [`${localOrigin}/strict-header.html`, `${localOrigin}/strict-meta.html`]) {
+        await page.goto(address);
+        await page.waitForTimeout(100);  // a violation event is queued as a task
+        assert.deepEqual(await regionOf(), { region: 'drag', violations: [], styleElements: 0 }, address);
+    }
+    await page.goto(`${remoteAddress}/drag.html`);
+    assert.deepEqual(await regionOf(), { region: 'none', violations: [], styleElements: 0 });
+    assert.deepEqual(reports, []);
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
 test('a page can stop waiting for an answer with an AbortSignal', async () => {
     const { context, page } = await session.newPage();
     await page.goto(`${localOrigin}/`);

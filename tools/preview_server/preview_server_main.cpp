@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
             quivo::bridge_scripts({.key = options.bridge_key,
                                    .window_label = quivo::kMainWindowLabel,
                                    .webview_label = quivo::kMainWindowLabel,
-                                   .bridge_word = quivo::kBridgeScheme});
+                                   .bridge_word = quivo::kBridgeScheme,
+                                   .content_word = quivo::kContentScheme});
         std::printf("%s\n", scripts.dump(2).c_str());
         return 0;
     }

@@ -57,6 +57,7 @@ std::vector<std::string> bridge_scripts(const BridgeScriptSettings& settings) {
         fill(script, "__QUIVO_BRIDGE_KEY__", settings.key);
         fill(script, "__QUIVO_CALL_ADDRESS__",
              bridge_call_address(settings.bridge_word, settings.secure_form));
+        fill(script, "__QUIVO_CONTENT_WORD__", settings.content_word);
         fill(script, "__QUIVO_WINDOW_LABEL__", settings.window_label);
         fill(script, "__QUIVO_WEBVIEW_LABEL__", settings.webview_label);
     }

@@ -23,7 +23,8 @@ struct BridgeScriptSettings {
     std::string_view key;
     std::string_view window_label;
     std::string_view webview_label;
-    std::string_view bridge_word;  // the call scheme's word
+    std::string_view bridge_word;   // the call scheme's word
+    std::string_view content_word;  // the content scheme's word: documents there are the shell's
     bool secure_form = false;
 };
 

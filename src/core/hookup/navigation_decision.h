@@ -16,9 +16,10 @@ enum class NavigationVerdict { allow, deny };
 // Asked with the target address of a navigation.
 using NavigationHook = std::function<NavigationVerdict(std::string_view address)>;
 
-// The chain a navigation passes: the window's own hook, when it has one, then the hook of each
-// page-bridge operation group in order. The first deny wins; with no deny the navigation goes
-// ahead. Fixed when the web view is created.
+// The chain a navigation passes: a file: address is denied at once (the shell never goes there:
+// it is a dropped file the runtime would open as a page); then the window's own hook, when it
+// has one, then the hook of each page-bridge operation group in order. The first deny wins;
+// with no deny the navigation goes ahead. Fixed when the web view is created.
 class NavigationDecision {
   public:
     struct GroupHook {

@@ -4,7 +4,7 @@
 // is not dead: the runtime repeats that report every few seconds while a page is busy, so it
 // changes nothing, and the page is left to recover (the user can still close the window). A
 // browser process that exits takes the whole web view with it: the view is recreated in the same
-// window, and a browser that keeps dying ends the run rather than spin.
+// window, and a browser that keeps dying is given up rather than spun on (the window stays).
 #pragma once
 
 #include <chrono>
@@ -27,7 +27,7 @@ enum class ProcessFailureAction {
     reload,
     go_to_landing_page,
     recreate_web_view,
-    // The browser failed too often: end the run with the usual fatal report.
+    // The browser failed too often: the web view is given up, the window stays empty.
     give_up,
 };
 

@@ -293,30 +293,26 @@ UINT editing_key(MenuAction action) {
 
 }  // namespace
 
-bool NativeMenus::picked(HWND window, const std::shared_ptr<MenuNode>& item, bool key_in_web_view) {
+void NativeMenus::picked(HWND window, const std::shared_ptr<MenuNode>& item) {
     switch (item->action) {
         case MenuAction::none:
             if (pick_) {
                 pick_(item);
             }
-            return true;
+            return;
         case MenuAction::minimize:
             ShowWindow(window, SW_MINIMIZE);
-            return true;
+            return;
         case MenuAction::maximize:
             ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
-            return true;
+            return;
         case MenuAction::close:
             // As the close button does: the close request, which a listening page may refuse.
             PostMessageW(window, WM_CLOSE, 0, 0);
-            return true;
+            return;
         default:
-            // The editing keys are the web view's own: pressed there, they act there.
-            if (key_in_web_view) {
-                return false;
-            }
             SendMessageW(window, edit_key_message(), editing_key(item->action), 0);
-            return true;
+            return;
     }
 }
 
@@ -337,10 +333,16 @@ bool NativeMenus::key_pressed(HWND window, WPARAM virtual_key, LPARAM lparam, bo
         }
         // A held key repeats: the item is picked once, and the repeats go where the first went.
         const bool repeat = (lparam & (LPARAM(1) << 30)) != 0;
-        if (repeat) {
-            return !(in_web_view && editing_key(item->action) != 0);
+        const bool page_edits = in_web_view && editing_key(item->action) != 0;
+        if (repeat || page_edits) {
+            return !page_edits;
         }
-        return picked(window, item, in_web_view);
+        if (in_web_view) {
+            // The runtime waits for the answer: the item acts later, as if clicked.
+            return PostMessageW(window, WM_COMMAND, command, 0) != FALSE;
+        }
+        picked(window, item);
+        return true;
     }
     return false;
 }
@@ -368,7 +370,7 @@ LRESULT NativeMenus::on_message(HWND window, UINT message, WPARAM wparam, LPARAM
         const auto found = commands_.find(LOWORD(wparam));
         if (found != commands_.end()) {
             if (auto item = found->second.lock()) {
-                picked(window, item, false);
+                picked(window, item);
             }
             return 0;
         }

@@ -79,11 +79,12 @@ class NativeMenus final : public MenuHost {
     // Takes the menu bar off `window` and releases what the window showed; the subclass stays.
     void release(HWND window, Watched& watched);
     void run_popup(HWND window);
-    // The user picked `item` in `window`, by click or key. False: the item left the key, pressed
-    // in the web view, to the web view (its own editing keys).
-    bool picked(HWND window, const std::shared_ptr<MenuNode>& item, bool key_in_web_view);
+    // The user picked `item` in `window`, by click or key.
+    void picked(HWND window, const std::shared_ptr<MenuNode>& item);
     // An item of the window's menu bar whose accelerator is `virtual_key` with the modifiers
-    // held now is picked; `lparam` is the key message's. True: the key was used.
+    // held now is picked; `lparam` is the key message's. True: the key was used. A key pressed
+    // in the web view only finds the item, which acts from a posted command: the runtime waits
+    // for the answer. The editing items leave their keys, pressed there, to the web view.
     bool key_pressed(HWND window, WPARAM virtual_key, LPARAM lparam, bool in_web_view);
     void rebuild_bar(HWND window, UINT dpi);
     void forget(HWND window);

@@ -50,6 +50,7 @@ std::vector<std::string> ShellPageBridge::scripts(const WindowEntry& entry) cons
                            .window_label = entry.label,
                            .webview_label = entry.label,
                            .bridge_word = kBridgeScheme,
+                           .content_word = kContentScheme,
                            .secure_form = entry.use_https_scheme});
 }
 
@@ -220,8 +221,19 @@ void ShellPageBridge::run_in_document(DocumentId document, const std::string& sc
     if (!web_view_ || navigating_ || document != document_) {
         return;
     }
+    // A close request's delivery tells whether the page still runs what it is sent.
+    const bool watched = delivering_close_;
+    if (watched) {
+        responsiveness_.delivery_sent(tick_clock_now());
+    }
     auto done = ComHandler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>::create(
-        [](HRESULT, LPCWSTR) { return S_OK; });
+        [watched, bridge = weak_from_this(), document](HRESULT, LPCWSTR) {
+            auto self = bridge.lock();
+            if (watched && self && self->document_ == document) {
+                self->responsiveness_.delivery_run();
+            }
+            return S_OK;
+        });
     const auto wide_script = to_wide(script);
     if (!wide_script) {
         return;  // not UTF-8: nothing the document could run
@@ -245,7 +257,9 @@ void ShellPageBridge::window_event(WindowEvent& event) {
         close->vetoed = true;
     }
     const PageEvent page_event = window_page_event(event);
+    delivering_close_ = std::holds_alternative<WindowCloseRequested>(event);
     events_->publish(page_event.name, page_event.payload);
+    delivering_close_ = false;
     if (std::holds_alternative<WindowDestroyed>(event)) {
         detach();
     }

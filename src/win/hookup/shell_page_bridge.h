@@ -90,8 +90,9 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     bool accepts_posted_head(std::string_view head) const;
 
     // The shell's events, to the documents listening; the session's end to the app group's
-    // listeners. A close request is vetoed while a document of the window listens to it and its
-    // renderer is not reported unresponsive.
+    // listeners. A close request is vetoed while a document of the window listens to it and the
+    // page answers for itself: its renderer not reported unresponsive, and the last close
+    // request's delivery run within a few seconds.
     void window_event(WindowEvent& event);
     void page_load(PageLoadStage stage, const std::string& address);
     void file_drag(const FileDragEvent& event);
@@ -122,6 +123,8 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     EventGroup* events_ = nullptr;
     AppGroup* app_ = nullptr;
     PageResponsiveness responsiveness_;
+    // While the close request is published: its scripts are watched for being run.
+    bool delivering_close_ = false;
     Microsoft::WRL::ComPtr<ICoreWebView2> web_view_;
     std::string window_label_;
     DocumentId document_ = 1;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "win/base/wide_text.h"
 
@@ -31,6 +32,29 @@ FORMATETC file_list_format() {
 // drags keep working.
 IDropTarget* registered_target(HWND window) {
     return static_cast<IDropTarget*>(GetPropW(window, L"OleDropTargetInterface"));
+}
+
+// The full paths of a file list; none when one of them is no text (a lone surrogate).
+std::optional<std::vector<std::string>> dropped_paths(HDROP drop) noexcept {
+    std::optional<std::vector<std::string>> paths;
+    try {
+        paths.emplace();
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count && paths; ++i) {
+            const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+            std::wstring path(length + 1, L'\0');
+            const UINT copied = DragQueryFileW(drop, i, path.data(), length + 1);
+            path.resize(copied);
+            if (auto converted = to_utf8(path)) {
+                paths->push_back(std::move(converted).value());
+            } else {
+                paths.reset();
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        paths.reset();
+    }
+    return paths;
 }
 
 // Asks the registration on `host` to look at its windows again once the current work is done.
@@ -78,25 +102,7 @@ std::optional<std::vector<std::string>> read_dragged_files(IDataObject* data, bo
         return std::nullopt;
     }
     const auto drop = static_cast<HDROP>(medium.hGlobal);
-    std::optional<std::vector<std::string>> paths;
-    try {
-        paths.emplace();
-        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-        for (UINT i = 0; i < count && paths; ++i) {
-            const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-            std::wstring path(length + 1, L'\0');
-            const UINT copied = DragQueryFileW(drop, i, path.data(), length + 1);
-            path.resize(copied);
-            // A name that is no text (a lone surrogate) makes the list unreadable.
-            if (auto converted = to_utf8(path)) {
-                paths->push_back(std::move(converted).value());
-            } else {
-                paths.reset();
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        paths.reset();
-    }
+    std::optional<std::vector<std::string>> paths = dropped_paths(drop);
     // A medium that the data object still owns (pUnkForRelease) goes back to it; freeing it
     // here as well would free it twice.
     if (finish_drop && medium.pUnkForRelease == nullptr) {
@@ -215,6 +221,17 @@ FileDropRegistration::FileDropRegistration(HWND host, FileDragHandler handler, L
             kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
         subclass_ = std::move(subclass).value();
     }
+    // Files dropped where no drop target stands reach the main window (it accepts files) as
+    // WM_DROPFILES: they go to the same handler.
+    if (const HWND main_window = GetParent(host_)) {
+        if (auto subclass =
+                WindowSubclass::install(
+                    main_window,
+                    &WindowProcedure::of_subclass<&FileDropRegistration::on_main_message>,
+                    kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+            main_subclass_ = std::move(subclass).value();
+        }
+    }
     ThreadRegistrations& registrations = registrations_of_this_thread();
     next_ = registrations.first;
     registrations.first = this;
@@ -239,6 +256,7 @@ FileDropRegistration::~FileDropRegistration() {
         registrations.creation_hook = nullptr;
     }
     subclass_.remove();
+    main_subclass_.remove();
     for (const Wrapped& wrapped : wrapped_) {
         if (!IsWindow(wrapped.window) ||
             registered_target(wrapped.window) != static_cast<IDropTarget*>(wrapped.target.Get())) {
@@ -259,6 +277,22 @@ LRESULT FileDropRegistration::on_host_message(HWND window, UINT message, WPARAM 
         return 0;
     }
     return DefSubclassProc(window, message, wparam, lparam);
+}
+
+LRESULT FileDropRegistration::on_main_message(HWND window, UINT message, WPARAM wparam,
+                                              LPARAM lparam) {
+    if (message != WM_DROPFILES) {
+        return DefSubclassProc(window, message, wparam, lparam);
+    }
+    const auto drop = reinterpret_cast<HDROP>(wparam);
+    POINT at{};
+    DragQueryPoint(drop, &at);  // the main window's client area, which the host covers from 0, 0
+    std::optional<std::vector<std::string>> paths = dropped_paths(drop);
+    DragFinish(drop);  // the list is ours to free, whatever happens to it
+    if (paths && !paths->empty() && handler_) {
+        handler_({FileDragEvent::Kind::drop, std::move(*paths), PhysicalPoint{at.x, at.y}});
+    }
+    return 0;
 }
 
 LRESULT CALLBACK FileDropRegistration::creation_hook(int code, WPARAM wparam, LPARAM lparam) {
@@ -330,6 +364,17 @@ void FileDropRegistration::wrap(HWND window) noexcept {
     } else {
         wrapped_.push_back({window, ours});
     }
+    if (auto wrapped_late = std::exchange(on_first_wrap_, nullptr)) {
+        try {
+            wrapped_late();
+        } catch (...) {
+            // nothing may leave a system callback
+        }
+    }
+}
+
+void FileDropRegistration::when_first_wrapped(std::function<void()> done) {
+    on_first_wrap_ = std::move(done);
 }
 
 std::vector<HWND> FileDropRegistration::windows() const {

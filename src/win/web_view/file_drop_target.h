@@ -11,6 +11,7 @@
 #include <oleidl.h>
 #include <wrl/client.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,9 @@ class FileDropRegistration {
     // The windows whose target is the shell's now.
     std::vector<HWND> windows() const;
 
+    // Runs `done` once, when the next window is wrapped (none were when this was asked).
+    void when_first_wrapped(std::function<void()> done);
+
   private:
     struct Wrapped {
         HWND window;
@@ -105,6 +109,8 @@ class FileDropRegistration {
     friend struct WindowProcedure;
     LRESULT on_host_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LoopControl* loop_for_failures() const { return loop_; }
+    // WM_DROPFILES of the main window, the host's parent.
+    LRESULT on_main_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     static LRESULT CALLBACK creation_hook(int code, WPARAM wparam, LPARAM lparam);
     void wrap(HWND window) noexcept;
 
@@ -115,6 +121,8 @@ class FileDropRegistration {
     LoopControl* loop_;
     std::vector<Wrapped> wrapped_;
     WindowSubclass subclass_;
+    WindowSubclass main_subclass_;
+    std::function<void()> on_first_wrap_;
     bool look_again_posted_ = false;
     FileDropRegistration* next_ = nullptr;
 };

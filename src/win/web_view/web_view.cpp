@@ -2,22 +2,24 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/config/web_view_background.h"
 #include "core/runtime/browser_arguments.h"
 #include "win/base/com_handler.h"
+#include "win/base/fatal_error.h"
 #include "win/base/native_geometry.h"
 #include "win/base/offered_interface.h"
 #include "win/base/runtime_text.h"
 #include "win/base/tick_clock.h"
 #include "win/base/wide_text.h"
 #include "win/base/window_procedure.h"
+#include "win/web_view/accelerator_keys.h"
 #include "win/web_view/completion_wait.h"
 #include "win/web_view/missing_runtime_dialog.h"
 #include "win/web_view/web_view_host_window.h"
 #include "win/webview2/environment_options.h"
 #include "win/webview2/webview2_loader.h"
-#include "win/window/key_messages.h"
 
 namespace quivo::win {
 namespace {
@@ -76,8 +78,13 @@ COREWEBVIEW2_COLOR runtime_colour(const Rgba& colour) {
 }
 
 constexpr UINT_PTR kHostSubclassId = 0x5EB1;
-// Posted to the host window when the runtime's browser process is gone.
+// Posted to the host window when the runtime's browser process is gone and its folder released.
 constexpr UINT kRecreateMessage = WM_APP + 0x5EB;
+// Posted when the browser keeps exiting.
+constexpr UINT kGiveUpMessage = WM_APP + 0x5EC;
+// A failed recreation is tried once more after this long.
+constexpr UINT_PTR kRetryTimer = 0x5EB;
+constexpr UINT kRetryDelayMs = 1000;
 
 // Asks the runtime to give the page `theme` as its preferred colour scheme; nothing to do when
 // the runtime has no profiles.
@@ -134,7 +141,13 @@ WebView::WebView(MainWindow& window, const WebViewSettings& settings,
     : window_(window),
       settings_(settings),
       surroundings_(surroundings),
-      com_(ComApartment::Kind::com) {}
+      com_(ComApartment::Kind::com) {
+    session_subscription_ = window_.subscribe([this](WindowEvent& event) {
+        if (const auto* session = std::get_if<SessionEnding>(&event)) {
+            on_session(*session);
+        }
+    });
+}
 
 Result<std::unique_ptr<WebView>> WebView::create(MainWindow& window,
                                                  const WebViewSettings& settings,
@@ -159,6 +172,7 @@ Status WebView::build_steps(const WebViewSettings& settings,
     QUIVO_TRY(com_.status());
     QUIVO_TRY(ensure_host_window(settings));
     QUIVO_TRY(create_environment(settings));
+    QUIVO_TRY(follow_browser_release());
     QUIVO_TRY(create_controller(settings));
     QUIVO_TRY(follow_window_theme());
     QUIVO_TRY(apply_background(settings, surroundings.version));
@@ -270,6 +284,10 @@ Status WebView::create_controller(const WebViewSettings& settings) {
         if (drop_registration_->windows().empty()) {
             if (auto with_drop = offered<ICoreWebView2Controller4>(controller_)) {
                 QUIVO_TRY(check_hresult(with_drop->put_AllowExternalDrop(FALSE)));
+                // Refused external drops stop the page's own drags too: allowed again once a
+                // target of the runtime's turns up and is wrapped.
+                drop_registration_->when_first_wrapped(
+                    [with_drop] { (void)with_drop->put_AllowExternalDrop(TRUE); });
             }
         }
     }
@@ -347,28 +365,6 @@ Status WebView::apply_settings(const WebViewSettings& settings) {
     return check_hresult(set);
 }
 
-namespace {
-
-HRESULT offer_accelerator_key(HWND window, ICoreWebView2AcceleratorKeyPressedEventArgs& args) {
-    COREWEBVIEW2_KEY_EVENT_KIND kind{};
-    UINT key = 0;
-    INT lparam = 0;
-    if (FAILED(args.get_KeyEventKind(&kind)) || FAILED(args.get_VirtualKey(&key)) ||
-        FAILED(args.get_KeyEventLParam(&lparam))) {
-        return S_OK;  // the key goes on to the page
-    }
-    if (kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN &&
-        kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN) {
-        return S_OK;
-    }
-    if (SendMessageW(window, accelerator_key_message(), key, lparam) != 0) {
-        return args.put_Handled(TRUE);
-    }
-    return S_OK;
-}
-
-}  // namespace
-
 Status WebView::add_event_handlers(const WebViewSettings& settings) {
     // A page's window.close() takes the web view away; the main window stays open and empty.
     // What the page kept in the shell (subscriptions, held calls) ends with it, so a page that is
@@ -440,6 +436,7 @@ void WebView::release_runtime() {
     }
     hook_.reset();
     theme_subscription_.cancel();
+    browser_exited_.revoke();
     web_view_.Reset();
     controller_.Reset();
     environment_.Reset();
@@ -459,7 +456,19 @@ HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs& args) {
     if (const HRESULT got = args.get_ProcessFailedKind(&kind); FAILED(got)) {
         return got;
     }
-    switch (failure_policy_.decide(process_failure_kind(kind), tick_clock_now())) {
+    const ProcessFailureKind failure = process_failure_kind(kind);
+    if (session_ending_) {
+        // Counted against nothing: these processes were ended on purpose.
+        if (failure == ProcessFailureKind::browser_exited) {
+            held_recovery_ = HeldRecovery::recreate;
+            awaiting_release_ = static_cast<bool>(browser_exited_);
+        } else if (failure == ProcessFailureKind::render_exited &&
+                   held_recovery_ == HeldRecovery::none) {
+            held_recovery_ = HeldRecovery::reload;
+        }
+        return S_OK;
+    }
+    switch (failure_policy_.decide(failure, tick_clock_now())) {
         case ProcessFailureAction::none:
             return S_OK;
         case ProcessFailureAction::reload:
@@ -472,35 +481,130 @@ HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs& args) {
             return web_view_->Navigate(start_address->c_str());
         }
         case ProcessFailureAction::recreate_web_view:
-            // Not from inside the runtime's own event: the old web view is released on the
-            // way, so the work waits for the host window's next message.
-            if (!PostMessageW(host_, kRecreateMessage, 0, 0)) {
-                fail(last_win32_error().within("failed to recreate the web view"));
+            // A new environment on the same profile folder can fail until the old browser has
+            // released it, which BrowserProcessExited tells; without that event, at once.
+            if (browser_exited_) {
+                awaiting_release_ = true;
+            } else {
+                recreate_after_release();
             }
             return S_OK;
         case ProcessFailureAction::give_up:
-            fail(Error::message("the web view's browser process keeps exiting"));
+            // Not from inside the runtime's own event: the runtime's objects go on the way.
+            awaiting_release_ = false;
+            if (!PostMessageW(host_, kGiveUpMessage, 0, 0)) {
+                give_up(last_win32_error().within("failed to give up on the web view"));
+            }
             return S_OK;
     }
     return S_OK;
 }
 
-void WebView::recreate() {
-    release_runtime();
-    if (Status built = build(settings_, surroundings_); !built) {
-        fail(built.error());
+Status WebView::follow_browser_release() {
+    auto with_release = offered<ICoreWebView2Environment5>(environment_);
+    if (!with_release) {
+        return success();
+    }
+    auto released =
+        ComHandler<ICoreWebView2BrowserProcessExitedEventHandler, ICoreWebView2Environment*,
+                   ICoreWebView2BrowserProcessExitedEventArgs*>::
+            create([this](ICoreWebView2Environment*, ICoreWebView2BrowserProcessExitedEventArgs*) {
+                if (awaiting_release_) {
+                    awaiting_release_ = false;
+                    recreate_after_release();
+                }
+                return S_OK;
+            });
+    if (!released) {
+        return hresult_error(E_OUTOFMEMORY);
+    }
+    EventRegistrationToken token{};
+    QUIVO_TRY(check_hresult(with_release->add_BrowserProcessExited(released.Get(), &token)));
+    browser_exited_ = EventRevoker(with_release.Get(),
+                                   &ICoreWebView2Environment5::remove_BrowserProcessExited, token);
+    return success();
+}
+
+void WebView::recreate_after_release() {
+    // Not from inside the runtime's own event: the old web view is released on the way, so the
+    // work waits for the host window's next message.
+    recreation_attempts_ = 0;
+    if (!PostMessageW(host_, kRecreateMessage, 0, 0)) {
+        give_up(last_win32_error().within("failed to recreate the web view"));
     }
 }
 
-void WebView::fail(const Error& error) {
-    if (surroundings_.loop != nullptr) {
-        surroundings_.loop->raise_fatal({"runtime error: " + error.describe()});
+void WebView::recreate() {
+    if (session_ending_) {
+        held_recovery_ = HeldRecovery::recreate;
+        return;
     }
+    release_runtime();
+    Status built = build(settings_, surroundings_);
+    if (built) {
+        return;
+    }
+    // The old browser may still hold the profile folder (ERROR_INVALID_STATE): once more, later.
+    if (++recreation_attempts_ < 2 && SetTimer(host_, kRetryTimer, kRetryDelayMs, nullptr) != 0) {
+        release_runtime();
+        return;
+    }
+    give_up(built.error());
+}
+
+void WebView::on_session(const SessionEnding& session) {
+    switch (session.stage) {
+        case SessionEnding::Stage::asked:
+        case SessionEnding::Stage::ending:
+            session_ending_ = true;
+            return;
+        case SessionEnding::Stage::cancelled:
+            break;
+    }
+    session_ending_ = false;
+    // The runtime's view stays black after a session end that was called off, until it is
+    // reloaded or made again.
+    switch (std::exchange(held_recovery_, HeldRecovery::none)) {
+        case HeldRecovery::none:
+            return;
+        case HeldRecovery::reload:
+            if (web_view_) {
+                (void)web_view_->Reload();
+            }
+            return;
+        case HeldRecovery::recreate:
+            if (!awaiting_release_) {
+                recreate_after_release();
+            }
+            return;
+    }
+}
+
+void WebView::give_up(const Error& error) {
+    KillTimer(host_, kRetryTimer);
+    release_runtime();
+    write_standard_error_line("runtime error: " + error.describe() +
+                              "; the window stays open without its web view");
 }
 
 LRESULT WebView::on_host_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == kRecreateMessage) {
-        recreate();
+    const bool retry = message == WM_TIMER && wparam == kRetryTimer;
+    if (message == kRecreateMessage || retry || message == kGiveUpMessage) {
+        if (retry) {
+            KillTimer(window, kRetryTimer);
+        }
+        // A recovery that fails leaves the window open and empty: nothing of it ends the run.
+        try {
+            if (message == kGiveUpMessage) {
+                give_up(Error::message("the web view's browser process keeps exiting"));
+            } else {
+                recreate();
+            }
+        } catch (const std::exception& failure) {
+            give_up(Error::message(failure.what()));
+        } catch (...) {
+            give_up(Error::message("failed to recreate the web view"));
+        }
         return 0;
     }
     return DefSubclassProc(window, message, wparam, lparam);

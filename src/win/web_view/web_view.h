@@ -39,8 +39,7 @@ inline constexpr const char* kNoRuntimeError =
 struct WebViewSurroundings {
     bool runtime_available = false;
     SystemVersion version;
-    // Receives the fatal error when the web view cannot be recreated after its browser process
-    // exited; none: such a failure goes unreported.
+    // Where a window procedure's failure ends the run.
     LoopControl* loop = nullptr;
 };
 
@@ -57,7 +56,10 @@ class WebView final : public HostedWebView {
 
     // What the process-failed event does: reloads the page or goes to the start address as the
     // failure policy says, or recreates the web view in the same host window with the same
-    // settings, later, from the host window's messages.
+    // settings once the runtime has released the old browser's profile folder. Between the
+    // system's question whether the session may end and its answer, the runtime's processes go
+    // by design: nothing is done then, and one reload or recreation follows if the session
+    // goes on.
     HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs& args);
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
@@ -72,13 +74,21 @@ class WebView final : public HostedWebView {
             const WebViewSurroundings& surroundings);
     // Removes our handlers and releases the runtime's objects; the host window stays.
     void release_runtime();
+    // Recreates the web view; a failed attempt is tried once more a little later, and a second
+    // failure gives up.
     void recreate();
-    // Ends the run with the fatal error `error`.
-    void fail(const Error& error);
     friend struct WindowProcedure;
     static constexpr const char* kMessageFailure = "runtime error";
     LRESULT on_host_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LoopControl* loop_for_failures() const { return surroundings_.loop; }
+    // Recreates once the old browser has let go of the profile folder.
+    void recreate_after_release();
+    void on_session(const SessionEnding& session);
+    // Leaves the window open and empty, as after a page's window.close(), and says why on
+    // standard error: the user keeps the window, and nothing ends the run after start-up.
+    void give_up(const Error& error);
+    // Listens to BrowserProcessExited of the environment just created, where the runtime has it.
+    Status follow_browser_release();
     // Creates the runtime's objects in the host window (made on the first call) and navigates
     // to the start address; a failure reads "failed to create webview: WebView2 error: " and
     // its cause. build_steps takes the steps that follow, in order.
@@ -111,6 +121,16 @@ class WebView final : public HostedWebView {
     std::unique_ptr<FileDropRegistration> drop_registration_;
     std::unique_ptr<WebViewWindowHook> hook_;
     WindowSubscription theme_subscription_;
+
+    // What waits for the end of the session's end, or for the old browser's release.
+    enum class HeldRecovery { none, reload, recreate };
+    HeldRecovery held_recovery_ = HeldRecovery::none;
+    bool session_ending_ = false;
+    // A recreation waits for BrowserProcessExited.
+    bool awaiting_release_ = false;
+    int recreation_attempts_ = 0;
+    EventRevoker browser_exited_;
+    WindowSubscription session_subscription_;
 };
 
 }  // namespace quivo::win

@@ -10,13 +10,15 @@ namespace {
 
 constexpr UINT_PTR kHookId = 1;
 
-// Ctrl+`key` as the keyboard gives it, to the window with the keyboard focus.
+// Ctrl+`key` as the keyboard gives it, with its scan codes (the page reads them as the key's
+// code), to the window with the keyboard focus.
 bool send_ctrl_key(UINT key) {
     INPUT keys[4] = {};
     const WORD codes[4] = {VK_CONTROL, static_cast<WORD>(key), static_cast<WORD>(key), VK_CONTROL};
     for (int index = 0; index < 4; ++index) {
         keys[index].type = INPUT_KEYBOARD;
         keys[index].ki.wVk = codes[index];
+        keys[index].ki.wScan = static_cast<WORD>(MapVirtualKeyW(codes[index], MAPVK_VK_TO_VSC));
         keys[index].ki.dwFlags = index < 2 ? 0 : KEYEVENTF_KEYUP;
     }
     return SendInput(4, keys, sizeof(INPUT)) == 4;
@@ -69,6 +71,11 @@ bool WebViewWindowHook::send_edit_key(UINT key) {
     // editing, which a page cannot refuse the way it can refuse scripted clipboard access.
     if (!controller_ || key == 0 ||
         FAILED(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC))) {
+        return false;
+    }
+    // Only into the web view: a key landing on the main window would pick the item again.
+    const HWND focus = GetFocus();
+    if (focus == nullptr || !IsChild(host_, focus)) {
         return false;
     }
     return send_ctrl_key(key);

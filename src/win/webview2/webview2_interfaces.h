@@ -350,8 +350,9 @@ __CRT_UUID_DECL(ICoreWebView2Environment4, 0x20944379, 0x6dcf, 0x41d6, 0xa0, 0xa
                 0x50, 0xde, 0x0d)
 
 struct ICoreWebView2Environment5 : public ICoreWebView2Environment4 {
-    virtual HRESULT STDMETHODCALLTYPE reserved_slot_12() = 0;
-    virtual HRESULT STDMETHODCALLTYPE reserved_slot_13() = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(
+        ICoreWebView2BrowserProcessExitedEventHandler* handler, EventRegistrationToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) = 0;
 };
 __CRT_UUID_DECL(ICoreWebView2Environment5, 0x319e423d, 0xe0d7, 0x4b8d, 0x92, 0x54, 0xae, 0x94, 0x75,
                 0xde, 0x9b, 0x17)

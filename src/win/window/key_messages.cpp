@@ -85,14 +85,20 @@ std::string shown_key(UINT virtual_key) {
         return key;
     }
     std::string shown;
+    // AltGr arrives as the right Alt with a left Ctrl the system adds on layouts that have it:
+    // a character shift, which never stands for Ctrl+Alt.
+    const bool alt_gr =
+        held(VK_RMENU) && held(VK_LCONTROL) && !held(VK_RCONTROL) && !held(VK_LMENU);
     // The order accelerators are shown in.
-    if (held(VK_CONTROL)) {
+    if (held(VK_CONTROL) && !alt_gr) {
         shown += "Ctrl+";
     }
     if (held(VK_LWIN) || held(VK_RWIN)) {
         shown += "Win+";
     }
-    if (held(VK_MENU)) {
+    if (alt_gr) {
+        shown += "AltGr+";
+    } else if (held(VK_MENU)) {
         shown += "Alt+";
     }
     if (held(VK_SHIFT)) {

@@ -18,7 +18,7 @@ UINT accelerator_key_message();
 UINT edit_key_message();
 
 // The key with the modifiers held now, in the form menus show accelerators ("Ctrl+Shift+S",
-// "Alt+F4"); empty for a modifier on its own or a key no accelerator can name.
+// "Alt+F4", "AltGr+E"); empty for a modifier on its own or a key no accelerator can name.
 std::string shown_key(UINT virtual_key);
 
 }  // namespace quivo::win

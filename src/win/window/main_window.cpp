@@ -58,21 +58,35 @@ DWORD window_ex_style(const WindowFrame& frame) {
     return ex_style;
 }
 
+// A monitor's whole rectangle, as the monitor enumeration gives it: that still answers when the
+// system cannot describe the monitor (empty when it is not listed).
+PixelRect monitor_bounds(HMONITOR monitor) {
+    struct Search {
+        HMONITOR monitor;
+        PixelRect bounds;
+    } search{monitor, {}};
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR listed, HDC, RECT* bounds, LPARAM found) -> BOOL {
+            auto* wanted = reinterpret_cast<Search*>(found);
+            if (listed != wanted->monitor) {
+                return TRUE;
+            }
+            wanted->bounds = pixel_rect(*bounds);
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.bounds;
+}
+
 // The work area of a monitor, or its whole rectangle when the system cannot say.
 PixelRect work_area(HMONITOR monitor) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (!GetMonitorInfoW(monitor, &info)) {
-        return {};
+        return monitor_bounds(monitor);
     }
     return pixel_rect(info.rcWork);
-}
-
-PixelRect monitor_bounds(HMONITOR monitor) {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    GetMonitorInfoW(monitor, &info);
-    return pixel_rect(info.rcMonitor);
 }
 
 std::vector<MonitorArea> monitors_in_enumeration_order() {
@@ -98,11 +112,7 @@ LogicalPoint centred_logical_position(LogicalSize client, bool decorated) {
         AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
         size = centring_window_size(size, pixel_rect(frame));
     }
-    PixelRect area = work_area(primary);
-    if (area == PixelRect{}) {
-        area = monitor_bounds(primary);
-    }
-    const PhysicalPoint position = centred_position(area, size);
+    const PhysicalPoint position = centred_position(work_area(primary), size);
     return {position.x / scale, position.y / scale};
 }
 

@@ -74,7 +74,8 @@ TEST(BridgeScripts, SixScriptsInOrderWithTheKeyLabelsAndCallAddressFilledIn) {
     const std::vector<std::string> scripts = bridge_scripts({.key = key,
                                                              .window_label = "main",
                                                              .webview_label = "view",
-                                                             .bridge_word = kBridgeScheme});
+                                                             .bridge_word = kBridgeScheme,
+                                                             .content_word = kContentScheme});
     ASSERT_EQ(scripts.size(), 6u);
     EXPECT_NE(scripts[0].find(kMessageShimName), std::string::npos);
     EXPECT_NE(scripts[1].find(kShellMarkerName), std::string::npos);
@@ -85,6 +86,7 @@ TEST(BridgeScripts, SixScriptsInOrderWithTheKeyLabelsAndCallAddressFilledIn) {
     EXPECT_NE(scripts[4].find(kAnswerDispatcherName), std::string::npos);
     EXPECT_NE(scripts[4].find(kEventDispatcherName), std::string::npos);
     EXPECT_NE(scripts[5].find(kDragRegionAttribute), std::string::npos);
+    EXPECT_NE(scripts[5].find("\"" + std::string(kContentScheme) + "\""), std::string::npos);
     for (std::string_view header :
          {kCallbackHeader, kErrorCallbackHeader, kKeyHeader, kStatusHeader}) {
         EXPECT_NE(scripts[2].find("'" + std::string(header) + "'"), std::string::npos) << header;
@@ -92,6 +94,7 @@ TEST(BridgeScripts, SixScriptsInOrderWithTheKeyLabelsAndCallAddressFilledIn) {
     for (const std::string& script : scripts) {
         EXPECT_EQ(script.find("__QUIVO_BRIDGE_KEY__"), std::string::npos);
         EXPECT_EQ(script.find("__QUIVO_WINDOW_LABEL__"), std::string::npos);
+        EXPECT_EQ(script.find("__QUIVO_CONTENT_WORD__"), std::string::npos);
         EXPECT_EQ(script.find("\n//"), std::string::npos);  // comments stay in the sources
     }
     for (std::size_t i = 1; i < scripts.size(); ++i) {

@@ -13,13 +13,28 @@
 namespace quivo {
 namespace {
 
-TEST(NavigationDecision, WithoutHooksEveryAddressIsAllowed) {
+TEST(NavigationDecision, WithoutHooksEveryAddressButFilesIsAllowed) {
     const NavigationDecision decision;
     for (const std::string& address :
          {local_origin(kContentScheme, false) + "/", std::string(kRemoteAppAddress),
-          std::string("about:blank"), std::string("file:///C:/x"), std::string()}) {
+          std::string("about:blank"), std::string("https://a.test/file:///C:/x"),
+          std::string("fil"), std::string()}) {
         EXPECT_EQ(decision.decide(address), NavigationVerdict::allow) << address;
     }
+}
+
+TEST(NavigationDecision, FileAddressesAreDeniedBeforeAnyHookIsAsked) {
+    int asked = 0;
+    const NavigationDecision decision(
+        [&asked](std::string_view) {
+            ++asked;
+            return NavigationVerdict::allow;
+        },
+        {});
+    for (const char* address : {"file:///C:/docs/a.txt", "FILE:///C:/x", "File://server/share/y"}) {
+        EXPECT_EQ(decision.decide(address), NavigationVerdict::deny) << address;
+    }
+    EXPECT_EQ(asked, 0);
 }
 
 TEST(NavigationDecision, AsksTheWindowThenEachGroupInOrderAndTheFirstDenyWins) {

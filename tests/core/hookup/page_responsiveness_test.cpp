@@ -31,5 +31,22 @@ TEST(PageResponsiveness, AReportLastsUntilThePageIsHeardFromOrTheReportsStop) {
     EXPECT_TRUE(page.responsive(start + seconds(15))) << "a call of the page ends it at once";
 }
 
+TEST(PageResponsiveness, AnEventNotRunWithinTheWaitMakesThePageUnresponsive) {
+    const Clock::time_point start{};
+    const auto wait = PageResponsiveness::kDeliveryWait;
+    PageResponsiveness page;
+    page.delivery_sent(start);
+    EXPECT_TRUE(page.responsive(start + wait - seconds(1))) << "it may still run it";
+    page.delivery_sent(start + seconds(2));  // a later one does not restart the wait
+    EXPECT_FALSE(page.responsive(start + wait)) << "a page that does not run it hangs";
+    page.delivery_run();
+    EXPECT_TRUE(page.responsive(start + wait)) << "running it shows the page alive";
+
+    page.delivery_sent(start + seconds(10));
+    EXPECT_FALSE(page.responsive(start + seconds(10) + wait));
+    page.heard_from();
+    EXPECT_TRUE(page.responsive(start + seconds(10) + wait)) << "so does a call of its own";
+}
+
 }  // namespace
 }  // namespace quivo

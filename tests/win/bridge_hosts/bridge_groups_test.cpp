@@ -133,7 +133,16 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
             ":2 header=" + std::string(kLengthHeader) + ":" + std::to_string(body.size()) +
             " header=" + std::string(kCallIdHeader) + ":" + std::to_string(++calls) +
             " body=" + body;
-        HWND dispatch = FindWindowExW(HWND_MESSAGE, nullptr, L"QuivoTestRuntimeDispatch", nullptr);
+        // This process's: runs of other tests have theirs on the same desktop.
+        HWND dispatch = nullptr;
+        while ((dispatch = FindWindowExW(HWND_MESSAGE, dispatch, L"QuivoTestRuntimeDispatch",
+                                         nullptr)) != nullptr) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(dispatch, &owner);
+            if (owner == GetCurrentProcessId()) {
+                break;
+            }
+        }
         COPYDATASTRUCT data{0, static_cast<DWORD>(line.size()), const_cast<char*>(line.data())};
         EXPECT_TRUE(dispatch &&
                     SendMessageW(dispatch, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)));

@@ -100,7 +100,24 @@ int closing(const std::wstring& exe, const std::wstring& runtime) {
             return 1;
         }
         close_is_vetoed(*child, window, log, "the listening page vetoes the close");
-        close_is_vetoed(*child, window, log, "and a second close too");
+        Sleep(3500);
+        close_is_vetoed(*child, window, log, "and a second close, seconds later, too");
+        // Alt+F4 with the focus in the view, with no menu bar: the runtime keeps it from the
+        // window, the shell makes it the close request, which the page vetoes too.
+        int mark = log.size();
+        check(play(child->id(), "accelerator-key 0x73 alt"), "the stand-in plays Alt+F4");
+        check(log.wait_for("answer accelerator-key vk=115 handled=1", mark, 5000),
+              "Alt+F4 is taken from the page");
+        check(log.wait_for(delivered(7, "quivo://close-requested"), mark, 5000),
+              "and asks the listening page");
+        Sleep(300);
+        check(child->running() && IsWindow(window), "which keeps the window");
+        mark = log.size();
+        check(play(child->id(), "accelerator-key 0x73 alt repeat") &&
+                  log.wait_for("answer accelerator-key vk=115 handled=1", mark, 5000),
+              "a repeat is taken too");
+        Sleep(300);
+        check(log.find(delivered(7, "quivo://close-requested"), mark) < 0, "and asks nothing");
         check(page_calls(*child, key, "window:destroy", 3, "null"),
               "the page finishes the close through the bridge");
         expect_exit_zero(*child, "window:destroy ends the process cleanly");
@@ -137,6 +154,26 @@ int closing(const std::wstring& exe, const std::wstring& runtime) {
         expect_exit_zero(*child, "a close while the page hangs is not vetoed");
     }
     {
+        // A page that hangs with nobody typing is never reported unresponsive: its first veto
+        // holds, but once it has not run that close request for a few seconds, the next close
+        // goes through.
+        RuntimeLog log;
+        std::optional<Child> child;
+        std::string key;
+        const HWND window = start_listening_page(child, exe, runtime, log, key);
+        if (window == nullptr) {
+            return 1;
+        }
+        check(play(child->id(), "hang on"), "the page hangs");
+        close_is_vetoed(*child, window, log, "the hanging page's listener vetoes the first close");
+        Sleep(1000);
+        close_is_vetoed(*child, window, log, "and one a second later");
+        Sleep(2500);
+        check(log.find("event process-failed", 0) < 0, "nothing reported the page unresponsive");
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        expect_exit_zero(*child, "the page ran no close request for 3 s: the close goes through");
+    }
+    {
         // Once the page is heard from again, it vetoes again.
         RuntimeLog log;
         std::optional<Child> child;
@@ -160,45 +197,93 @@ int closing(const std::wstring& exe, const std::wstring& runtime) {
 }
 
 // The session's end, as the system tells every top-level window, reaches the page's app
-// listeners, and only them; the shell does not hold the session up.
+// listeners, and only them; the shell does not hold the session up. The runtime ends its
+// processes as soon as the system asks: nothing is reloaded or recreated until the system
+// says the session goes on, and then the page is reloaded once.
 int session_end(const std::wstring& exe, const std::wstring& runtime) {
-    RuntimeLog log;
-    std::optional<Child> child;
-    const HWND window = start_shell(child, exe, runtime, log);
-    if (window == nullptr) {
-        return 1;
-    }
-    check(log.wait_for("answer resource"), "the first page is answered");
-    const std::string key = bridge_key(log);
-    check(key.size() == 20, "the bridge key is in the call client script");
-    check(page_calls(*child, key, "app:register_listener", 1,
-                     "{\"event\":\"quivo://session-ending\",\"handler\":11}") &&
-              page_calls(*child, key, "app:register_listener", 3,
-                         "{\"event\":\"quivo://session-end\",\"handler\":12}") &&
-              page_calls(*child, key, "event:listen", 5,
-                         "{\"event\":\"quivo://session-ending\",\"handler\":13}"),
-          "the page registers app listeners for the session's end, and an event listener");
-    check(log.wait_for(answered(5, "")), "the calls are answered");
+    {
+        RuntimeLog log;
+        std::optional<Child> child;
+        const HWND window = start_shell(child, exe, runtime, log);
+        if (window == nullptr) {
+            return 1;
+        }
+        check(log.wait_for("answer resource"), "the first page is answered");
+        const std::string key = bridge_key(log);
+        check(key.size() == 20, "the bridge key is in the call client script");
+        check(page_calls(*child, key, "app:register_listener", 1,
+                         "{\"event\":\"quivo://session-ending\",\"handler\":11}") &&
+                  page_calls(*child, key, "app:register_listener", 3,
+                             "{\"event\":\"quivo://session-end\",\"handler\":12}") &&
+                  page_calls(*child, key, "event:listen", 5,
+                             "{\"event\":\"quivo://session-ending\",\"handler\":13}"),
+              "the page registers app listeners for the session's end, and an event listener");
+        check(log.wait_for(answered(5, "")), "the calls are answered");
 
-    const int mark = log.size();
-    const LRESULT may_end = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
-    check(may_end == TRUE, "the shell lets the session end");
-    const std::string ending =
-        "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(11,{\\\"event\\\":\\\"quivo://"
-        "session-ending\\\",\\\"id\\\":1,\\\"payload\\\":{\\\"reason\\\":\\\"logoff\\\","
-        "\\\"critical\\\":false}})\", object)";
-    check(log.wait_for(ending, mark, 5000), "the app listener hears the log-off asked");
-    SendMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_CRITICAL);
-    const std::string cancelled =
-        "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(12,{\\\"event\\\":\\\"quivo://"
-        "session-end\\\",\\\"id\\\":2,\\\"payload\\\":{\\\"reason\\\":\\\"shutdown\\\","
-        "\\\"critical\\\":true,\\\"ending\\\":false}})\", object)";
-    check(log.wait_for(cancelled, mark, 5000), "and the shutdown called off");
-    Sleep(300);
-    check(log.find("ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(13,", mark) < 0,
-          "an event listener of the same name hears nothing: it is no window event");
-    check(child->running() && IsWindowVisible(window), "the window stays open meanwhile");
-    close_and_expect_clean_exit(*child, window);
+        const int mark = log.size();
+        const LRESULT may_end = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        check(may_end == TRUE, "the shell lets the session end");
+        const std::string ending =
+            "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(11,{\\\"event\\\":\\\"quivo://"
+            "session-ending\\\",\\\"id\\\":1,\\\"payload\\\":{\\\"reason\\\":\\\"logoff\\\","
+            "\\\"critical\\\":false}})\", object)";
+        check(log.wait_for(ending, mark, 5000), "the app listener is sent the log-off asked");
+        check(log.find("event script-dropped", log.find(ending, mark)) >= 0,
+              "which the runtime, its processes ended, runs nowhere");
+        check(log.wait_for("event process-failed 1", mark, 5000),
+              "the runtime ends its processes and reports the renderer exited");
+        Sleep(500);
+        check(log.find("ICoreWebView2.Reload", mark) < 0 &&
+                  log.find("ICoreWebView2.Navigate", mark) < 0,
+              "nothing is reloaded while the system decides");
+        const int before_end = log.size();
+        SendMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_CRITICAL);
+        check(log.wait_for("event session-goes-on", before_end, 5000),
+              "the stand-in hears the session go on");
+        Sleep(300);
+        check(log.find("ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(12,", mark) < 0,
+              "its listeners went with the document when the renderer was ended: the session "
+              "events are best effort");
+        check(log.wait_for("ICoreWebView2.Reload()", before_end, 5000),
+              "the session goes on: the black view is reloaded");
+        Sleep(500);
+        check(log.count("ICoreWebView2.Reload", mark) == 1 &&
+                  log.find("entry.CreateWebViewEnvironmentWithOptionsInternal(", mark) < 0,
+              "once, and not recreated");
+        check(log.find("ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(13,", mark) < 0,
+              "an event listener of the same name hears nothing: it is no window event");
+        check(child->running() && IsWindowVisible(window), "the window stays open meanwhile");
+        close_and_expect_clean_exit(*child, window);
+    }
+    {
+        // The session really ends, with the browser gone too: no recreation, no fatal end.
+        RuntimeLog log;
+        std::optional<Child> child;
+        const HWND window = start_shell(child, exe, runtime, log);
+        if (window == nullptr) {
+            return 1;
+        }
+        check(log.wait_for("answer resource"), "the first page is answered");
+        const int mark = log.size();
+        check(SendMessageW(window, WM_QUERYENDSESSION, 0, 0) == TRUE,
+              "the shell lets the system shut down");
+        check(log.wait_for("event process-failed 1", mark, 5000),
+              "the renderer is reported exited");
+        check(play(child->id(), "process-failed 0"), "and the stand-in plays its browser exiting");
+        check(log.wait_for("event browser-process-exited", mark, 5000),
+              "the runtime says the browser is gone");
+        Sleep(1500);
+        check(log.find("ICoreWebView2.Reload", mark) < 0 &&
+                  log.find("entry.CreateWebViewEnvironmentWithOptionsInternal(", mark) < 0,
+              "no reload and no new environment while the session ends");
+        SendMessageW(window, WM_ENDSESSION, TRUE, 0);
+        Sleep(300);
+        check(child->running() && IsWindowVisible(window), "the shell waits to be ended");
+        close_and_expect_clean_exit(*child, window);
+        check(log.find("ICoreWebView2.Reload", mark) < 0 &&
+                  log.find("entry.CreateWebViewEnvironmentWithOptionsInternal(", mark) < 0,
+              "nor after the end");
+    }
     return failed_checks() == 0 ? 0 : 1;
 }
 

@@ -3,8 +3,10 @@
 // accelerator pressed in the page picks its item, and the application menu is the window's bar.
 #include <windows.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "core/config/product_identity.h"
 #include "driver_support.h"
@@ -60,6 +62,73 @@ class Page {
     int step_ = 0;
 };
 
+// Counts the keys injected anywhere on the desktop (SendInput), through a low-level keyboard
+// hook on a thread of its own.
+class InjectedKeys {
+  public:
+    InjectedKeys() : thread_(&InjectedKeys::watch, this) {
+        while (!ready_) {
+            Sleep(10);
+        }
+    }
+    ~InjectedKeys() {
+        PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    InjectedKeys(const InjectedKeys&) = delete;
+    InjectedKeys& operator=(const InjectedKeys&) = delete;
+    int count() const { return count_; }
+    bool hooked() const { return hooked_; }
+
+  private:
+    static LRESULT CALLBACK hook(int code, WPARAM wparam, LPARAM lparam) {
+        const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lparam);
+        if (code == HC_ACTION && (wparam == WM_KEYDOWN || wparam == WM_SYSKEYDOWN) &&
+            (key->flags & LLKHF_INJECTED) != 0) {
+            ++count_;
+        }
+        return CallNextHookEx(nullptr, code, wparam, lparam);
+    }
+    void watch() {
+        thread_id_ = GetCurrentThreadId();
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
+        HHOOK installed =
+            SetWindowsHookExW(WH_KEYBOARD_LL, &InjectedKeys::hook, GetModuleHandleW(nullptr), 0);
+        hooked_ = installed != nullptr;
+        ready_ = true;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            DispatchMessageW(&message);
+        }
+        if (installed != nullptr) {
+            UnhookWindowsHookEx(installed);
+        }
+    }
+    inline static std::atomic<int> count_{0};
+    std::atomic<bool> ready_{false};
+    std::atomic<bool> hooked_{false};
+    std::atomic<DWORD> thread_id_{0};
+    std::thread thread_;
+};
+
+// A visible pop-up menu of the child's, or null.
+HWND open_menu(const Child& child) {
+    for (HWND window : top_level_windows(child.id(), true)) {
+        if (class_name(window) == L"#32768") {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// Closes the child's open menus as the Esc key does.
+void close_menus(const Child& child) {
+    for (int attempt = 0; attempt < 4 && open_menu(child) != nullptr; ++attempt) {
+        PostMessageW(open_menu(child), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        Sleep(200);
+    }
+}
+
 // The index of the first line from `from` on that starts with `prefix` and holds `part`; -1.
 int find_holding(const RuntimeLog& log, const std::string& prefix, const std::string& part,
                  int from) {
@@ -94,7 +163,9 @@ int menus(const std::wstring& exe, const std::wstring& runtime) {
             page.call("menu:create_default", "{}") &&
             page.call("menu:create",
                       R"({"kind":"text","id":"save","text":"Save","accelerator":"CmdOrCtrl+S"})") &&
-            page.call("menu:append", R"({"rid":1,"items":[2]})") &&
+            page.call("menu:create",
+                      R"({"kind":"text","id":"euro","text":"Euro","accelerator":"Ctrl+Alt+E"})") &&
+            page.call("menu:append", R"({"rid":1,"items":[2,3]})") &&
             page.call("menu:set_as_app_menu", R"({"rid":1})"),
         "the page listens, builds the default menu with an item of its own and sets it as the "
         "application menu");
@@ -109,10 +180,15 @@ int menus(const std::wstring& exe, const std::wstring& runtime) {
     const auto command = [](int index) { return static_cast<WPARAM>(0x1000 + index); };
 
     // Copy: the web view gets the focus and Ctrl+C, as if the user typed it; no menu event.
+    const InjectedKeys injected;
+    check(injected.hooked(), "the driver watches injected keys");
     int mark = log.size();
     PostMessageW(window, WM_COMMAND, command(3), 0);
-    check(log.wait_for("event key ctrl+67", mark, 5000),
-          "Copy types Ctrl+C into the web view, which the runtime copies with");
+    check(log.wait_for("event key ctrl+67 scan=46", mark, 5000),
+          "Copy types Ctrl+C into the web view, with the keys' scan codes, which the runtime "
+          "copies with");
+    check(wait_until([&] { return injected.count() == 2; }, 5000),
+          "two keys down were injected (Ctrl and C)");
     const int focused = log.find("ICoreWebView2Controller.MoveFocus(0)", mark);
     check(focused >= 0 && focused < log.find("event key ctrl+67", mark),
           "after moving the runtime's focus into the web view");
@@ -139,13 +215,53 @@ int menus(const std::wstring& exe, const std::wstring& runtime) {
               play(child->id(), "accelerator-key 0x43 ctrl") &&
               play(child->id(), "accelerator-key 0x53 shift"),
           "the stand-in plays Ctrl+F, Ctrl+C and Shift+S");
-    check(log.wait_for("answer accelerator-key vk=83 handled=0", mark, 5000) &&
+    check(log.wait_for("event key 83", mark, 5000) &&
               log.find("answer accelerator-key vk=70 handled=0", mark) >= 0 &&
               log.find("answer accelerator-key vk=67 handled=0", mark) >= 0 &&
-              log.find("answer accelerator-key vk=83 handled=0", mark) >= 0 &&
+              log.find("event key ctrl+67", mark) >= 0 &&
               find_holding(log, picked_event, "menu-picked", mark) < 0,
           "keys no item takes and Copy's own key reach the page, picking nothing");
+    check(log.find("answer accelerator-key vk=83", mark) < 0,
+          "Shift+S goes straight to the page, as the runtime offers only Ctrl and Alt keys");
 
+    // AltGr (right Alt with the left Ctrl the system adds) types its character in the page; the
+    // same key with Ctrl and Alt picks the item whose accelerator is Ctrl+Alt+E.
+    mark = log.size();
+    check(play(child->id(), "accelerator-key 0x45 altgr"), "the stand-in plays AltGr+E");
+    check(log.wait_for("answer accelerator-key vk=69 handled=0", mark, 5000) &&
+              log.find("event key ctrl+alt+69", mark) >= 0,
+          "AltGr+E reaches the page, which types it");
+    Sleep(300);
+    check(find_holding(log, picked_event, "menu-picked", mark) < 0, "and picks nothing");
+    mark = log.size();
+    check(play(child->id(), "accelerator-key 0x45 ctrl alt"), "the stand-in plays Ctrl+Alt+E");
+    check(log.wait_for("answer accelerator-key vk=69 handled=1", mark, 5000),
+          "Ctrl+Alt+E is taken from the page");
+    wait_until([&] { return find_holding(log, picked_event, "menu-picked", mark) >= 0; }, 5000);
+    const int euro = find_holding(log, picked_event, "menu-picked", mark);
+    check(euro >= 0 && log.lines()[euro].find("payload\\\":\\\"euro\\\"") != std::string::npos,
+          "and picks the Ctrl+Alt+E item");
+    // Alt and a bar item's mnemonic open its menu; Alt+Space the system menu; an Alt key the
+    // window has no use for goes on to the page.
+    for (const auto& [line, what] :
+         {std::pair<std::string, std::string>{"accelerator-key 0x45 alt", "Alt+E opens Edit"},
+          {"accelerator-key 0x20 alt", "Alt+Space opens the system menu"}}) {
+        mark = log.size();
+        check(play(child->id(), line), "the stand-in plays " + line.substr(16));
+        check(log.wait_for("answer accelerator-key vk=", mark, 5000) &&
+                  log.find("answer accelerator-key vk=", mark) ==
+                      find_holding(log, "answer accelerator-key", "handled=1", mark),
+              "the key is taken from the page");
+        check(wait_until([&] { return open_menu(*child) != nullptr; }, 5000), what);
+        close_menus(*child);
+        check(open_menu(*child) == nullptr, "the menu closes with Esc");
+    }
+    mark = log.size();
+    check(play(child->id(), "accelerator-key 0x51 alt") &&
+              log.wait_for("answer accelerator-key vk=81 handled=0", mark, 5000),
+          "Alt+Q, which no item names, reaches the page");
+    Sleep(300);
+    check(open_menu(*child) == nullptr, "and opens nothing");
     // Minimise minimises; Maximise maximises and restores.
     PostMessageW(window, WM_COMMAND, command(6), 0);
     check(wait_until([&] { return IsIconic(window) != FALSE; }, 5000), "Minimise minimises");
@@ -169,6 +285,18 @@ int menus(const std::wstring& exe, const std::wstring& runtime) {
     Sleep(300);
     check(child->running() && IsWindowVisible(window), "and the window stays open");
 
+    // Copy once the web view's window is gone: the focus cannot move into it, and no key is
+    // sent, which would land on the main window and pick Copy again.
+    mark = log.size();
+    check(play(child->id(), "lose-view-window"), "the stand-in loses the view's window");
+    Sleep(300);
+    mark = log.size();
+    const int sent_before = injected.count();
+    PostMessageW(window, WM_COMMAND, command(3), 0);
+    Sleep(1000);
+    check(injected.count() == sent_before, "Copy sends no key once the web view cannot take it (" +
+                                               std::to_string(injected.count() - sent_before) +
+                                               " sent)");
     // A new document listens to nothing: the close goes through.
     mark = log.size();
     check(play(child->id(), "navigate " + kLocalOrigin + "/") &&

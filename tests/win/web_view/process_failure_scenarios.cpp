@@ -96,6 +96,12 @@ int process_failures(const std::wstring& exe, const std::wstring& runtime) {
               log.find("ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions(window",
                        mark) >= 0,
           "a new environment and controller are created");
+    const int released = log.find("event browser-process-exited", mark);
+    const int recreated = log.find("entry.CreateWebViewEnvironmentWithOptionsInternal(", mark);
+    check(released >= 0 && recreated > released,
+          "the new environment is asked for only after the runtime said the browser released "
+          "the profile folder");
+    check(log.find("event environment-refused", mark) < 0, "and is not refused");
     check(host_window_of(window) == host && IsWindow(host), "in the same host window");
     const int held_answered = log.find("answer resource " + quoted(keyless) + " status=400", mark);
     const int old_closed = log.find("ICoreWebView2Controller.Close()", mark);
@@ -120,7 +126,35 @@ int process_failures(const std::wstring& exe, const std::wstring& runtime) {
     return failed_checks() == 0 ? 0 : 1;
 }
 
-// A web view that cannot be recreated ends the run with the fatal report and exit code 101.
+// A runtime that cannot tell when the old browser let go of the profile folder: the shell
+// recreates at once, is refused while the folder is held, and succeeds on its one retry.
+int recreation_retry(const std::wstring& exe, const std::wstring& runtime) {
+    RuntimeLog log;
+    std::optional<Child> child;
+    const HWND window = start_shell(child, exe, runtime, log,
+                                    {L"QUIVO_TEST_RUNTIME_OMIT=ICoreWebView2Environment5"});
+    if (window == nullptr) {
+        return 1;
+    }
+    check(log.wait_for("answer resource"), "the first page is answered");
+    const int mark = log.size();
+    check(play(child->id(), "process-failed 0"), "the stand-in runtime plays its browser exiting");
+    check(log.wait_for("answer resource \"" + kLocalOrigin + "/\" status=200", mark, 20000),
+          "the recreated web view is answered from the embedded files");
+    check(log.count("entry.CreateWebViewEnvironmentWithOptionsInternal(", mark) == 2,
+          "two attempts at a new environment");
+    const int refused = log.find("event environment-refused 0x8007139F", mark);
+    const int released = log.find("event browser-process-exited", mark);
+    const int second = log.find("entry.CreateWebViewEnvironmentWithOptionsInternal(", refused + 1);
+    check(refused >= 0 && released > refused && second > released,
+          "the first is refused while the folder is held, the retry comes after its release");
+    check(child->running() && IsWindowVisible(window), "the main window stays open");
+    close_and_expect_clean_exit(*child, window);
+    return failed_checks() == 0 ? 0 : 1;
+}
+
+// A web view that cannot be recreated (both attempts fail) leaves the window open and empty,
+// says why on standard error, and the run ends with exit code 0 when the user closes it.
 int failed_recreation(const std::wstring& exe, const std::wstring& runtime) {
     RuntimeLog log;
     const std::filesystem::path error_file = temporary_path(L"qwe");
@@ -137,17 +171,28 @@ int failed_recreation(const std::wstring& exe, const std::wstring& runtime) {
     if (window == nullptr) {
         return 1;
     }
+    check(log.wait_for("answer resource"), "the first page is answered");
+    const int mark = log.size();
     check(play(child->id(), "process-failed 0"), "the stand-in runtime plays its browser exiting");
-    const auto code = child->wait_for_exit(20000);
-    check(code == 101u, "exit code 101 (got " + exit_text(code) + ")");
+    check(wait_until(
+              [&] {
+                  return log.count("entry.CreateWebViewEnvironmentWithOptionsInternal(", mark) == 2;
+              },
+              20000),
+          "the recreation is tried twice");
+    Sleep(1500);
+    check(log.count("entry.CreateWebViewEnvironmentWithOptionsInternal(", mark) == 2,
+          "and no more");
+    check(child->running() && IsWindowVisible(window), "the main window stays open, empty");
     const std::string report = read_file(error_file);
-    DeleteFileW(error_file.c_str());
     const std::string expected =
         "runtime error: failed to create webview: WebView2 error: " + system_text(E_FAIL);
-    check(report.find(expected) != std::string::npos, "the report reads \"" + expected + "\"");
+    check(report.find(expected) != std::string::npos, "standard error reads \"" + expected + "\"");
     if (report.find(expected) == std::string::npos) {
         std::printf("  standard error: %s\n", report.c_str());
     }
+    close_and_expect_clean_exit(*child, window);
+    DeleteFileW(error_file.c_str());
     return failed_checks() == 0 ? 0 : 1;
 }
 

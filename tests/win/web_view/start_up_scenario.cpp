@@ -59,6 +59,7 @@ void check_creation(const RuntimeLog& log, HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     const std::vector<std::string> creation = {
+        "ICoreWebView2Environment5.add_BrowserProcessExited(object)",
         "ICoreWebView2Environment10.CreateCoreWebView2ControllerOptions()",
         "ICoreWebView2ControllerOptions.put_IsInPrivateModeEnabled(0)",
         "ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions(window, object, "
@@ -123,7 +124,8 @@ void check_creation(const RuntimeLog& log, HWND window) {
               std::string(hookup) + "...) is registered before the first navigation");
     }
     check_sequence(calls, creation,
-                   "creation: controller with options, drop handling, colour scheme, the settings "
+                   "creation: the browser's release followed, controller with options, drop "
+                   "handling, colour scheme, the settings "
                    "in order, handlers, visible, focus, bounds " +
                        std::to_string(client.right) + " x " + std::to_string(client.bottom) +
                        ", then the first address");

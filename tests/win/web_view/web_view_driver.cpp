@@ -9,10 +9,15 @@
 //   web_view_driver failures <quivo.exe> <runtime>      each required call failing ends start-up
 //   web_view_driver older-runtime <quivo.exe> <runtime> optional interfaces missing
 //   web_view_driver theme-change <quivo.exe> <runtime>  the page's colour scheme follows the system
+//   web_view_driver process-failures, recreation-retry, failed-recreation <quivo.exe> <runtime>
+//       reloads and recreation after failed processes; a web view that cannot come back
 //   web_view_driver closing <quivo.exe> <runtime>       a listening page vetoes and finishes a
-//   close;
-//                                                       a gone or hung page keeps nothing open
-//   web_view_driver session-end <quivo.exe> <runtime>   the session's end reaches app listeners
+//       close; a gone or hung page keeps nothing open
+//   web_view_driver session-end <quivo.exe> <runtime>   the session's end: app listeners, and no
+//       recovery until the system has decided
+//   web_view_driver drops <quivo.exe> <runtime>         files dropped where the shell's targets
+//       are not
+//   web_view_driver menus <quivo.exe> <runtime>         menu items, accelerators and Alt keys
 //   web_view_driver measure <quivo.exe> <runtime> <plain.exe> <runs>
 //       time from process start to the environment request reaching the runtime, against the
 //       time a minimal Win32 program takes to show its window
@@ -57,11 +62,17 @@ int wmain(int argc, wchar_t** argv) {
     if (scenario == L"process-failures") {
         return process_failures(exe, runtime);
     }
+    if (scenario == L"recreation-retry") {
+        return recreation_retry(exe, runtime);
+    }
     if (scenario == L"failed-recreation") {
         return failed_recreation(exe, runtime);
     }
     if (scenario == L"older-runtime") {
         return older_runtime(exe, runtime);
+    }
+    if (scenario == L"drops") {
+        return drops(exe, runtime);
     }
     if (scenario == L"menus") {
         return menus(exe, runtime);

@@ -318,7 +318,16 @@ TEST_F(StandInRuntimeTest, DropsFilesOnTheTargetRegisteredForTheViewWindow) {
     ASSERT_EQ(RegisterDragDrop(view, &target), S_OK);
 
     auto send = [](const std::string& line) {
-        HWND dispatch = FindWindowExW(HWND_MESSAGE, nullptr, L"QuivoTestRuntimeDispatch", nullptr);
+        // This process's: runs of other tests have theirs on the same desktop.
+        HWND dispatch = nullptr;
+        while ((dispatch = FindWindowExW(HWND_MESSAGE, dispatch, L"QuivoTestRuntimeDispatch",
+                                         nullptr)) != nullptr) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(dispatch, &owner);
+            if (owner == GetCurrentProcessId()) {
+                break;
+            }
+        }
         COPYDATASTRUCT data{0, static_cast<DWORD>(line.size()), const_cast<char*>(line.data())};
         return dispatch && SendMessageW(dispatch, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
     };

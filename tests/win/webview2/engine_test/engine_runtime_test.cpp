@@ -474,6 +474,7 @@ TEST_F(EngineRuntimeTest, EndsTheConnectionOnAMalformedMessageAndReportsTheBrows
         {L"bad member", "event engine closed frame without a valid frame"},
         {L"exit", "event engine browser-exited the browser exited"},
     };
+    int exits = 0;
     for (const auto& [what, reason] : cases) {
         SCOPED_TRACE(utf8(what));
         ASSERT_NO_FATAL_FAILURE(create_web_view());
@@ -489,6 +490,15 @@ TEST_F(EngineRuntimeTest, EndsTheConnectionOnAMalformedMessageAndReportsTheBrows
         web_view_.Reset();
         environment_.Reset();
         failures_.clear();
+        // Like the real runtime, the profile folder is free again once it says so.
+        ++exits;
+        ASSERT_TRUE(pump_until([&] {
+            int released = 0;
+            for (const auto& line : log()) {
+                released += line.starts_with("event browser-process-exited");
+            }
+            return released >= exits;
+        })) << joined(log());
     }
     int starts = 0;
     for (const auto& line : log()) {

@@ -64,42 +64,42 @@ void play_accelerator_key(const std::string& line) {
     std::string key_word;
     words >> key_word;
     const UINT key = static_cast<UINT>(std::stoul(key_word, nullptr, 0));
-    bool ctrl = false, alt = false, shift = false, repeat = false;
+    bool ctrl = false, alt = false, shift = false, repeat = false, alt_gr = false;
     for (std::string word; words >> word;) {
         ctrl |= word == "ctrl";
         alt |= word == "alt";
         shift |= word == "shift";
         repeat |= word == "repeat";
+        alt_gr |= word == "altgr";
     }
     FakeController* controller = FakeController::latest;
-    if (controller == nullptr) {
+    if (controller == nullptr || !IsWindow(controller->view_window())) {
         Runtime::get().log("event ignored accelerator-key");
         return;
     }
-    // The real runtime raises the event on the host's thread while the modifiers are down, so
-    // the host reads them from its own keyboard state.
+    // The key reaches the view's window as the keyboard's key does, on the host's thread while
+    // the modifiers are down, so the host reads them from its own keyboard state. AltGr is the
+    // right Alt with the left Ctrl Windows adds on layouts that have it.
     BYTE saved[256] = {};
     GetKeyboardState(saved);
     BYTE pressed[256];
     std::copy(std::begin(saved), std::end(saved), std::begin(pressed));
     const auto press = [&](int virtual_key, bool down) { pressed[virtual_key] = down ? 0x80 : 0; };
-    press(VK_CONTROL, ctrl);
-    press(VK_LCONTROL, ctrl);
-    press(VK_MENU, alt);
+    press(VK_CONTROL, ctrl || alt_gr);
+    press(VK_LCONTROL, ctrl || alt_gr);
+    press(VK_MENU, alt || alt_gr);
     press(VK_LMENU, alt);
+    press(VK_RMENU, alt_gr);
     press(VK_SHIFT, shift);
     press(VK_LSHIFT, shift);
     SetKeyboardState(pressed);
+    // With Ctrl held a key is no system key, and its context bit stays clear.
+    const bool system_key = (alt || alt_gr) && !ctrl && !alt_gr;
     const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
-    const INT lparam =
-        static_cast<INT>(1 | (scan << 16) | (alt ? 1u << 29 : 0u) | (repeat ? 1u << 30 : 0u));
-    Ref<FakeAcceleratorKeyArgs> args(new FakeAcceleratorKeyArgs(
-        alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
-        key, lparam));
-    controller->accelerator_key(args.get());
+    const LPARAM lparam = static_cast<LPARAM>(1 | (scan << 16) | (system_key ? 1u << 29 : 0u) |
+                                              (repeat ? 1u << 30 : 0u));
+    SendMessageW(controller->view_window(), system_key ? WM_SYSKEYDOWN : WM_KEYDOWN, key, lparam);
     SetKeyboardState(saved);
-    Runtime::get().log("answer accelerator-key vk=" + std::to_string(key) +
-                       " handled=" + std::to_string(args->handled()));
 }
 
 }  // namespace quivo::test_runtime

@@ -1,7 +1,9 @@
 // Keys pressed in the page, which the runtime offers the host before the page gets them: the
 // controller's accelerator-key event, played by the script line
-//   accelerator-key <virtual key, decimal or 0x..> [ctrl] [alt] [shift] [repeat]
-// and logged as "answer accelerator-key vk=N handled=N".
+//   accelerator-key <virtual key, decimal or 0x..> [ctrl] [alt] [altgr] [shift] [repeat]
+// sent to the view's window as a keystroke, and logged as "answer accelerator-key vk=N
+// handled=N"; a key not handled is logged "event key [ctrl+][alt+]N scan=S" (the page types it),
+// and Alt+F4 or Alt+Space not handled "event system-key-kept vk=N".
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "fake_controller.h"
 
+#include "fake_accelerator_key.h"
 #include "fake_environment.h"
 
 namespace quivo::test_runtime {
@@ -8,15 +9,56 @@ namespace {
 constexpr wchar_t kViewWindowClass[] = L"QuivoTestRuntimeView";
 constexpr wchar_t kControllerProperty[] = L"QuivoTestRuntimeController";
 
+// A key pressed with the focus in the view, as the real runtime takes it: the host is offered it
+// first (AcceleratorKeyPressed, also for injected keys); a key the host did not handle goes to
+// the page, which edits its focused content with it; Alt+F4 and Alt+Space never reach the host's
+// window from a focused view (no system menu, no close), as reported on the real runtime.
+LRESULT CALLBACK view_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+LRESULT view_key(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto& runtime = Runtime::get();
+    const auto key = static_cast<UINT>(wparam);
+    const bool held = (GetKeyState(VK_CONTROL) & 0x8000) != 0 ||
+                      (GetKeyState(VK_MENU) & 0x8000) != 0 || message == WM_SYSKEYDOWN;
+    const bool special = (key >= VK_F1 && key <= VK_F24) || key == VK_ESCAPE;
+    const bool modifier = key == VK_CONTROL || key == VK_MENU || key == VK_SHIFT;
+    // Offered for keys with Ctrl or Alt held, function keys and Esc; a page behaviour that takes
+    // the window's input itself (a subclass in front of this procedure) has offered them.
+    const bool offered_before = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(
+                                    window, GWLP_WNDPROC)) != &view_window_procedure;
+    FakeController* controller = FakeController::of(window);
+    if (controller != nullptr && !offered_before && !modifier && (held || special)) {
+        Ref<FakeAcceleratorKeyArgs> args(new FakeAcceleratorKeyArgs(
+            message == WM_SYSKEYDOWN ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
+                                     : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
+            key, static_cast<INT>(lparam)));
+        Ref<FakeController>::share(controller)->accelerator_key(args.get());
+        runtime.log("answer accelerator-key vk=" + std::to_string(key) +
+                    " handled=" + std::to_string(args->handled()));
+        if (args->handled()) {
+            return 0;
+        }
+    }
+    if ((lparam & (1 << 30)) == 0 && !modifier) {
+        const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+        runtime.log("event key " + std::string(ctrl ? "ctrl+" : "") + (alt ? "alt+" : "") +
+                    std::to_string(key) +
+                    " scan=" + std::to_string((static_cast<UINT>(lparam) >> 16) & 0xFF));
+    }
+    if (message == WM_SYSKEYDOWN && (key == VK_F4 || key == VK_SPACE)) {
+        runtime.log("event system-key-kept vk=" + std::to_string(key));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
 LRESULT CALLBACK view_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_SETFOCUS) {
         Runtime::get().log("event view-focused");
     }
-    // Keys typed into the page (the real runtime edits the page's focused content with them).
-    if (message == WM_KEYDOWN && (lparam & (1 << 30)) == 0 && wparam != VK_CONTROL) {
-        const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-        Runtime::get().log("event key " + std::string(ctrl ? "ctrl+" : "") +
-                           std::to_string(static_cast<unsigned>(wparam)));
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+        return view_key(window, message, wparam, lparam);
     }
     return DefWindowProcW(window, message, wparam, lparam);
 }
@@ -36,7 +78,8 @@ HWND create_view_window(HWND parent) {
     GetClientRect(parent, &client);
     HWND view = CreateWindowExW(0, kViewWindowClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
                                 client.bottom, parent, nullptr, library_instance(), nullptr);
-    if (view != nullptr) {
+    // "late": the runtime's target comes only with a window made later (drop-target-window).
+    if (view != nullptr && environment_variable(L"QUIVO_TEST_RUNTIME_DROP_TARGET") != L"late") {
         FakeWebView::register_own_drop_target(view);
     }
     return view;
@@ -113,6 +156,7 @@ HRESULT STDMETHODCALLTYPE FakeController::SetBoundsAndZoomFactor(RECT bounds, do
 
 HRESULT STDMETHODCALLTYPE FakeController::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
     QUIVO_RECORD(ICoreWebView2Controller, MoveFocus, reason);
+    // Once the view's window is gone (its browser died with it), the focus stays where it was.
     if (view_window_ && IsWindow(view_window_)) {
         SetFocus(view_window_);
     }

@@ -1,11 +1,16 @@
 // Dragging onto the view: data objects carrying a file list (CF_HDROP) or text, played on the
 // drop target registered for the view's window, and the runtime's own target, which takes
 // in-page drags as the real one does.
+#include <windows.h>
+
+#include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <optional>
 
-#include "fake_web_view.h"
+#include "fake_controller.h"
 
 namespace quivo::test_runtime {
 namespace {
@@ -123,7 +128,20 @@ class RuntimeDropTarget final : public ComObject<IDropTarget> {
     HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL point,
                                    DWORD* effect) override {
         record("drop " + kind_of(data), data, keys, point);
-        return take(effect);
+        const HRESULT taken = take(effect);
+        // By default the real runtime opens a dropped file as a page.
+        if (kind_of(data) == "files" && !refused()) {
+            if (auto first = first_file(data)) {
+                Runtime::get().post([window = window_, address = file_address(*first)] {
+                    if (FakeController* controller = controller_of(window)) {
+                        Ref<FakeController>::share(controller)
+                            ->web_view()
+                            .navigation(address, TRUE);
+                    }
+                });
+            }
+        }
+        return taken;
     }
 
   protected:
@@ -153,11 +171,43 @@ class RuntimeDropTarget final : public ComObject<IDropTarget> {
         }
         Runtime::get().log(line);
     }
-    static HRESULT take(DWORD* effect) {
+    // The controller of the view `window` belongs to (the view's window, or one inside it).
+    static FakeController* controller_of(HWND window) {
+        for (HWND at = window; at != nullptr; at = GetParent(at)) {
+            if (FakeController* controller = FakeController::of(at)) {
+                return controller;
+            }
+        }
+        return nullptr;
+    }
+    // Like the real runtime, refused external drops take every drag away, the page's own too.
+    bool refused() const {
+        FakeController* controller = controller_of(window_);
+        return controller != nullptr && controller->AllowExternalDrop_ == FALSE;
+    }
+    HRESULT take(DWORD* effect) const {
         if (effect != nullptr) {
-            *effect &= DROPEFFECT_COPY | DROPEFFECT_MOVE;
+            *effect = refused() ? DROPEFFECT_NONE : *effect & (DROPEFFECT_COPY | DROPEFFECT_MOVE);
         }
         return S_OK;
+    }
+    static std::optional<std::wstring> first_file(IDataObject* data) {
+        FORMATETC files{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        STGMEDIUM medium{};
+        if (FAILED(data->GetData(&files, &medium))) {
+            return std::nullopt;
+        }
+        std::optional<std::wstring> path;
+        wchar_t name[MAX_PATH] = {};
+        if (DragQueryFileW(static_cast<HDROP>(medium.hGlobal), 0, name, MAX_PATH) > 0) {
+            path = name;
+        }
+        ReleaseStgMedium(&medium);
+        return path;
+    }
+    static std::wstring file_address(std::wstring path) {
+        std::replace(path.begin(), path.end(), L'\\', L'/');
+        return L"file:///" + path;
     }
 
     HWND window_;
@@ -176,9 +226,16 @@ void FakeWebView::register_own_drop_target(HWND view_window) {
 void FakeWebView::drag(POINT point, const std::vector<std::wstring>& items, bool text, bool leave) {
     auto& runtime = Runtime::get();
     // The system keeps a registered drop target in this window property.
+    // On the view's window, or else on a window inside it that has a target.
+    HWND target_window = view_window_;
     auto* target =
         view_window_ ? static_cast<IDropTarget*>(GetPropW(view_window_, L"OleDropTargetInterface"))
                      : nullptr;
+    for (HWND child = view_window_ ? GetWindow(view_window_, GW_CHILD) : nullptr;
+         target == nullptr && child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        target = static_cast<IDropTarget*>(GetPropW(child, L"OleDropTargetInterface"));
+        target_window = child;
+    }
     if (target == nullptr) {
         runtime.log("event drag no-target");
         return;
@@ -189,7 +246,7 @@ void FakeWebView::drag(POINT point, const std::vector<std::wstring>& items, bool
     Ref<DragData> data(new DragData(text ? CF_UNICODETEXT : CF_HDROP, items));
     played_data = data.get();
     POINT screen = point;
-    ClientToScreen(view_window_, &screen);
+    ClientToScreen(target_window, &screen);
     POINTL at{screen.x, screen.y};
     // An in-page drag may move; files from the Explorer are offered as a copy.
     const DWORD offered = text ? DROPEFFECT_COPY | DROPEFFECT_MOVE : DROPEFFECT_COPY;
@@ -209,12 +266,51 @@ void FakeWebView::drag(POINT point, const std::vector<std::wstring>& items, bool
         runtime.log("answer drag enter=" + log_value(entered) + " over=" + log_value(over) +
                     " drop=" + log_value(dropped) + " effect=" + log_value(effect));
     }
-    if (!drop_target_renewed_) {
+    if (!drop_target_renewed_ && target_window == view_window_) {
         drop_target_renewed_ = true;
-        RevokeDragDrop(view_window_);
-        runtime.log("event view-drop-target-renewed");
-        register_own_drop_target(view_window_);
+        renew_drop_target();
     }
+}
+
+void FakeWebView::renew_drop_target() {
+    if (view_window_ == nullptr || !IsWindow(view_window_)) {
+        return;
+    }
+    RevokeDragDrop(view_window_);
+    Runtime::get().log("event view-drop-target-renewed");
+    register_own_drop_target(view_window_);
+}
+
+void FakeWebView::add_drop_target_window() {
+    if (view_window_ == nullptr || !IsWindow(view_window_)) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(view_window_, &client);
+    const HWND window =
+        CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
+                        view_window_, nullptr, library_instance(), nullptr);
+    Runtime::get().log(std::string("event drop-target-window ") + (window ? "made" : "failed"));
+    if (window != nullptr) {
+        register_own_drop_target(window);
+    }
+}
+
+void FakeWebView::drop_files_message(POINT point, const std::vector<std::wstring>& paths) {
+    // What the system sends a window that accepts files when no drop target stands where the
+    // files are dropped: WM_DROPFILES to the top-level window, with a file list it owns.
+    const HWND top = view_window_ ? GetAncestor(view_window_, GA_ROOT) : nullptr;
+    HGLOBAL list = file_list(paths);
+    if (top == nullptr || list == nullptr) {
+        Runtime::get().log("event drop-files-message failed");
+        return;
+    }
+    auto* files = static_cast<DROPFILES*>(GlobalLock(list));
+    files->pt = point;
+    files->fNC = FALSE;
+    GlobalUnlock(list);
+    Runtime::get().log("event drop-files-message " + std::to_string(paths.size()));
+    PostMessageW(top, WM_DROPFILES, reinterpret_cast<WPARAM>(list), 0);
 }
 
 }  // namespace quivo::test_runtime

@@ -67,6 +67,35 @@ HRESULT STDMETHODCALLTYPE FakeEnvironment::get_BrowserVersionString(LPWSTR* vers
     return give_string(behaviour_->browser_version(), versionInfo);
 }
 
+HRESULT STDMETHODCALLTYPE FakeEnvironment::add_BrowserProcessExited(
+    ICoreWebView2BrowserProcessExitedEventHandler* handler, EventRegistrationToken* token) {
+    QUIVO_RECORD(ICoreWebView2Environment5, add_BrowserProcessExited, handler);
+    return browser_exited_handlers_.add(handler, token);
+}
+
+HRESULT STDMETHODCALLTYPE
+FakeEnvironment::remove_BrowserProcessExited(EventRegistrationToken token) {
+    QUIVO_RECORD(ICoreWebView2Environment5, remove_BrowserProcessExited, token);
+    if (!browser_exited_handlers_.remove(token)) {
+        Runtime::get().log("event unknown-token BrowserProcessExited");
+    }
+    return S_OK;
+}
+
+void FakeEnvironment::browser_exited() {
+    // Like the real runtime: the profile folder stays taken for a while after the browser was
+    // reported gone, and creating an environment on it fails until BrowserProcessExited says
+    // it is free.
+    auto& runtime = Runtime::get();
+    runtime.held_folders.insert(user_data_folder_);
+    runtime.post_later(kFolderReleaseDelayMs, [self = Ref<FakeEnvironment>::share(this)] {
+        Runtime::get().held_folders.erase(self->user_data_folder_);
+        Runtime::get().log("event browser-process-exited");
+        // The shell reads nothing of the event's arguments.
+        self->browser_exited_handlers_.invoke(self.get(), nullptr);
+    });
+}
+
 HRESULT STDMETHODCALLTYPE FakeEnvironment::get_UserDataFolder(LPWSTR* value) {
     QUIVO_RECORD(ICoreWebView2Environment7, get_UserDataFolder);
     return give_string(user_data_folder_, value);

@@ -5,11 +5,17 @@
 
 namespace quivo::test_runtime {
 
+// How long the runtime keeps a profile folder after its browser exited.
+inline constexpr UINT kFolderReleaseDelayMs = 400;
+
 class FakeEnvironment final : public ComObject<ICoreWebView2Environment10> {
   public:
     FakeEnvironment(std::wstring user_data_folder, std::shared_ptr<EnvironmentBehaviour> behaviour)
         : user_data_folder_(std::move(user_data_folder)), behaviour_(std::move(behaviour)) {}
     EnvironmentBehaviour& behaviour() const { return *behaviour_; }
+    // The browser process exited: once the runtime has let go of the profile folder, later, it
+    // raises BrowserProcessExited.
+    void browser_exited();
 
     // ICoreWebView2Environment
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
@@ -28,8 +34,11 @@ class FakeEnvironment final : public ComObject<ICoreWebView2Environment10> {
     QUIVO_NOT_USED(ICoreWebView2Environment3, reserved_slot_9, ())
     QUIVO_NOT_USED(ICoreWebView2Environment3, reserved_slot_10, ())
     QUIVO_NOT_USED(ICoreWebView2Environment4, reserved_slot_11, ())
-    QUIVO_NOT_USED(ICoreWebView2Environment5, reserved_slot_12, ())
-    QUIVO_NOT_USED(ICoreWebView2Environment5, reserved_slot_13, ())
+    // ICoreWebView2Environment5
+    HRESULT STDMETHODCALLTYPE
+    add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler* handler,
+                             EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) override;
     QUIVO_NOT_USED(ICoreWebView2Environment6, reserved_slot_14, ())
     HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR* value) override;
     QUIVO_NOT_USED(ICoreWebView2Environment8, reserved_slot_16, ())
@@ -54,6 +63,7 @@ class FakeEnvironment final : public ComObject<ICoreWebView2Environment10> {
                               ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler);
     std::wstring user_data_folder_;
     std::shared_ptr<EnvironmentBehaviour> behaviour_;
+    HandlerList<ICoreWebView2BrowserProcessExitedEventHandler> browser_exited_handlers_;
 };
 
 }  // namespace quivo::test_runtime

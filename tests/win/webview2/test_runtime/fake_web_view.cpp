@@ -270,8 +270,9 @@ void FakeWebView::frame_web_message(const std::wstring& source, const std::wstri
 
 void FakeWebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
     Runtime::get().log("event process-failed " + log_value(kind));
-    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED && !browser_gone_) {
         browser_gone_ = true;
+        environment_->browser_exited();
     }
     Ref<FakeProcessFailedArgs> args(new FakeProcessFailedArgs(kind));
     ProcessFailed_handlers_.invoke(this, args.get());
@@ -454,6 +455,11 @@ HRESULT STDMETHODCALLTYPE FakeWebView::ExecuteScript(
     if (javaScript == nullptr) {
         return E_INVALIDARG;
     }
+    if (Runtime::get().session_ending) {
+        // No process runs it, and its completion never comes (session_end.cpp).
+        Runtime::get().log("event script-dropped");
+        return S_OK;
+    }
     if (auto* page = this->page()) {
         page->execute_script(
             javaScript, [handler = Ref<ICoreWebView2ExecuteScriptCompletedHandler>::share(handler)](
@@ -470,6 +476,9 @@ HRESULT STDMETHODCALLTYPE FakeWebView::Reload() {
     QUIVO_RECORD(ICoreWebView2, Reload);
     if (browser_gone_) {
         return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    }
+    if (HRESULT ending = session_end_failure(); FAILED(ending)) {
+        return ending;
     }
     if (auto* page = this->page()) {
         page->reload();

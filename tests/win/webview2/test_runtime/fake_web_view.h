@@ -55,6 +55,12 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     // Like the real runtime, the view's window has a drop target of its own, which takes in-page
     // drags and logs each step as "event runtime-drag ...".
     static void register_own_drop_target(HWND view_window);
+    // The runtime registers its view's target again, at a moment of its own.
+    void renew_drop_target();
+    // A window inside the view's, with the runtime's target on it, made after the controller.
+    void add_drop_target_window();
+    // Files dropped at (x, y) of the top-level window where no drop target stands.
+    void drop_files_message(POINT point, const std::vector<std::wstring>& paths);
     // A process of the runtime failed; the browser process (kind 0) takes the web view with it.
     void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
     // The host has let go of the controller.

@@ -44,6 +44,9 @@ class PageBehaviour {
     virtual void settings_changed() = 0;
     // The host closed the controller: nothing more is raised for this page.
     virtual void close() = 0;
+    // Played "hang on|off": a scripted page loops (its script completions wait); a page a
+    // browser runs hangs by its own script instead, so this does nothing there.
+    virtual void hang(bool) {}
 };
 
 // One environment's browser.

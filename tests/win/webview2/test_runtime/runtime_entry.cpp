@@ -2,6 +2,7 @@
 // by the library's behaviour.
 #include <shlobj.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "environment_options.h"
@@ -37,6 +38,19 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
     }
     auto completion =
         Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(handler);
+    // Like the real runtime: while the session ends, and while an exited browser still holds
+    // the folder, the environment cannot be made.
+    HRESULT refused = session_end_failure();
+    if (SUCCEEDED(refused) && runtime.held_folders.count(folder) != 0) {
+        refused = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    }
+    if (FAILED(refused)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(refused));
+        runtime.log(std::string("event environment-refused ") + code);
+        runtime.post([completion, refused] { completion->Invoke(refused, nullptr); });
+        return S_OK;
+    }
     if (auto failure =
             runtime.failure("entry.CreateWebViewEnvironmentWithOptionsInternal:completion")) {
         runtime.post([completion, code = *failure] { completion->Invoke(code, nullptr); });

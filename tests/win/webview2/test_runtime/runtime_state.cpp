@@ -28,8 +28,20 @@ namespace {
 constexpr wchar_t kDispatchWindowClass[] = L"QuivoTestRuntimeDispatch";
 constexpr UINT kRunPosted = WM_APP + 1;
 
+}  // namespace
+
 LRESULT CALLBACK dispatch_window_procedure(HWND window, UINT message, WPARAM wparam,
                                            LPARAM lparam) {
+    if (message == WM_TIMER) {
+        KillTimer(window, wparam);
+        auto& later = Runtime::get().later_;
+        if (auto found = later.find(wparam); found != later.end()) {
+            auto work = std::move(found->second);
+            later.erase(found);
+            work();
+        }
+        return 0;
+    }
     if (message == kRunPosted) {
         auto* work = reinterpret_cast<std::function<void()>*>(lparam);
         (*work)();
@@ -44,8 +56,6 @@ LRESULT CALLBACK dispatch_window_procedure(HWND window, UINT message, WPARAM wpa
     }
     return DefWindowProcW(window, message, wparam, lparam);
 }
-
-}  // namespace
 
 HINSTANCE library_instance() {
     HMODULE module = nullptr;
@@ -122,6 +132,7 @@ void Runtime::start() {
         dispatch_window_ = CreateWindowExW(0, kDispatchWindowClass, L"", 0, 0, 0, 0, 0,
                                            HWND_MESSAGE, nullptr, library_instance(), nullptr);
     }
+    watch_session_end();
 }
 
 void Runtime::log(const std::string& line) {
@@ -164,6 +175,15 @@ void Runtime::post(std::function<void()> work) {
     if (!PostMessageW(dispatch_window_, kRunPosted, 0, reinterpret_cast<LPARAM>(posted))) {
         log("event post-failed");
         delete posted;
+    }
+}
+
+void Runtime::post_later(UINT milliseconds, std::function<void()> work) {
+    const UINT_PTR id = ++last_later_;
+    later_[id] = std::move(work);
+    if (SetTimer(dispatch_window_, id, milliseconds, nullptr) == 0) {
+        log("event post-failed");
+        later_.erase(id);
     }
 }
 

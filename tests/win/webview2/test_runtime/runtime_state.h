@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,14 @@ class Runtime {
     // The most recently created web view, which scripted events go to.
     class FakeWebView* web_view = nullptr;
 
+    // Runs `work` after `milliseconds`, from the thread's message dispatching.
+    void post_later(UINT milliseconds, std::function<void()> work);
+    // Profile folders whose browser exited and that the runtime has not released yet.
+    std::set<std::wstring> held_folders;
+    // From the system's question whether the session may end until it says the session goes on
+    // (session_end.cpp).
+    bool session_ending = false;
+
   private:
     std::mutex log_lock_;
     std::string log_path_;
@@ -60,7 +69,17 @@ class Runtime {
     std::string script_path_;
     bool script_played_ = false;
     HWND dispatch_window_ = nullptr;
+    std::map<UINT_PTR, std::function<void()>> later_;
+    UINT_PTR last_later_ = 0;
+    friend LRESULT CALLBACK dispatch_window_procedure(HWND, UINT, WPARAM, LPARAM);
 };
+
+// Watches the thread's windows for the system's session-end messages, as the real runtime's
+// processes hear them; once per thread.
+void watch_session_end();
+// While the session ends: the failure of creating an environment, reloading or navigating;
+// S_OK otherwise.
+HRESULT session_end_failure();
 
 // Records a call and returns the failure configured for it (S_OK if none).
 template <class... Args>

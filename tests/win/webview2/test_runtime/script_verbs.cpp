@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "fake_accelerator_key.h"
+#include "fake_controller.h"
 
 namespace quivo::test_runtime {
 namespace {
@@ -153,8 +154,34 @@ constexpr ScriptVerb kVerbs[] = {
      [](FakeWebView& view, std::istringstream& words) { play_drag(view, words, true, false); }},
     {"text-drag-leave", "<x>,<y> <text>",
      [](FakeWebView& view, std::istringstream& words) { play_drag(view, words, true, true); }},
-    {"accelerator-key", "<vk> [ctrl] [alt] [shift] [repeat]",
+    {"hang", "on|off",
+     [](FakeWebView& view, std::istringstream& words) {
+         if (auto* page = view.page()) {
+             page->hang(next_word(words) == "on");
+         }
+     }},
+    {"renew-drop-target", "",
+     [](FakeWebView& view, std::istringstream&) { view.renew_drop_target(); }},
+    {"drop-target-window", "",
+     [](FakeWebView& view, std::istringstream&) { view.add_drop_target_window(); }},
+    {"drop-files-message", "<x>,<y> <path>|<path>...",
+     [](FakeWebView& view, std::istringstream& words) {
+         const POINT point = read_point(words);
+         std::vector<std::wstring> paths;
+         for (const auto& path : split(rest_of_line(words), '|')) {
+             paths.push_back(wide(path));
+         }
+         view.drop_files_message(point, paths);
+     }},
+    {"accelerator-key", "<vk> [ctrl] [alt] [altgr] [shift] [repeat]",
      [](FakeWebView&, std::istringstream& words) { play_accelerator_key(rest_of_line(words)); }},
+    {"lose-view-window", "",
+     [](FakeWebView&, std::istringstream&) {
+         // The view's window goes, as when the browser that made it dies.
+         if (FakeController* controller = FakeController::latest) {
+             DestroyWindow(controller->view_window());
+         }
+     }},
     {"process-failed", "<COREWEBVIEW2_PROCESS_FAILED_KIND number>",
      [](FakeWebView& view, std::istringstream& words) {
          view.process_failed(

@@ -26,9 +26,14 @@ class ScriptedPage final : public PageBehaviour {
     void color_scheme_changed(COREWEBVIEW2_PREFERRED_COLOR_SCHEME) override {}
     void settings_changed() override {}
     void close() override {}
+    // A page that loops: the completions of scripts wait until it stops. Like the real runtime,
+    // nothing reports it unresponsive while no input waits for it.
+    void hang(bool hung) override;
 
   private:
     FakeWebView& view_;  // owns this page
+    bool hung_ = false;
+    std::vector<std::function<void(HRESULT, const std::wstring&)>> held_;
 };
 
 class ScriptedEnvironment final : public EnvironmentBehaviour {

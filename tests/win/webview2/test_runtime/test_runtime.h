@@ -28,6 +28,13 @@
 //   answer navigation-starting <uri> cancel=N
 //   answer new-window <uri> handled=N new-window=object|null
 //   answer drag enter=.. over=.. drop=.. effect=..
+//   event browser-process-exited        after a browser exit, once the profile folder is free
+//                                       (until then, environments on it are refused:
+//   event environment-refused 0x...     ERROR_INVALID_STATE, or 0x80070270 while the session ends)
+//   event session-ending processes-ended, session-ended, session-goes-on view-black
+//                                       the system's WM_QUERYENDSESSION and WM_ENDSESSION as the
+//                                       runtime lives them (session_end.cpp); meanwhile scripts
+//                                       are dropped ("event script-dropped") and Reload fails
 //   event document N <uri>              the Nth document of the web view committed
 //   event script document=N             after each ExecuteScript: the document it runs in (the
 //                                       next one once a navigation has started)
@@ -58,9 +65,20 @@
 //   text-drop <x>,<y> <text>       text dragged (in the page or from another program) and
 //                                  dropped at (x, y)
 //   text-drag-leave <x>,<y> <text> the same, taken away again
-//   accelerator-key <vk> [ctrl] [alt] [shift] [repeat]
+//   accelerator-key <vk> [ctrl] [alt] [altgr] [shift] [repeat]
 //                                  a key pressed in the page, offered to the host first
 //                                  (fake_accelerator_key.h)
+//   lose-view-window               the view's window goes, as with its browser
+//   hang on|off                    a scripted page that loops: script completions wait until
+//                                  "hang off"; nothing reports it unresponsive
+//   renew-drop-target              the runtime registers its view's drop target again
+//   drop-target-window             a window inside the view, with the runtime's target on it
+//   drop-files-message <x>,<y> <path>|<path>
+//                                  files dropped where no target stands: WM_DROPFILES to the
+//                                  top-level window
+// Drops on the runtime's own target: with external drops refused every drag is refused (the
+// page's too); otherwise a dropped file is opened as a page (a navigation to its file: address).
+//   QUIVO_TEST_RUNTIME_DROP_TARGET=late: the view's window gets no target of its own
 //   process-failed <kind>          a process of the runtime failed (ProcessFailed with the
 //                                  COREWEBVIEW2_PROCESS_FAILED_KIND number); with kind 0, the
 //                                  browser process, the web view is dead afterwards: Navigate
