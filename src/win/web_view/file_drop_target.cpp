@@ -224,11 +224,9 @@ FileDropRegistration::FileDropRegistration(HWND host, FileDragHandler handler, L
     // Files dropped where no drop target stands reach the main window (it accepts files) as
     // WM_DROPFILES: they go to the same handler.
     if (const HWND main_window = GetParent(host_)) {
-        if (auto subclass =
-                WindowSubclass::install(
-                    main_window,
-                    &WindowProcedure::of_subclass<&FileDropRegistration::on_main_message>,
-                    kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+        if (auto subclass = WindowSubclass::install(
+                main_window, &WindowProcedure::of_subclass<&FileDropRegistration::on_main_message>,
+                kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
             main_subclass_ = std::move(subclass).value();
         }
     }
