@@ -18,8 +18,9 @@ function typeErrors(files) {
         allowJs: true,
         checkJs: true,
         strict: true,
-        target: ts.ScriptTarget.ES2022,
-        lib: ['lib.es2022.d.ts', 'lib.dom.d.ts'],
+        // The options the page author's guide (sdk/README.md) gives.
+        target: ts.ScriptTarget.ES2020,
+        lib: ['lib.es2020.d.ts', 'lib.dom.d.ts'],
         types: [],
     });
     return ts.getPreEmitDiagnostics(program).map((diagnostic) => {

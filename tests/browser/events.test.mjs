@@ -115,6 +115,21 @@ test('a call without the key is held, while the page\'s own calls go on', async 
     await context.close();
 });
 
+test("the guide's first page runs as written", async () => {
+    const guide = fs.readFileSync(path.join(repoRoot, 'sdk/README.md'), 'utf8');
+    const [, html] = guide.match(/## A first page[\s\S]*?```html\n([\s\S]*?)```/);
+    const { page, context, errors } = await session.newPage({ previewHost: true, stubs: { [`${localOrigin}/first.html`]: html } });
+    await page.goto(`${localOrigin}/first.html`);
+    await page.waitForFunction(() => document.getElementById('status').textContent !== 'starting');
+    assert.equal(await page.textContent('#status'), 'Quivo: hello');
+    assert.equal(
+        await page.evaluate(() => getComputedStyle(document.getElementById('close')).getPropertyValue('app-region')),
+        'no-drag',
+    );
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
 test('the example page calls, listens, has a drag region and builds its menu', async () => {
     const folder = path.join(repoRoot, 'sdk/example');
     const stubs = {

@@ -75,12 +75,14 @@ inline constexpr std::array<ShellEvent, 16> kShellEvents = {{
      ShellEventAudience::application},
 }};
 
-constexpr const ShellEvent& shell_event(ShellEventId id) {
+// At compile time only, so that the shell's code holds the names it raises and not the table,
+// whose payload types only the declarations need.
+consteval const ShellEvent& shell_event(ShellEventId id) {
     return kShellEvents[static_cast<std::size_t>(id)];
 }
 
 // The name as a C string: every name above is a literal, so its data ends with a zero.
-constexpr const char* shell_event_name(ShellEventId id) {
+consteval const char* shell_event_name(ShellEventId id) {
     return shell_event(id).name.data();
 }
 

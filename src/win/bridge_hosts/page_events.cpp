@@ -91,8 +91,8 @@ PageEvent window_page_event(const WindowEvent& event) {
                         written(AnswerWriter().text(
                             notification.theme == ColourTheme::dark ? "dark" : "light"))};
             } else if constexpr (std::is_same_v<Notification, WindowFocusChanged>) {
-                return {shell_event_name(notification.focused ? ShellEventId::focus
-                                                              : ShellEventId::blur),
+                return {notification.focused ? shell_event_name(ShellEventId::focus)
+                                             : shell_event_name(ShellEventId::blur),
                         no_payload()};
             } else if constexpr (std::is_same_v<Notification, SessionEnding>) {
                 return session_event(notification);

@@ -574,7 +574,7 @@ void MenuGroup::item_picked(const std::shared_ptr<MenuNode>& item) {
         item->checked = !item->checked;
         (void)refresh(item.get());  // the event still goes out; the next change shows it again
     }
-    events_(std::string(shell_event(ShellEventId::menu_picked).name), json_string(item->id));
+    events_(shell_event_name(ShellEventId::menu_picked), json_string(item->id));
 }
 
 void MenuGroup::document_gone(DocumentId document) {
