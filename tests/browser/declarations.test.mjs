@@ -11,7 +11,7 @@ import { repoRoot } from './preview_server.mjs';
 const declarations = path.join(repoRoot, 'sdk/quivo.d.ts');
 const examplePage = path.join(repoRoot, 'sdk/example/example.js');
 
-// The compiler's errors for `files`, as "file:line: message".
+// The compiler's errors for `files`, as "file:line:column: message" (both from 1).
 function typeErrors(files) {
     const program = ts.createProgram(files, {
         noEmit: true,
@@ -26,8 +26,8 @@ function typeErrors(files) {
     return ts.getPreEmitDiagnostics(program).map((diagnostic) => {
         const text = ts.flattenDiagnosticMessageText(diagnostic.messageText, '\n');
         if (!diagnostic.file) return text;
-        const { line } = diagnostic.file.getLineAndCharacterOfPosition(diagnostic.start ?? 0);
-        return `${path.basename(diagnostic.file.fileName)}:${line + 1}: ${text}`;
+        const { line, character } = diagnostic.file.getLineAndCharacterOfPosition(diagnostic.start ?? 0);
+        return `${path.basename(diagnostic.file.fileName)}:${line + 1}:${character + 1}: ${text}`;
     });
 }
 
@@ -83,7 +83,7 @@ s(end.reason + reason);
 }`;
 
 const wrongCalls = [
-    ['an argument of the wrong type', `window.__QUIVO__.invoke('path:join', { paths: 'a' });`],
+    ['an argument of the wrong type', `window.__QUIVO__.invoke('path:join', { paths: 'a' });`, 'paths'],
     ['a missing argument', `window.__QUIVO__.invoke('menu:create', { text: 'Save' });`],
     ['an argument the operation does not take', `window.__QUIVO__.invoke('app:name', { name: 1 });`],
     ['an unknown operation', `window.__QUIVO__.invoke('path:joined', { paths: [] });`],
@@ -92,10 +92,10 @@ const wrongCalls = [
     ['a member the bridge lacks', `window.__QUIVO__.call('app:name');`],
     ['a payload member an event lacks', `window.__QUIVO__.listen('quivo://resize', (e) => e.payload.widht);`],
     ['the old casing of a payload key', `window.__QUIVO__.listen('quivo://scale-change', (e) => e.payload.scaleFactor);`],
-    ['a menu kind that is none', `window.__QUIVO__.invoke('menu:create', { kind: 'button' });`],
-    ['a folder that is none', `window.__QUIVO__.invoke('path:resolve_folder', { folder: 'appdata' });`],
+    ['a menu kind that is none', `window.__QUIVO__.invoke('menu:create', { kind: 'button' });`, 'kind'],
+    ['a folder that is none', `window.__QUIVO__.invoke('path:resolve_folder', { folder: 'appdata' });`, 'folder'],
     ['a theme that is none', `window.__QUIVO__.invoke('window:theme').then((theme) => theme === 'blue');`],
-    ['an argument of the wrong type among several', `window.__QUIVO__.invoke('menu:popup', { rid: 1, x: '10' });`],
+    ['an argument of the wrong type among several', `window.__QUIVO__.invoke('menu:popup', { rid: 1, x: '10' });`, 'x'],
 ];
 
 // Errors that name the wrong argument, not some other operation's name.
@@ -135,11 +135,16 @@ test("a listener of each shell event uses its payload as the shell sends it", ()
 });
 
 test('wrong calls do not type-check', () => {
-    wrongCalls.forEach(([what, body], index) => {
+    wrongCalls.forEach(([what, body, argument], index) => {
         const found = errorsOf(`wrong${index}.js`);
         assert.ok(found.length > 0, `${what} type-checks: ${body}`);
         // The error is the call's own, not one the script's head or the declarations cause.
-        assert.ok(found.every((error) => error.startsWith(`wrong${index}.js:3: `)), `${what}: ${found.join('\n')}`);
+        assert.ok(found.every((error) => error.startsWith(`wrong${index}.js:3:`)), `${what}: ${found.join('\n')}`);
+        // A wrong argument is reported where it stands.
+        if (argument) {
+            const column = body.indexOf(`${argument}: `) + 1;
+            assert.deepEqual(found.map((error) => error.split(':')[2]), [String(column)], `${what}: ${found.join('\n')}`);
+        }
         // No error blames another operation (as a failed overload would).
         const called = (body.match(/'[a-z]+:[a-z_]+'/g) ?? []).map((name) => name.replaceAll("'", '"'));
         for (const error of found) {
