@@ -2,7 +2,8 @@
 // stand-in: a listener gets exactly {event, id, payload}, its stop function really ends it,
 // events cross pages, the page-load event reaches listening pages, and a call without the key is
 // held. (That subscriptions and held calls end with their page is tested on the preview's bridge
-// itself.) Also the example page of the README, as a page author would open it.
+// itself.) The preview's warning for shell events it never raises; the guide's first page
+// (sdk/README.md) and the example page, as a page author would open them.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -112,6 +113,43 @@ test('a call without the key is held, while the page\'s own calls go on', async 
         return { own, forged: await Promise.race([forged, late]) };
     }, `http://${bridgeHost}/app%3Aname`);
     assert.deepEqual(outcome, { own: 'Quivo', forged: 'still held' });
+    await context.close();
+});
+
+test("the preview says on the page's console when it listens to an event it never raises", async () => {
+    const { page, context, errors } = await session.newPage({ previewHost: true });
+    const warnings = [];
+    page.on('console', (message) => message.type() === 'warning' && warnings.push(message.text()));
+    await page.goto(`${localOrigin}/`);
+    // Events the preview raises, then ones it never does; notes come in order on one stream.
+    await startListening(page, 'note');
+    await startListening(page, 'quivo://page-load');
+    await startListening(page, 'quivo://resize');
+    await invokeIn(page, 'app:register_listener', { event: 'quivo://session-end', handler: 1 });
+    await new Promise((resolve) => {
+        const poll = () => (warnings.length >= 2 ? resolve() : setTimeout(poll, 20));
+        poll();
+    });
+    assert.deepEqual(warnings, [
+        'quivo preview: this page listens to "quivo://resize", which only the Windows shell raises; it never fires here',
+        'quivo preview: this page listens to "quivo://session-end", which only the Windows shell raises; it never fires here',
+    ]);
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test("the guide's first page runs as written", async () => {
+    const guide = fs.readFileSync(path.join(repoRoot, 'sdk/README.md'), 'utf8');
+    const [, html] = guide.match(/## A first page[\s\S]*?```html\n([\s\S]*?)```/);
+    const { page, context, errors } = await session.newPage({ previewHost: true, stubs: { [`${localOrigin}/first.html`]: html } });
+    await page.goto(`${localOrigin}/first.html`);
+    await page.waitForFunction(() => document.getElementById('status').textContent !== 'starting');
+    assert.equal(await page.textContent('#status'), 'Quivo: hello');
+    assert.equal(
+        await page.evaluate(() => getComputedStyle(document.getElementById('close')).getPropertyValue('app-region')),
+        'no-drag',
+    );
+    assert.deepEqual(errors, []);
     await context.close();
 });
 

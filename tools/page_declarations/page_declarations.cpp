@@ -1,21 +1,52 @@
 // quivo_page_declarations: prints the TypeScript declarations of the page bridge for page
 // authors (sdk/quivo.d.ts), made from the operation tables of the groups the shell sets up, so
-// that the declarations say exactly what the dispatcher checks: one `invoke` overload per
-// operation with its argument object and its answer, and the bridge object's other members.
+// that the declarations say exactly what the dispatcher checks: one entry per operation with its
+// argument object and its answer, looked up by the name `invoke` is given (so a wrong argument
+// is reported at that argument, not as a mismatch with some other operation), the shell's events
+// with their payloads from the core's event table, and the bridge object's other members.
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "core/bridge/bridge_names.h"
+#include "core/bridge/groups/menu_node.h"
+#include "core/bridge/groups/path_group.h"
+#include "core/bridge/groups/window_group.h"
 #include "core/bridge/operation_group.h"
+#include "core/bridge/shell_events.h"
 #include "preview_bridge.h"
 
 namespace {
 
 using quivo::Argument;
 using quivo::OperationGroup;
+using quivo::TextChoices;
 using quivo::ValueKind;
 using quivo::ValueType;
+
+// "a" | "b" | "c"
+template <typename Names>
+std::string literal_union(const Names& names, std::string_view between = " | ") {
+    std::string text;
+    for (std::string_view name : names) {
+        text += (text.empty() ? "\"" : std::string(between) + "\"") + std::string(name) + "\"";
+    }
+    return text;
+}
+
+std::string_view choices_type(TextChoices choices) {
+    switch (choices) {
+        case TextChoices::any:
+            break;
+        case TextChoices::menu_kind:
+            return "QuivoMenuKind";
+        case TextChoices::folder:
+            return "QuivoFolder";
+        case TextChoices::theme:
+            return "QuivoTheme";
+    }
+    return "string";
+}
 
 std::string_view kind_type(ValueKind kind, bool answer) {
     switch (kind) {
@@ -52,7 +83,8 @@ std::string_view kind_type(ValueKind kind, bool answer) {
 }
 
 std::string value_type(ValueType type, bool answer) {
-    std::string text(kind_type(type.kind, answer));
+    std::string text(type.kind == ValueKind::text ? choices_type(type.choices)
+                                                  : kind_type(type.kind, answer));
     if (type.list) {
         text = (text == "number[]" ? "(" + text + ")" : text) + "[]";
     }
@@ -76,6 +108,16 @@ std::string payload_parameter(const OperationGroup::Operation& operation) {
     }
     // A call whose arguments are all optional may send none.
     return all_optional ? "payload?: " + type + " | null" : "payload: " + type;
+}
+
+std::string event_map(std::string_view name, quivo::ShellEventAudience audience) {
+    std::string out = "interface " + std::string(name) + " {\n";
+    for (const quivo::ShellEvent& event : quivo::kShellEvents) {
+        if (event.audience == audience) {
+            out += "    \"" + std::string(event.name) + "\": " + std::string(event.payload) + ";\n";
+        }
+    }
+    return out + "}\n";
 }
 
 std::string declarations(const quivo::BridgeDispatcher& dispatcher) {
@@ -107,14 +149,30 @@ std::string declarations(const quivo::BridgeDispatcher& dispatcher) {
     out +=
         "interface QuivoMenuItem {\n"
         "    rid: number;\n"
-        "    kind: string;\n"
+        "    kind: QuivoMenuKind;\n"
         "    id: string;\n"
         "    text?: string;\n"
         "    enabled?: boolean;\n"
         "    checked?: boolean;\n"
         "    accelerator?: string;\n"
         "}\n";
-    out += "interface QuivoNewMenuItem { rid: number; id: string; }\n\n";
+    out += "interface QuivoNewMenuItem { rid: number; id: string; }\n";
+    std::vector<std::string_view> folders;
+    for (const quivo::FolderRecipe& folder : quivo::PathGroup::folders()) {
+        folders.push_back(folder.name);
+    }
+    out += "type QuivoMenuKind = " + literal_union(quivo::menu_node_kind_names()) + ";\n";
+    out += "type QuivoFolder =\n    | " + literal_union(folders, "\n    | ") + ";\n";
+    out += "type QuivoTheme = " + literal_union(quivo::kColourThemeNames) + ";\n";
+    out += "type QuivoSessionEndReason = " + literal_union(quivo::kSessionEndReasons) + ";\n\n";
+
+    out +=
+        "// The shell's events for `listen`, each with its payload; sizes and positions in "
+        "physical\n";
+    out += "// pixels.\n";
+    out += event_map("QuivoEvents", quivo::ShellEventAudience::window);
+    out += "// The shell's events for `app:register_listener`.\n";
+    out += event_map("QuivoAppEvents", quivo::ShellEventAudience::application) + "\n";
 
     out += "// What a listener receives.\n";
     out += "interface QuivoEvent<T = unknown> { event: string; id: number; payload: T; }\n\n";
@@ -125,16 +183,29 @@ std::string declarations(const quivo::BridgeDispatcher& dispatcher) {
         "    signal?: AbortSignal;\n"
         "}\n\n";
 
-    out += "interface QuivoBridge {\n";
+    out += "// Every operation: what `invoke` takes after the name, and its answer.\n";
+    out += "interface QuivoOperations {\n";
     for (const auto& group : dispatcher.groups()) {
         for (const OperationGroup::Operation& operation : group->operations()) {
-            out += "    invoke(name: \"" + std::string(group->name()) + ":" +
-                   std::string(operation.name) + "\", " + payload_parameter(operation) +
-                   ", options?: QuivoInvokeOptions): Promise<" +
-                   value_type(operation.answer, true) + ">;\n";
+            out +=
+                "    \"" + std::string(group->name()) + ":" + std::string(operation.name) +
+                "\": { arguments: [" + payload_parameter(operation) +
+                ", options?: QuivoInvokeOptions]; answer: " + value_type(operation.answer, true) +
+                " };\n";
         }
     }
-    out += "    // Subscribes `handler` to `event`; resolves to the function that stops it.\n";
+    out += "}\n\n";
+
+    out += "interface QuivoBridge {\n";
+    out +=
+        "    invoke<N extends keyof QuivoOperations>(name: N, ...rest: "
+        "QuivoOperations[N][\"arguments\"]): Promise<QuivoOperations[N][\"answer\"]>;\n";
+    out += "    // Subscribes `handler` to `event`; resolves to the function that stops it. The\n";
+    out +=
+        "    // shell's events carry the payloads above; events pages emit carry what they sent.\n";
+    out +=
+        "    listen<N extends keyof QuivoEvents>(event: N, handler: (event: "
+        "QuivoEvent<QuivoEvents[N]>) => void): Promise<() => Promise<null>>;\n";
     out +=
         "    listen<T = unknown>(event: string, handler: (event: QuivoEvent<T>) => void):"
         " Promise<() => Promise<null>>;\n";

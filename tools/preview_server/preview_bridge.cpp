@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "core/base/percent_decoding.h"
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/bridge_names.h"
 #include "core/bridge/groups/bridge_groups.h"
 #include "core/bridge/header_lookup.h"
+#include "core/bridge/json_reading.h"
+#include "core/bridge/shell_events.h"
 #include "core/config/product_identity.h"
 
 namespace quivo {
@@ -160,6 +163,39 @@ std::string replaced(std::string text, std::string_view name, std::string_view v
     return text;
 }
 
+// A line for the page's console when a call subscribes to one of the shell's events the preview
+// never raises (all but page-load need the Windows shell): the listener would otherwise wait in
+// silence.
+std::optional<std::string> unraised_event_note(const HttpRequest& request) {
+    const std::size_t slash = request.address.rfind('/');
+    if (slash == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string name = percent_decode(std::string_view(request.address).substr(slash + 1));
+    if (name != "event:listen" && name != "app:register_listener") {
+        return std::nullopt;
+    }
+    rapidjson::Document payload;
+    const std::string_view body(reinterpret_cast<const char*>(request.body.data()),
+                                request.body.size());
+    if (!parse_json(body, payload) || !payload.IsObject()) {
+        return std::nullopt;
+    }
+    const auto event = payload.FindMember("event");
+    if (event == payload.MemberEnd() || !event->value.IsString()) {
+        return std::nullopt;
+    }
+    const ShellEvent* shell = shell_event_named(
+        std::string_view(event->value.GetString(), event->value.GetStringLength()));
+    if (shell == nullptr || shell->id == ShellEventId::page_load) {
+        return std::nullopt;
+    }
+    return "console.warn(" +
+           json_string("quivo preview: this page listens to \"" + std::string(shell->name) +
+                       "\", which only the Windows shell raises; it never fires here") +
+           ");";
+}
+
 }  // namespace
 
 Result<std::unique_ptr<PreviewBridge>> PreviewBridge::create(std::string key) {
@@ -299,6 +335,13 @@ HttpAnswer PreviewBridge::answer_call(const HttpRequest& request) {
         }
     }
     if (!answer.withheld) {
+        const auto found = documents_.find(document);
+        if (answer.status == 200 && found != documents_.end() && !found->second.gone) {
+            if (std::optional<std::string> note = unraised_event_note(request)) {
+                found->second.scripts.push_back(std::move(*note));
+                changed_.notify_all();
+            }
+        }
         return answer;
     }
     // Without the key: held until the document goes, then let go with an answer no page can

@@ -66,23 +66,36 @@ enum class ValueKind : std::uint8_t {
     new_menu_item,  // {rid, id}
 };
 
+// The closed sets of strings a text may be limited to; the group checks the text itself, and
+// the page declarations write the set's names as literal types.
+enum class TextChoices : std::uint8_t {
+    any,
+    menu_kind,  // menu_node_kind_name
+    folder,     // PathGroup::folders
+    theme,      // kColourThemeNames
+};
+
 // A value's type: one value of a kind, a list of them, or either of those or null.
 struct ValueType {
     // Implicit, so that a table can write a kind where it means one value of it.
     constexpr ValueType(ValueKind of = ValueKind::nothing, bool is_list = false,  // NOLINT
-                        bool null_too = false)
-        : kind(of), list(is_list), nullable(null_too) {}
+                        bool null_too = false, TextChoices among = TextChoices::any)
+        : kind(of), list(is_list), nullable(null_too), choices(among) {}
 
     ValueKind kind;
     bool list;
     bool nullable;
+    TextChoices choices;
 };
 
 constexpr ValueType list_of(ValueKind kind) {
     return {kind, true};
 }
 constexpr ValueType or_null(ValueType type) {
-    return {type.kind, type.list, true};
+    return {type.kind, type.list, true, type.choices};
+}
+constexpr ValueType one_of(TextChoices choices) {
+    return {ValueKind::text, false, false, choices};
 }
 
 // One named argument of an operation. A required argument that is missing or null is an error

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "core/bridge/answer_writer.h"
+#include "core/bridge/shell_events.h"
 
 namespace quivo::win {
 namespace {
@@ -43,20 +44,20 @@ std::string drag_json(const FileDragEvent& event, bool with_paths) {
 
 // {reason, critical} of the session's end, with `ending` once the system has decided.
 PageEvent session_event(const SessionEnding& session) {
-    const char* reason = "shutdown";
+    std::string_view reason = kSessionEndShutdown;
     if (session.reason == SessionEndReason::logoff) {
-        reason = "logoff";
+        reason = kSessionEndLogoff;
     } else if (session.reason == SessionEndReason::close_app) {
-        reason = "close-app";
+        reason = kSessionEndCloseApp;
     }
     AnswerWriter payload;
     payload.begin_object().key("reason").text(reason);
     payload.key("critical").flag(session.critical);
     if (session.stage == SessionEnding::Stage::asked) {
-        return {"quivo://session-ending", written(payload.end_object())};
+        return {shell_event_name(ShellEventId::session_ending), written(payload.end_object())};
     }
     payload.key("ending").flag(session.stage == SessionEnding::Stage::ending);
-    return {"quivo://session-end", written(payload.end_object())};
+    return {shell_event_name(ShellEventId::session_end), written(payload.end_object())};
 }
 
 }  // namespace
@@ -71,29 +72,33 @@ PageEvent window_page_event(const WindowEvent& event) {
             using Notification = std::decay_t<decltype(notification)>;
             if constexpr (std::is_same_v<Notification, WindowResized>) {
                 const PhysicalSize& client = notification.client;
-                return {"quivo://resize",
+                return {shell_event_name(ShellEventId::resize),
                         written(AnswerWriter().size(client.width, client.height))};
             } else if constexpr (std::is_same_v<Notification, WindowMoved>) {
                 const PhysicalPoint& position = notification.position;
-                return {"quivo://move", written(AnswerWriter().point(position.x, position.y))};
+                return {shell_event_name(ShellEventId::move),
+                        written(AnswerWriter().point(position.x, position.y))};
             } else if constexpr (std::is_same_v<Notification, WindowCloseRequested>) {
-                return {kCloseRequestedEvent, no_payload()};
+                return {shell_event_name(ShellEventId::close_requested), no_payload()};
             } else if constexpr (std::is_same_v<Notification, WindowScaleFactorChanged>) {
                 AnswerWriter payload;
-                scale_factor(payload.begin_object().key("scaleFactor"), notification.scale);
+                scale_factor(payload.begin_object().key("scale_factor"), notification.scale);
                 payload.key("size").size(notification.client.width, notification.client.height);
-                return {"quivo://scale-change", written(payload.end_object())};
+                return {shell_event_name(ShellEventId::scale_change),
+                        written(payload.end_object())};
             } else if constexpr (std::is_same_v<Notification, WindowThemeChanged>) {
-                return {"quivo://theme-changed",
+                return {shell_event_name(ShellEventId::theme_changed),
                         written(AnswerWriter().text(
                             notification.theme == ColourTheme::dark ? "dark" : "light"))};
             } else if constexpr (std::is_same_v<Notification, WindowFocusChanged>) {
-                return {notification.focused ? "quivo://focus" : "quivo://blur", no_payload()};
+                return {notification.focused ? shell_event_name(ShellEventId::focus)
+                                             : shell_event_name(ShellEventId::blur),
+                        no_payload()};
             } else if constexpr (std::is_same_v<Notification, SessionEnding>) {
                 return session_event(notification);
             } else {
                 static_assert(std::is_same_v<Notification, WindowDestroyed>);
-                return {"quivo://destroyed", no_payload()};
+                return {shell_event_name(ShellEventId::destroyed), no_payload()};
             }
         },
         event);
@@ -103,21 +108,21 @@ PageEvent page_load_event(PageLoadStage stage, const std::string& address) {
     AnswerWriter payload;
     payload.begin_object().key("url").text(address);
     payload.key("event").text(stage == PageLoadStage::started ? "started" : "finished");
-    return {"quivo://page-load", written(payload.end_object())};
+    return {shell_event_name(ShellEventId::page_load), written(payload.end_object())};
 }
 
 PageEvent file_drag_event(const FileDragEvent& event) {
     switch (event.kind) {
         case FileDragEvent::Kind::enter:
-            return {"quivo://drag-enter", drag_json(event, true)};
+            return {shell_event_name(ShellEventId::drag_enter), drag_json(event, true)};
         case FileDragEvent::Kind::over:
-            return {"quivo://drag-over", drag_json(event, false)};
+            return {shell_event_name(ShellEventId::drag_over), drag_json(event, false)};
         case FileDragEvent::Kind::drop:
-            return {"quivo://drag-drop", drag_json(event, true)};
+            return {shell_event_name(ShellEventId::drag_drop), drag_json(event, true)};
         case FileDragEvent::Kind::leave:
             break;
     }
-    return {"quivo://drag-leave", no_payload()};
+    return {shell_event_name(ShellEventId::drag_leave), no_payload()};
 }
 
 }  // namespace quivo::win

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/bridge/shell_events.h"
 #include "win/web_view/web_view_settings.h"
 #include "win/window/window_events.h"
 
@@ -18,7 +19,7 @@ struct PageEvent {
 };
 
 // Event names of the window's notifications.
-inline constexpr const char* kCloseRequestedEvent = "quivo://close-requested";
+inline constexpr const char* kCloseRequestedEvent = shell_event_name(ShellEventId::close_requested);
 
 // The event a window notification raises in pages. The session's end is an application-level
 // notification, raised for the app group's listeners ("quivo://session-ending" while the system

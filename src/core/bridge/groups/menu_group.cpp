@@ -9,6 +9,7 @@
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/bridge_names.h"
 #include "core/bridge/operation_arguments.h"
+#include "core/bridge/shell_events.h"
 
 namespace quivo {
 namespace {
@@ -98,10 +99,14 @@ std::span<const OperationGroup::Operation> MenuGroup::operations() const {
     using enum ValueKind;
     // "rid" names the menu or item an operation works on; "items" are ids of menu items.
     static constexpr Argument kCreate[] = {
-        required("kind", text),        optional("id", text),
-        optional("text", text),        optional("enabled", flag),
-        optional("checked", flag),     optional("accelerator", text),
-        optional("icon", resource_id), optional("items", list_of(resource_id)),
+        required("kind", one_of(TextChoices::menu_kind)),
+        optional("id", text),
+        optional("text", text),
+        optional("enabled", flag),
+        optional("checked", flag),
+        optional("accelerator", text),
+        optional("icon", resource_id),
+        optional("items", list_of(resource_id)),
     };
     static constexpr Argument kMenu[] = {required("rid", resource_id)};
     static constexpr Argument kAdd[] = {required("rid", resource_id),
@@ -570,7 +575,7 @@ void MenuGroup::item_picked(const std::shared_ptr<MenuNode>& item) {
         item->checked = !item->checked;
         (void)refresh(item.get());  // the event still goes out; the next change shows it again
     }
-    events_(std::string(kShellEventPrefix) + std::string(kMenuEventName), json_string(item->id));
+    events_(shell_event_name(ShellEventId::menu_picked), json_string(item->id));
 }
 
 void MenuGroup::document_gone(DocumentId document) {

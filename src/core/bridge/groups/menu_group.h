@@ -44,9 +44,6 @@ class MenuHost {
                           std::optional<MenuPosition> position) = 0;
 };
 
-// The event under which picks reach pages, and what it carries: the item's id.
-inline constexpr std::string_view kMenuEventName = "menu-picked";
-
 class MenuGroup final : public OperationGroup {
   public:
     // Raises a shell event (its name is completed with the shell's prefix) in the documents

@@ -105,6 +105,14 @@ std::string_view menu_node_kind_name(MenuNodeKind kind) {
     return "item";
 }
 
+std::vector<std::string_view> menu_node_kind_names() {
+    std::vector<std::string_view> names;
+    for (const auto& [kind, name] : kKindNames) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 Result<MenuNodeKind> menu_node_kind_named(std::string_view name) {
     for (const auto& [kind, known] : kKindNames) {
         if (known == name) {

@@ -37,6 +37,7 @@ Error too_many_items();
 
 // "menu", "text", "check", "icon", "separator", "submenu".
 std::string_view menu_node_kind_name(MenuNodeKind kind);
+std::vector<std::string_view> menu_node_kind_names();
 Result<MenuNodeKind> menu_node_kind_named(std::string_view name);
 
 struct MenuNode final : SharedResource {

@@ -101,7 +101,7 @@ Result<BridgeValue> is_absolute(OperationGroup&, const OperationCall& call) {
 }  // namespace
 
 std::span<const OperationGroup::Operation> PathGroup::operations() const {
-    static constexpr Argument kFolder[] = {required("folder", ValueKind::text)};
+    static constexpr Argument kFolder[] = {required("folder", one_of(TextChoices::folder))};
     static constexpr Argument kPath[] = {required("path", ValueKind::text)};
     static constexpr Argument kPaths[] = {required("paths", list_of(ValueKind::text))};
     static constexpr Argument kBasename[] = {required("path", ValueKind::text),

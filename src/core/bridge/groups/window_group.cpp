@@ -96,7 +96,7 @@ Result<BridgeValue> theme(OperationGroup& group, const OperationCall& call) {
     WindowHost& host = host_of(group);
     const std::string label = QUIVO_TRY(target_window(host, call));
     const ColourTheme shown = QUIVO_TRY(host.theme(label));
-    return text_answer(shown == ColourTheme::dark ? "dark" : "light");
+    return text_answer(kColourThemeNames[shown == ColourTheme::dark ? 1 : 0]);
 }
 
 Result<BridgeValue> cursor_position(OperationGroup& group, const OperationCall&) {
@@ -173,7 +173,7 @@ std::span<const OperationGroup::Operation> WindowGroup::operations() const {
         {"is_enabled", &state_query<WindowState::enabled>, kLabel, kFlag},
         {"is_always_on_top", &state_query<WindowState::always_on_top>, kLabel, kFlag},
         {"title", &title, kLabel, ValueKind::text},
-        {"theme", &theme, kLabel, ValueKind::text},
+        {"theme", &theme, kLabel, one_of(TextChoices::theme)},
         {"cursor_position", &cursor_position, {}, ValueKind::point},
         {"current_monitor", &current_monitor, kLabel, kMonitor},
         {"primary_monitor", &primary_monitor, {}, kMonitor},

@@ -17,6 +17,9 @@
 
 namespace quivo {
 
+// The themes `window:theme` answers, light first.
+inline constexpr std::array<std::string_view, 2> kColourThemeNames = {"light", "dark"};
+
 // One display monitor, as the system describes it.
 struct MonitorDescription {
     std::string name;  // the system's device name
