@@ -8,8 +8,8 @@
 #include <wrl/client.h>
 
 #include <exception>
-#include <type_traits>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "win/base/com_object.h"
