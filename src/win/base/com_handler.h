@@ -8,25 +8,39 @@
 #include <wrl/client.h>
 
 #include <exception>
-#include <functional>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "win/base/com_object.h"
 
 namespace quivo::win {
 
+template <class Interface, class Body, class... Args>
+class ComHandlerOf;
+
+// The interface's part, shared by every handler of it: reference count and QueryInterface. Each
+// body gets a final class of its own (ComHandlerOf), whose Invoke runs it directly: a
+// std::function's manager and invoker per body cost more than that small class.
 template <class Interface, class... Args>
-class ComHandler final : public ComObject<Interface> {
+class ComHandler : public ComObject<Interface> {
   public:
-    using Body = std::function<HRESULT(Args...)>;
-
-    explicit ComHandler(Body body) : body_(std::move(body)) {}
-
     // A new handler holding `body`; null when memory runs out.
-    static Microsoft::WRL::ComPtr<Interface> create(Body body) {
-        return make_com<ComHandler>(std::move(body));
+    template <class Body>
+    static Microsoft::WRL::ComPtr<Interface> create(Body&& body) {
+        return make_com<ComHandlerOf<Interface, std::decay_t<Body>, Args...>>(
+            std::forward<Body>(body));
     }
+
+  protected:
+    ComHandler() = default;
+    ~ComHandler() override = default;
+};
+
+template <class Interface, class Body, class... Args>
+class ComHandlerOf final : public ComHandler<Interface, Args...> {
+  public:
+    explicit ComHandlerOf(Body body) : body_(std::move(body)) {}
 
     HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
         try {
@@ -39,7 +53,7 @@ class ComHandler final : public ComObject<Interface> {
     }
 
   private:
-    ~ComHandler() override = default;
+    ~ComHandlerOf() override = default;
 
     Body body_;
 };

@@ -13,6 +13,10 @@
 
 namespace quivo::win {
 
+// QueryInterface's answer once the object has looked `found` up (null when it lacks the
+// interface): out of line, so each of the shell's COM classes carries only the look-up.
+HRESULT hand_out_interface(void* found, void** object);
+
 template <class First, class... Rest>
 class ComObject : public First, public Rest... {
   public:
@@ -20,15 +24,7 @@ class ComObject : public First, public Rest... {
     ComObject& operator=(const ComObject&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        *object = find_interface(iid);
-        if (*object == nullptr) {
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
+        return hand_out_interface(find_interface(iid), object);
     }
     ULONG STDMETHODCALLTYPE AddRef() override {
         return references_.fetch_add(1, std::memory_order_relaxed) + 1;
