@@ -25,6 +25,8 @@ const pages = {
     '/framing': `<!doctype html><title>Framing</title>
         <iframe id="local" src="${localOrigin}/probe.html" width="400" height="200"></iframe>`,
     '/look-alike': '<!doctype html><title>Look-alike</title><h1>Not the shell</h1>',
+    // Marked as a local page marks its caption: the shell's rule is for its own documents only.
+    '/drag-region': '<!doctype html><title>Drag region</title><header id="caption" data-quivo-drag-region>Remote</header>',
 };
 
 export async function startRemoteServer() {
