@@ -5,9 +5,14 @@
 // - `path:resolve` of N parts against `path:join` of the same N parts, through the dispatcher
 //   (goal: at most 3x at N = 100,000);
 // - after the table of runs, `event:emit` of P bytes to L listeners of one document: the peak of
-//   the memory the emit adds beyond the parsed call, against P (goal: at most 2x, whatever L).
+//   the memory the emit adds beyond the parsed call, against P (goal: at most 2x, whatever L);
+// - `image:rgba` of a 64 MiB image answered by message against the same call over HTTP: the time
+//   and the peak memory each answer adds, up to what the shell hands the runtime (the script
+//   widened to UTF-16, the body copied into a stream) (goal: at most 2x each).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <fstream>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +22,7 @@
 
 #include "bench_bridge.h"
 #include "core/bridge/bridge_dispatcher.h"
+#include "core/bridge/groups/image_group.h"
 #include "core/bridge/groups/path_group.h"
 #include "core/config/product_identity.h"
 #include "core/content/content_handler.h"
@@ -213,6 +219,110 @@ double emit_peak_added(std::size_t payload_bytes, std::size_t listeners) {
     return static_cast<double>(peak);
 }
 
+// The image group over one 4096 x 4096 image (64 MiB of pixels) of the local document, and the
+// call that reads it back on either transport.
+class ImageAnswers {
+  public:
+    static constexpr std::uint32_t kSide = 4096;
+
+    ImageAnswers() {
+        std::vector<std::unique_ptr<OperationGroup>> groups;
+        groups.push_back(std::make_unique<ImageGroup>(std::make_shared<WebViewResources>(),
+                                                      std::unique_ptr<ImageDecoder>()));
+        dispatcher_ = std::move(BridgeDispatcher::set_up(
+                                    {bench::kBridgeKey, std::string(kContentScheme), &permissions_},
+                                    std::move(groups)))
+                          .value();
+        BridgeCall create;
+        create.name = "image:create_empty";
+        const std::string side = std::to_string(kSide);
+        create.document.Parse(("{\"width\":" + side + ",\"height\":" + side + "}").c_str());
+        rid_ = dispatcher_->dispatch(create, PageOrigin::local, bench::kLocalCaller).value().json;
+    }
+
+    // What the shell hands the runtime for the call over HTTP: the body, copied into a stream.
+    std::vector<std::uint8_t> by_http() {
+        const std::string body = "{\"rid\":" + rid_ + "}";
+        HttpRequest request{"POST",
+                            "http://" + std::string(kBridgeScheme) + ".localhost/image%3Argba",
+                            {{"origin", "http://" + std::string(kContentScheme) + ".localhost"},
+                             {"content-type", "application/json"},
+                             {"quivo-callback", "1"},
+                             {"quivo-error", "2"},
+                             {"quivo-key", bench::kBridgeKey},
+                             {"quivo-length", std::to_string(body.size())},
+                             {"quivo-call", next_id()}},
+                            {}};
+        request.body.assign(body.begin(), body.end());
+        const HttpAnswer answer = dispatcher_->answer_http(request, bench::kLocalCaller);
+        return {answer.body.begin(), answer.body.end()};
+    }
+
+    // The same by message: the settling script, widened to UTF-16 as the shell runs it.
+    std::u16string by_message() {
+        const std::string text =
+            "{\"key\":\"" + bench::kBridgeKey +
+            "\",\"cmd\":\"image:rgba\",\"callback\":1,\"error\":2,\"call\":\"" + next_id() +
+            "\",\"raw\":false,\"payload\":{\"rid\":" + rid_ + "}}";
+        const std::optional<std::string> script =
+            dispatcher_->answer_posted(text, bench::kLocalRoot, bench::kLocalCaller);
+        // The script is ASCII (base64 inside), so widening is one unit per byte.
+        return script ? std::u16string(script->begin(), script->end()) : std::u16string();
+    }
+
+  private:
+    std::string next_id() {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(++calls_));
+        return hex;
+    }
+
+    PermissionTable permissions_ =
+        PermissionTable::with_default_grants(GlobPattern::compile("main").value());
+    std::unique_ptr<BridgeDispatcher> dispatcher_;
+    std::string rid_;
+    std::uint64_t calls_ = 0;
+};
+
+void BM_ImageRgbaByHttp(benchmark::State& state) {
+    ImageAnswers answers;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(answers.by_http());
+    }
+}
+BENCHMARK(BM_ImageRgbaByHttp)->Unit(benchmark::kMillisecond);
+
+void BM_ImageRgbaByMessage(benchmark::State& state) {
+    ImageAnswers answers;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(answers.by_message());
+    }
+}
+BENCHMARK(BM_ImageRgbaByMessage)->Unit(benchmark::kMillisecond);
+
+// A line of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
+std::size_t status_kib(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field)) {
+            return std::stoul(line.substr(field.size()));
+        }
+    }
+    return 0;
+}
+
+// Peak resident memory `answer` adds while it runs and while its result exists, in bytes: the
+// peak is reset to the present size first (a write of 5 to clear_refs).
+template <typename Answer>
+double answer_peak_added(Answer answer) {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::size_t before = status_kib("VmRSS:");
+    benchmark::DoNotOptimize(answer());
+    return (static_cast<double>(status_kib("VmHWM:")) - static_cast<double>(before)) * 1024;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,6 +351,18 @@ int main(int argc, char** argv) {
             "event:emit of 8 MiB to %zu listeners of one document: peak memory added %.1f MiB = "
             "%.2fx the payload (goal <= 2x)\n",
             listeners, added / (1 << 20), added / kPayload);
+    }
+
+    ratio("image:rgba of 64 MiB: by message / by HTTP", "BM_ImageRgbaByMessage",
+          "BM_ImageRgbaByHttp", "<= 2x");
+    ImageAnswers answers;
+    const double by_http = answer_peak_added([&] { return answers.by_http(); });
+    const double by_message = answer_peak_added([&] { return answers.by_message(); });
+    if (by_http > 0) {
+        std::printf(
+            "image:rgba of 64 MiB: peak memory added by message %.1f MiB / by HTTP %.1f MiB = "
+            "%.2fx (goal <= 2x)\n",
+            by_message / (1 << 20), by_http / (1 << 20), by_message / by_http);
     }
     return 0;
 }
