@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_bridge.h"
-#include "small_call.h"
 #include "core/bridge/bridge_dispatcher.h"
 #include "core/config/product_identity.h"
 #include "figure_reporter.h"
+#include "small_call.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ using namespace quivo;
 using bench::FigureReporter;
 
 using bench::Bridge;
-using bench::kLocalCaller;
 using bench::emit_request;
+using bench::kLocalCaller;
 
 // About 1 MiB of JSON: an event whose payload is a list of records.
 std::string megabyte_body() {
@@ -117,8 +117,9 @@ int main(int argc, char** argv) {
         std::printf("page bridge: one small call, shell side = %.0f ns\n", small);
     }
     if (small > 0 && small_parse > 0) {
-        std::printf("page bridge: one small call / bare parse of its payload = %.2fx (goal <= 3x)\n",
-                    small / small_parse);
+        std::printf(
+            "page bridge: one small call / bare parse of its payload = %.2fx (goal <= 3x)\n",
+            small / small_parse);
     }
     if (call > 0 && bare > 0) {
         std::printf("page bridge: 1 MiB JSON call / bare parse = %.3fx (goal <= 1.2x)\n",

@@ -52,7 +52,8 @@ void bare_parse_step(const HttpRequest& request) {
 int main(int argc, char** argv) {
     const long iterations = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 0;
     if (iterations <= 0) {
-        std::fprintf(stderr, "usage: bridge_call_instructions small-call|bare-parse <iterations>\n");
+        std::fprintf(stderr,
+                     "usage: bridge_call_instructions small-call|bare-parse <iterations>\n");
         return 2;
     }
     const std::string_view step = argv[1];

@@ -1,6 +1,7 @@
 #include "core/bridge/bridge_dispatcher.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 
 #include "core/bridge/bridge_key_check.h"
@@ -29,7 +30,7 @@ bool takes_small_payload(const OperationGroup::Operation& operation) {
 
 BridgeDispatcher::BridgeDispatcher(Settings settings,
                                    std::vector<std::unique_ptr<OperationGroup>> groups)
-    : settings_(std::move(settings)), groups_(std::move(groups)) {
+    : settings_(std::move(settings)), origins_(settings_.content_word), groups_(std::move(groups)) {
     for (const auto& group : groups_) {
         for (const OperationGroup::Operation& operation : group->operations()) {
             longest_name_ =
@@ -48,8 +49,16 @@ std::uint64_t BridgeDispatcher::payload_cap(std::string_view name) const {
 }
 
 std::uint64_t BridgeDispatcher::body_bytes_to_read(const HttpRequest& head) const {
+    // The head was let through, so its one length header is a number within the cap.
+    const HeaderMatch announced = find_single_header(head.headers, kLengthHeader);
+    if (announced.count != 1) {
+        return 0;
+    }
+    const std::string_view text = *announced.value;
     std::uint64_t length = 0;
-    if (!read_http_call_head(head, length, longest_name_)) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        length > kMaxBridgePayloadBytes) {
         return 0;
     }
     return length + 1;  // one more tells a longer body from one of the announced length
@@ -77,37 +86,48 @@ OperationGroup* BridgeDispatcher::group(std::string_view name) const {
     return nullptr;
 }
 
-PageOrigin BridgeDispatcher::http_origin(const HttpRequest& request,
-                                         const BridgeCaller& caller) const {
-    return framed_origin_kind(request_origin_kind(request.headers, settings_.content_word),
-                              caller.top_level_address, settings_.content_word);
-}
-
-PageOrigin BridgeDispatcher::posted_origin(std::string_view source,
-                                           const BridgeCaller& caller) const {
-    return framed_origin_kind(document_address_kind(source, settings_.content_word),
-                              caller.top_level_address, settings_.content_word);
-}
-
-std::optional<Error> BridgeDispatcher::refusal(std::string_view name, PageOrigin origin,
+std::optional<Error> BridgeDispatcher::refusal(std::string_view name, CallOrigin origin,
+                                               std::string_view from,
                                                const BridgeCaller& caller) const {
     const std::size_t colon = name.find(':');
-    if (colon == std::string_view::npos) {
-        return Error::message(not_found_text(name));
-    }
     const std::string_view group_name = name.substr(0, colon);
-    const std::string_view operation_name = name.substr(colon + 1);
-    if (!is_bridge_operation(group_name, operation_name)) {
-        return Error::message(not_found_text(name));
+    const std::string_view operation_name =
+        colon == std::string_view::npos ? std::string_view() : name.substr(colon + 1);
+    CallRefusal refused;
+    if (colon != std::string_view::npos &&
+        settings_.permissions->allowed(group_name, operation_name, caller.window_label,
+                                       page_origin_of(origin))) {
+        const OperationGroup* group = this->group(group_name);
+        if (group != nullptr && group->find(operation_name) != nullptr) {
+            return std::nullopt;
+        }
+        refused.cause = RefusalCause::group_not_set_up;
+    } else if (colon == std::string_view::npos ||
+               !is_bridge_operation(group_name, operation_name)) {
+        refused.cause = RefusalCause::no_such_operation;
+    } else {
+        refused = refusal_cause(group_name, operation_name, origin, caller);
     }
-    if (!settings_.permissions->allowed(group_name, operation_name, caller.window_label, origin)) {
-        return Error::message(not_allowed_text(name));
+    if (settings_.report_refusal != nullptr) {
+        settings_.report_refusal(refusal_line(refused, name, from, caller.window_label));
     }
-    const OperationGroup* group = this->group(group_name);
-    if (group == nullptr || group->find(operation_name) == nullptr) {
-        return Error::message(not_found_text(name));
+    const bool not_found = refused.cause == RefusalCause::no_such_operation ||
+                           refused.cause == RefusalCause::group_not_set_up;
+    return Error::message(not_found ? not_found_text(name) : not_allowed_text(name));
+}
+
+CallRefusal BridgeDispatcher::refusal_cause(std::string_view group, std::string_view operation,
+                                            CallOrigin origin, const BridgeCaller& caller) const {
+    const AllowedOperation* row = settings_.permissions->find(group, operation);
+    if (row == nullptr) {
+        return {RefusalCause::not_granted, origin};
     }
-    return std::nullopt;
+    if (std::none_of(
+            row->window_labels.begin(), row->window_labels.end(),
+            [&](const GlobPattern& label) { return label.matches(caller.window_label); })) {
+        return {RefusalCause::other_window, origin};
+    }
+    return {RefusalCause::origin, origin};
 }
 
 bool BridgeDispatcher::first_time(std::uint64_t id, const BridgeCaller& caller) {
@@ -131,9 +151,15 @@ bool BridgeDispatcher::first_time(std::uint64_t id, const BridgeCaller& caller) 
 
 Result<BridgeValue> BridgeDispatcher::dispatch(const BridgeCall& call, PageOrigin origin,
                                                const BridgeCaller& caller) {
-    if (auto refused = refusal(call.name, origin, caller)) {
+    const CallOrigin from =
+        origin == PageOrigin::local ? CallOrigin::local : CallOrigin::remote_document;
+    if (auto refused = refusal(call.name, from, {}, caller)) {
         return *refused;
     }
+    return run(call, caller);
+}
+
+Result<BridgeValue> BridgeDispatcher::run(const BridgeCall& call, const BridgeCaller& caller) {
     const std::string_view name = call.name;
     const std::size_t colon = name.find(':');
     OperationGroup* group = this->group(name.substr(0, colon));
@@ -149,63 +175,74 @@ Result<BridgeValue> BridgeDispatcher::dispatch(const BridgeCall& call, PageOrigi
     }
 }
 
-std::optional<HttpAnswer> BridgeDispatcher::answer_http_head(const HttpRequest& head,
-                                                             const BridgeCaller& caller) {
+std::optional<HttpAnswer> BridgeDispatcher::examine_http_head(const HttpRequest& head,
+                                                              const BridgeCaller& caller,
+                                                              ExaminedHead& examined) const {
     if (head.method == "OPTIONS") {
         return http_preflight_answer();
     }
     if (head.method != "POST") {
         return http_method_not_allowed_answer();
     }
-    const HeaderMatch key = find_single_header(head.headers, kKeyHeader);
-    if (key.count != 1 || !bridge_key_matches(settings_.key, *key.value)) {
+    examined.headers = find_call_headers(head.headers);
+    const CallHeaders& headers = examined.headers;
+    if (headers.key.count != 1 || !bridge_key_matches(settings_.key, *headers.key.value)) {
         HttpAnswer none;
         none.withheld = true;
         return none;
     }
     // Every call of a document goes to another host, so the runtime adds the header; a call
     // without it did not arrive as it was sent.
-    if (find_single_header(head.headers, "origin").count == 0) {
+    if (headers.origin.count == 0) {
         return http_transport_failure_answer();
     }
-    std::uint64_t length = 0;
-    auto call = read_http_call_head(head, length, longest_name_);
+    auto call = read_http_call_head(head, headers, examined.length, longest_name_);
     if (!call) {
         return http_reply_answer(std::move(call).error());
     }
-    const PageOrigin origin = http_origin(head, caller);
-    if (auto refused = refusal(call->name, origin, caller)) {
+    examined.call = std::move(call).value();
+    examined.origin = origins_.of_http_call(headers.origin, caller.top_level_address);
+    const std::string_view from = headers.origin.count == 1
+                                      ? std::string_view(*headers.origin.value)
+                                      : "(several Origin headers)";
+    if (auto refused = refusal(examined.call.name, examined.origin, from, caller)) {
         return http_reply_answer(std::move(*refused));
     }
-    if (length > payload_cap(call->name)) {
+    if (examined.length > payload_cap(examined.call.name)) {
         return http_reply_answer(payload_too_large());
     }
     return std::nullopt;
 }
 
+std::optional<HttpAnswer> BridgeDispatcher::answer_http_head(const HttpRequest& head,
+                                                             const BridgeCaller& caller) {
+    ExaminedHead examined;
+    return examine_http_head(head, caller, examined);
+}
+
 HttpAnswer BridgeDispatcher::answer_http(const HttpRequest& request, const BridgeCaller& caller) {
-    if (auto answered = answer_http_head(request, caller)) {
+    ExaminedHead examined;
+    if (auto answered = examine_http_head(request, caller, examined)) {
         return std::move(*answered);
     }
-    std::uint64_t length = 0;
-    auto call = read_http_call_head(request, length, longest_name_);
-    if (request.body.size() != length) {
+    if (request.body.size() != examined.length) {
         return http_transport_failure_answer();  // the body was lost on the way, or cut
     }
-    if (!first_time(call->id, caller)) {
+    BridgeCall& call = examined.call;
+    if (!first_time(call.id, caller)) {
         return http_reply_answer(Error::message(already_made_text()));
     }
     ++payloads_read_;
-    if (Status read = read_http_payload(request, *call); !read) {
+    if (Status read = read_http_payload(request, examined.headers, call); !read) {
         return http_reply_answer(std::move(read).error());
     }
-    const PageOrigin origin = http_origin(request, caller);
-    return http_reply_answer(dispatch(*call, origin, caller));
+    return http_reply_answer(run(call, caller));
 }
 
 bool BridgeDispatcher::accepts_posts_from(std::string_view source,
                                           const BridgeCaller& caller) const {
-    return may_call_from(posted_origin(source, caller), caller);
+    return may_call_from(page_origin_of(origins_.of_posted_call(source, caller.top_level_address)),
+                         caller);
 }
 
 bool BridgeDispatcher::may_call_from(PageOrigin origin, const BridgeCaller& caller) const {
@@ -229,8 +266,8 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
                                                            std::string_view source,
                                                            const BridgeCaller& caller) {
     // The posting document's address and the top-level one are read once per message.
-    const PageOrigin origin = posted_origin(source, caller);
-    if (!may_call_from(origin, caller)) {
+    const CallOrigin origin = origins_.of_posted_call(source, caller.top_level_address);
+    if (!may_call_from(page_origin_of(origin), caller)) {
         return std::nullopt;
     }
     auto head = read_posted_head(text);
@@ -247,7 +284,7 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
     if (head->call.name.empty()) {
         return fail(Error::message("the call names no operation"));
     }
-    if (auto refused = refusal(head->call.name, origin, caller)) {
+    if (auto refused = refusal(head->call.name, origin, source, caller)) {
         return fail(std::move(*refused));
     }
     if (!head->has_id) {
@@ -265,7 +302,7 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
     if (Status read = read_posted_payload(text, *head); !read) {
         return fail(std::move(read).error());
     }
-    const Result<BridgeValue> reply = dispatch(head->call, origin, caller);
+    const Result<BridgeValue> reply = run(head->call, caller);
     return settle_script(reply.ok() ? head->call.callback : error_callback, reply);
 }
 
