@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -31,10 +30,17 @@ inline HttpRequest emit_request(std::string_view body) {
 }
 
 // Every call has an id of its own, as the client's are: the shell runs an id once.
+// Written by hand: the harness's own work stays small beside the call's.
 inline void next_call_id(HttpRequest& request, std::uint64_t& id) {
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(++id));
-    request.headers.back().second = hex;
+    std::string& text = request.headers.back().second;
+    text.clear();
+    ++id;
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        const unsigned digit = (id >> shift) & 0xF;
+        if (digit != 0 || !text.empty() || shift == 0) {
+            text.push_back("0123456789abcdef"[digit]);
+        }
+    }
 }
 
 }  // namespace quivo::bench

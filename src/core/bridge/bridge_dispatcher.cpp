@@ -32,20 +32,17 @@ BridgeDispatcher::BridgeDispatcher(Settings settings,
                                    std::vector<std::unique_ptr<OperationGroup>> groups)
     : settings_(std::move(settings)), origins_(settings_.content_word), groups_(std::move(groups)) {
     for (const auto& group : groups_) {
+        std::vector<const AllowedOperation*>& rows = rows_.emplace_back();
         for (const OperationGroup::Operation& operation : group->operations()) {
             longest_name_ =
                 std::max(longest_name_, group->name().size() + 1 + operation.name.size());
+            rows.push_back(settings_.permissions->find(group->name(), operation.name));
         }
     }
 }
 
-std::uint64_t BridgeDispatcher::payload_cap(std::string_view name) const {
-    const std::size_t colon = name.find(':');
-    const OperationGroup* group = this->group(name.substr(0, colon));
-    const OperationGroup::Operation* operation =
-        group == nullptr ? nullptr : group->find(name.substr(colon + 1));
-    return operation != nullptr && takes_small_payload(*operation) ? kMaxSmallPayloadBytes
-                                                                   : kMaxBridgePayloadBytes;
+std::uint64_t BridgeDispatcher::payload_cap(const OperationGroup::Operation& operation) {
+    return takes_small_payload(operation) ? kMaxSmallPayloadBytes : kMaxBridgePayloadBytes;
 }
 
 std::uint64_t BridgeDispatcher::body_bytes_to_read(const HttpRequest& head) const {
@@ -86,28 +83,39 @@ OperationGroup* BridgeDispatcher::group(std::string_view name) const {
     return nullptr;
 }
 
-std::optional<Error> BridgeDispatcher::refusal(std::string_view name, CallOrigin origin,
-                                               std::string_view from,
-                                               const BridgeCaller& caller) const {
+Result<BridgeDispatcher::PermittedCall> BridgeDispatcher::permit(std::string_view name,
+                                                                 CallOrigin origin,
+                                                                 std::string_view from,
+                                                                 const BridgeCaller& caller) const {
     const std::size_t colon = name.find(':');
     const std::string_view group_name = name.substr(0, colon);
     const std::string_view operation_name =
         colon == std::string_view::npos ? std::string_view() : name.substr(colon + 1);
-    CallRefusal refused;
-    if (colon != std::string_view::npos &&
-        settings_.permissions->allowed(group_name, operation_name, caller.window_label,
-                                       page_origin_of(origin))) {
-        const OperationGroup* group = this->group(group_name);
-        if (group != nullptr && group->find(operation_name) != nullptr) {
-            return std::nullopt;
+    if (colon != std::string_view::npos) {
+        for (std::size_t index = 0; index < groups_.size(); ++index) {
+            OperationGroup& group = *groups_[index];
+            if (group.name() != group_name) {
+                continue;
+            }
+            const OperationGroup::Operation* operation = group.find(operation_name);
+            if (operation == nullptr) {
+                break;
+            }
+            const AllowedOperation* row =
+                rows_[index][static_cast<std::size_t>(operation - group.operations().data())];
+            if (row != nullptr && row->origin == page_origin_of(origin) &&
+                std::any_of(
+                    row->window_labels.begin(), row->window_labels.end(),
+                    [&](const GlobPattern& label) { return label.matches(caller.window_label); })) {
+                return PermittedCall{&group, operation};
+            }
+            break;
         }
-        refused.cause = RefusalCause::group_not_set_up;
-    } else if (colon == std::string_view::npos ||
-               !is_bridge_operation(group_name, operation_name)) {
-        refused.cause = RefusalCause::no_such_operation;
-    } else {
-        refused = refusal_cause(group_name, operation_name, origin, caller);
     }
+    const CallRefusal refused =
+        colon == std::string_view::npos || !is_bridge_operation(group_name, operation_name)
+            ? CallRefusal{RefusalCause::no_such_operation, origin}
+            : refusal_cause(group_name, operation_name, origin, caller);
     if (settings_.report_refusal != nullptr) {
         settings_.report_refusal(refusal_line(refused, name, from, caller.window_label));
     }
@@ -127,7 +135,10 @@ CallRefusal BridgeDispatcher::refusal_cause(std::string_view group, std::string_
             [&](const GlobPattern& label) { return label.matches(caller.window_label); })) {
         return {RefusalCause::other_window, origin};
     }
-    return {RefusalCause::origin, origin};
+    if (row->origin != page_origin_of(origin)) {
+        return {RefusalCause::origin, origin};
+    }
+    return {RefusalCause::group_not_set_up, origin};
 }
 
 bool BridgeDispatcher::first_time(std::uint64_t id, const BridgeCaller& caller) {
@@ -135,39 +146,25 @@ bool BridgeDispatcher::first_time(std::uint64_t id, const BridgeCaller& caller) 
         return calls.document == caller.document;
     });
     if (seen == seen_.end()) {
-        seen = seen_.insert(seen_.end(), SeenCalls{caller.document, {}, 0});
+        seen = seen_.insert(seen_.end(), SeenCalls{caller.document, {}});
     }
-    if (std::find(seen->ids.begin(), seen->ids.end(), id) != seen->ids.end()) {
-        return false;
-    }
-    if (seen->ids.size() < kRememberedCallIds) {
-        seen->ids.push_back(id);
-    } else {
-        seen->ids[seen->next] = id;
-        seen->next = (seen->next + 1) % kRememberedCallIds;
-    }
-    return true;
+    return seen->ids.remember(id);
 }
 
 Result<BridgeValue> BridgeDispatcher::dispatch(const BridgeCall& call, PageOrigin origin,
                                                const BridgeCaller& caller) {
     const CallOrigin from =
         origin == PageOrigin::local ? CallOrigin::local : CallOrigin::remote_document;
-    if (auto refused = refusal(call.name, from, {}, caller)) {
-        return *refused;
-    }
-    return run(call, caller);
+    const PermittedCall permitted = QUIVO_TRY(permit(call.name, from, {}, caller));
+    return run(call, permitted, caller);
 }
 
-Result<BridgeValue> BridgeDispatcher::run(const BridgeCall& call, const BridgeCaller& caller) {
-    const std::string_view name = call.name;
-    const std::size_t colon = name.find(':');
-    OperationGroup* group = this->group(name.substr(0, colon));
-    const OperationGroup::Operation* operation = group->find(name.substr(colon + 1));
+Result<BridgeValue> BridgeDispatcher::run(const BridgeCall& call, const PermittedCall& permitted,
+                                          const BridgeCaller& caller) {
     const OperationCall input{call.payload(), call.binary, call.bytes, caller};
     try {
-        QUIVO_TRY(check_arguments(*operation, input));
-        return operation->run(*group, input);
+        QUIVO_TRY(check_arguments(*permitted.operation, input));
+        return permitted.operation->run(*permitted.group, input);
     } catch (const std::exception&) {
         // Out of memory or a value the JSON library would not take: the call fails, the shell
         // goes on.
@@ -200,15 +197,17 @@ std::optional<HttpAnswer> BridgeDispatcher::examine_http_head(const HttpRequest&
     if (!call) {
         return http_reply_answer(std::move(call).error());
     }
-    examined.call = std::move(call).value();
+    examined.call.emplace(std::move(call).value());
     examined.origin = origins_.of_http_call(headers.origin, caller.top_level_address);
     const std::string_view from = headers.origin.count == 1
                                       ? std::string_view(*headers.origin.value)
                                       : "(several Origin headers)";
-    if (auto refused = refusal(examined.call.name, examined.origin, from, caller)) {
-        return http_reply_answer(std::move(*refused));
+    auto permitted = permit(examined.call->name, examined.origin, from, caller);
+    if (!permitted) {
+        return http_reply_answer(std::move(permitted).error());
     }
-    if (examined.length > payload_cap(examined.call.name)) {
+    examined.permitted = *permitted;
+    if (examined.length > payload_cap(*examined.permitted.operation)) {
         return http_reply_answer(payload_too_large());
     }
     return std::nullopt;
@@ -228,7 +227,7 @@ HttpAnswer BridgeDispatcher::answer_http(const HttpRequest& request, const Bridg
     if (request.body.size() != examined.length) {
         return http_transport_failure_answer();  // the body was lost on the way, or cut
     }
-    BridgeCall& call = examined.call;
+    BridgeCall& call = *examined.call;
     if (!first_time(call.id, caller)) {
         return http_reply_answer(Error::message(already_made_text()));
     }
@@ -236,7 +235,7 @@ HttpAnswer BridgeDispatcher::answer_http(const HttpRequest& request, const Bridg
     if (Status read = read_http_payload(request, examined.headers, call); !read) {
         return http_reply_answer(std::move(read).error());
     }
-    return http_reply_answer(run(call, caller));
+    return http_reply_answer(run(call, examined.permitted, caller));
 }
 
 bool BridgeDispatcher::accepts_posts_from(std::string_view source,
@@ -284,8 +283,9 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
     if (head->call.name.empty()) {
         return fail(Error::message("the call names no operation"));
     }
-    if (auto refused = refusal(head->call.name, origin, source, caller)) {
-        return fail(std::move(*refused));
+    auto permitted = permit(head->call.name, origin, source, caller);
+    if (!permitted) {
+        return fail(std::move(permitted).error());
     }
     if (!head->has_id) {
         return fail(Error::message("the call's id must be 1 to 16 hexadecimal digits"));
@@ -295,14 +295,14 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
     }
     // The payload's value runs to the object's closing brace.
     if (head->payload_start != 0 &&
-        text.size() - head->payload_start > payload_cap(head->call.name) + 1) {
+        text.size() - head->payload_start > payload_cap(*permitted->operation) + 1) {
         return fail(payload_too_large());
     }
     ++payloads_read_;
     if (Status read = read_posted_payload(text, *head); !read) {
         return fail(std::move(read).error());
     }
-    const Result<BridgeValue> reply = run(head->call, caller);
+    const Result<BridgeValue> reply = run(head->call, *permitted, caller);
     return settle_script(reply.ok() ? head->call.callback : error_callback, reply);
 }
 

@@ -6,6 +6,9 @@ bool header_name_is(std::string_view given, std::string_view lower) noexcept {
     if (given.size() != lower.size()) {
         return false;
     }
+    if (given == lower) {
+        return true;  // as the runtime sends them
+    }
     for (std::size_t i = 0; i < given.size(); ++i) {
         char c = given[i];
         if (c >= 'A' && c <= 'Z') {
