@@ -32,11 +32,10 @@ BridgeDispatcher::BridgeDispatcher(Settings settings,
                                    std::vector<std::unique_ptr<OperationGroup>> groups)
     : settings_(std::move(settings)), origins_(settings_.content_word), groups_(std::move(groups)) {
     for (const auto& group : groups_) {
-        std::vector<const AllowedOperation*>& rows = rows_.emplace_back();
         for (const OperationGroup::Operation& operation : group->operations()) {
             longest_name_ =
                 std::max(longest_name_, group->name().size() + 1 + operation.name.size());
-            rows.push_back(settings_.permissions->find(group->name(), operation.name));
+            rows_.push_back(settings_.permissions->find(group->name(), operation.name));
         }
     }
 }
@@ -92,9 +91,12 @@ Result<BridgeDispatcher::PermittedCall> BridgeDispatcher::permit(std::string_vie
     const std::string_view operation_name =
         colon == std::string_view::npos ? std::string_view() : name.substr(colon + 1);
     if (colon != std::string_view::npos) {
-        for (std::size_t index = 0; index < groups_.size(); ++index) {
-            OperationGroup& group = *groups_[index];
+        std::size_t first_row = 0;  // of the group looked at
+        for (const auto& each : groups_) {
+            OperationGroup& group = *each;
+            const std::span<const OperationGroup::Operation> operations = group.operations();
             if (group.name() != group_name) {
+                first_row += operations.size();
                 continue;
             }
             const OperationGroup::Operation* operation = group.find(operation_name);
@@ -102,7 +104,7 @@ Result<BridgeDispatcher::PermittedCall> BridgeDispatcher::permit(std::string_vie
                 break;
             }
             const AllowedOperation* row =
-                rows_[index][static_cast<std::size_t>(operation - group.operations().data())];
+                rows_[first_row + static_cast<std::size_t>(operation - operations.data())];
             if (row != nullptr && row->origin == page_origin_of(origin) &&
                 std::any_of(
                     row->window_labels.begin(), row->window_labels.end(),

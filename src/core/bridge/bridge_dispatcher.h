@@ -135,9 +135,9 @@ class BridgeDispatcher {
     Settings settings_;
     CallOriginCheck origins_;
     std::vector<std::unique_ptr<OperationGroup>> groups_;
-    // The permission row of each set-up operation (null: not granted), found once at set-up: by
-    // group, in the order of the group's operations().
-    std::vector<std::vector<const AllowedOperation*>> rows_;
+    // The permission row of each set-up operation (null: not granted), found once at set-up:
+    // group after group, each in the order of its operations().
+    std::vector<const AllowedOperation*> rows_;
     std::vector<SeenCalls> seen_;
     std::size_t payloads_read_ = 0;
     std::size_t longest_name_ = 0;  // of every operation, "group:operation"

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "core/bridge/bridge_names.h"
 
@@ -28,9 +28,14 @@ class RememberedCallIds {
     static std::size_t next(std::size_t place) { return (place + 1) & (kPlaces - 1); }
     void forget(std::uint64_t id);
 
-    std::vector<std::uint64_t> ids_;    // by place; made on the first call
-    std::vector<std::uint8_t> taken_;   // whether a place holds an id
-    std::vector<std::uint64_t> order_;  // the ids in the order they came, a ring once full
+    struct Place {
+        std::uint64_t id;
+        bool taken;
+    };
+    std::unique_ptr<Place[]> places_;  // made on the first call
+    // The ids in the order they came, a ring once full.
+    std::unique_ptr<std::uint64_t[]> order_;
+    std::size_t count_ = 0;
     std::size_t oldest_ = 0;
 };
 
