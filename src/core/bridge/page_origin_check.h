@@ -46,7 +46,9 @@ constexpr PageOrigin page_origin_of(CallOrigin origin) {
 
 // The origin rule of the functions above for every call of one web view's documents, the local
 // origin's text made once: the runtime sends a local page's Origin header as exactly that text,
-// which is then not parsed; the top-level document's address is parsed once per address.
+// which is then not parsed; the top-level document's address is parsed once per address. It
+// keeps the last one judged, so calls must not use one check from two threads at once (the
+// dispatcher that owns it is used from one thread, or under a lock).
 class CallOriginCheck {
   public:
     explicit CallOriginCheck(std::string_view content_word);
