@@ -1,6 +1,7 @@
 // The shell-side cost of one page-bridge call on the HTTP transport: key, reading the call,
 // origin, permission, dispatch to a trivial operation (an event nobody listens to) and the
-// answer. For a small call in nanoseconds, and for a 1 MiB JSON payload against a bare parse of
+// answer. For a small call in nanoseconds and against a bare parse of its payload (goal: at most
+// 3x), and for a 1 MiB JSON payload against a bare parse of
 // the same bytes with the same JSON library (goal: at most 1.2x, no extra copies).
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "core/bridge/bridge_dispatcher.h"
 #include "core/config/product_identity.h"
 #include "figure_reporter.h"
+#include "small_call.h"
 
 namespace {
 
@@ -22,30 +24,8 @@ using namespace quivo;
 using bench::FigureReporter;
 
 using bench::Bridge;
+using bench::emit_request;
 using bench::kLocalCaller;
-const std::string& kKey = bench::kBridgeKey;
-
-HttpRequest emit_request(const std::string& body) {
-    HttpRequest request{"POST",
-                        std::string(kBridgeScheme) + "://localhost/event%3Aemit",
-                        {{"origin", "http://" + std::string(kContentScheme) + ".localhost"},
-                         {"content-type", "application/json"},
-                         {"quivo-callback", "1234567"},
-                         {"quivo-error", "7654321"},
-                         {"quivo-key", kKey},
-                         {"quivo-length", std::to_string(body.size())},
-                         {"quivo-call", "1"}},
-                        {}};
-    request.body.assign(body.begin(), body.end());
-    return request;
-}
-
-// Every call has an id of its own, as the client's are: the shell runs an id once.
-void next_id(HttpRequest& request, std::uint64_t& id) {
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(++id));
-    request.headers.back().second = hex;
-}
 
 // About 1 MiB of JSON: an event whose payload is a list of records.
 std::string megabyte_body() {
@@ -62,22 +42,36 @@ std::string megabyte_body() {
 
 void BM_SmallCall(benchmark::State& state) {
     Bridge bridge;
-    HttpRequest request = emit_request("{\"event\":\"ping\",\"payload\":{\"n\":1}}");
+    HttpRequest request = emit_request(bench::kSmallCallBody);
     std::uint64_t id = 0;
     for (auto _ : state) {
-        next_id(request, id);
+        bench::next_call_id(request, id);
         HttpAnswer answer = bridge.dispatcher->answer_http(request, kLocalCaller);
         benchmark::DoNotOptimize(answer);
     }
 }
 BENCHMARK(BM_SmallCall);
 
+// The small call's payload parsed by the same library with the same checks, and nothing else.
+void BM_SmallBareParse(benchmark::State& state) {
+    const HttpRequest request = emit_request(bench::kSmallCallBody);
+    constexpr unsigned kFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    for (auto _ : state) {
+        rapidjson::Document parsed;
+        parsed.Parse<kFlags>(reinterpret_cast<const char*>(request.body.data()),
+                             request.body.size());
+        benchmark::DoNotOptimize(parsed);
+    }
+}
+BENCHMARK(BM_SmallBareParse);
+
 void BM_MegabyteCall(benchmark::State& state) {
     Bridge bridge;
     HttpRequest request = emit_request(megabyte_body());
     std::uint64_t id = 0;
     for (auto _ : state) {
-        next_id(request, id);
+        bench::next_call_id(request, id);
         HttpAnswer answer = bridge.dispatcher->answer_http(request, kLocalCaller);
         benchmark::DoNotOptimize(answer);
     }
@@ -118,8 +112,14 @@ int main(int argc, char** argv) {
     const double small = reporter.nanoseconds("BM_SmallCall");
     const double call = reporter.nanoseconds("BM_MegabyteCall");
     const double bare = reporter.nanoseconds("BM_MegabyteBareParse");
+    const double small_parse = reporter.nanoseconds("BM_SmallBareParse");
     if (small > 0) {
         std::printf("page bridge: one small call, shell side = %.0f ns\n", small);
+    }
+    if (small > 0 && small_parse > 0) {
+        std::printf(
+            "page bridge: one small call / bare parse of its payload = %.2fx (goal <= 3x)\n",
+            small / small_parse);
     }
     if (call > 0 && bare > 0) {
         std::printf("page bridge: 1 MiB JSON call / bare parse = %.3fx (goal <= 1.2x)\n",

@@ -3,7 +3,8 @@
 # (a build folder of its own, build/author, so only what changed is rebuilt and the shipped
 # build keeps desktop-shell/), and runs it under Wine on the engine runtime with the DevTools
 # endpoint open, through the same variable that opens it on the real runtime on Windows. The
-# page's console messages and uncaught errors are printed here as well.
+# page's console messages and uncaught errors are printed here as well, and so is why the shell
+# refused a call: the line it hands to the debug output (Wine 8 shows it among its seh warnings).
 # Usage: scripts/author.sh <folder> [DevTools port, default 9222]
 set -euo pipefail
 if [ $# -lt 1 ] || [ ! -d "$1" ]; then
@@ -30,7 +31,12 @@ quivo_prepare_prefix
 echo "quivo.exe with the pages of $folder on display $DISPLAY"
 echo "DevTools endpoint: http://127.0.0.1:$port (pages and their DevTools: http://127.0.0.1:$port/json;"
 echo "  in Chromium: chrome://inspect, Configure..., add 127.0.0.1:$port)"
-wine "$exe" &
+# Standard error as before, but of what Wine shows of the debug output only the shell's own
+# lines, Wine's quoting undone.
+WINEDEBUG=-all,+debugstr,warn+seh wine "$exe" 2> >(
+    sed -u -e '/OutputDebugString[AW] "quivo: /{s/.*OutputDebugString[AW] "\(quivo: .*\)\\n"$/\1/;s/\\"/"/g;b' \
+        -e '}' -e '/:warn:seh:/d' >&2
+) &
 shell=$!
 node scripts/page-console.mjs "http://127.0.0.1:$port" &
 console=$!

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Instructions per landing-page request, counted by valgrind's callgrind: the whole answer path
+# Instructions counted by valgrind's callgrind: per landing-page request, the whole answer path
 # and the content handler alone against the bare Brotli decode of the same bytes, the same three
-# steps that answer_path_bench times. Counts do not depend on the machine's load, so they show
+# steps that answer_path_bench times; and per small page-bridge call against the bare parse of its
+# payload, as bridge_bench times them. Counts do not depend on the machine's load, so they show
 # small changes that times on a shared machine hide.
 # Usage: scripts/bench-instructions.sh [iterations]   (QUIVO_BENCH_BUILD picks another build folder)
 set -euo pipefail
@@ -10,19 +11,31 @@ iterations=${1:-1000}
 build=${QUIVO_BENCH_BUILD:-build/bench}
 scripts/setup.sh
 cmake --preset native -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target answer_path_instructions >/dev/null
+cmake --build "$build" --target answer_path_instructions bridge_call_instructions >/dev/null
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-declare -A per_request
-for step in bare-decode content-handler answer-path; do
-    function=count_${step//-/_}
+declare -A per_run
+# program, step: the counter runs inside count_<step> only.
+count() {
+    local program=$1 step=$2
+    local function=count_${step//-/_}
     valgrind --tool=callgrind --callgrind-out-file="$out/$step" --toggle-collect="*$function*" \
-        "$build/bench/answer_path_instructions" "$step" "$iterations" 2>/dev/null
+        "$build/bench/$program" "$step" "$iterations" 2>/dev/null
+    local total
     total=$(awk '/^(summary|totals):/ { print $2; exit }' "$out/$step")
-    per_request[$step]=$((total / iterations))
-    echo "$step: ${per_request[$step]} instructions per request"
+    per_run[$step]=$((total / iterations))
+}
+for step in bare-decode content-handler answer-path; do
+    count answer_path_instructions "$step"
+    echo "$step: ${per_run[$step]} instructions per request"
 done
 for step in answer-path content-handler; do
-    awk -v step="$step" -v measured="${per_request[$step]}" -v bare="${per_request[bare-decode]}" \
+    awk -v step="$step" -v measured="${per_run[$step]}" -v bare="${per_run[bare-decode]}" \
         'BEGIN { printf "landing page: %s / bare Brotli decode = %.3fx in instructions\n", step, measured / bare }'
 done
+for step in bare-parse small-call; do
+    count bridge_call_instructions "$step"
+    echo "$step: ${per_run[$step]} instructions per call"
+done
+awk -v measured="${per_run[small-call]}" -v bare="${per_run[bare-parse]}" \
+    'BEGIN { printf "page bridge: one small call / bare parse of its payload = %.2fx in instructions (goal <= 3x)\n", measured / bare }'

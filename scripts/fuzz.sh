@@ -9,16 +9,17 @@ total=${QUIVO_FUZZ_SECONDS:-90}
 build=build/fuzz
 cmake --preset fuzz >/dev/null
 
-# target, share of the time in percent, longest input in bytes. The content handler's addresses
-# need only be long enough for its checks' blocks of 8 and 256 bytes (and a few of each); longer
-# ones cost every input without reaching anything new. The bridge's inputs hold a few calls;
-# 16 KiB leaves room for a list past a menu's 4096 items, while inputs let grow to 128 KiB ran a
-# third slower and reached nothing more.
+# target, share of the time in percent, longest input in bytes, whether inputs may reach that
+# length at once (else libFuzzer lets them grow slowly from the longest seed). The content
+# handler's addresses need only be long enough for its checks' blocks of 8 and 256 bytes (and a
+# few of each); longer ones cost every input without reaching anything new. The bridge's inputs
+# reach the small payload cap (256 KiB) and the posted head's bound past it at once: left to grow
+# slowly, they stayed near 4 KiB, where no cap is ever met.
 targets=(
-    "content_fuzz 25 1024"
-    "request_path_fuzz 25 4096"
-    "url_fuzz 25 4096"
-    "bridge_call_fuzz 25 16384"
+    "content_fuzz 25 1024 grow"
+    "request_path_fuzz 25 4096 grow"
+    "url_fuzz 25 4096 grow"
+    "bridge_call_fuzz 25 270336 at-once"
 )
 names=()
 for entry in "${targets[@]}"; do
@@ -27,7 +28,9 @@ done
 cmake --build "$build" --target "${names[@]}"
 
 for entry in "${targets[@]}"; do
-    read -r target share max_len <<<"$entry"
+    read -r target share max_len growth <<<"$entry"
+    len_control=()
+    [ "$growth" = at-once ] && len_control=(-len_control=0)
     seconds=$((total * share / 100))
     [ "$seconds" -ge 1 ] || seconds=1
     seeds=tests/fuzz/corpus/${target%_fuzz}
@@ -43,7 +46,9 @@ for entry in "${targets[@]}"; do
     ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16} \
         "$build/tests/fuzz/$target" "$corpus" "$seeds" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
+        "${len_control[@]}" \
         -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1 || status=$?
+    # The last lines hold the final stats and, for the bridge, its slowest input's time.
     tail -n 20 "$log"
     if [ "$status" -ne 0 ]; then
         echo "fuzz: $target failed (exit $status); inputs in $findings"

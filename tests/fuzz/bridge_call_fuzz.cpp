@@ -4,17 +4,27 @@
 // 400 or 405, one without the cross-origin header, a body that is not the JSON its type says or
 // a "quivo-status" that does not match the status, a settling script of another shape than
 // "window.__QUIVO_DISPATCH__(<number>,<JSON>)", or an event script of another shape than
-// "window.__QUIVO_EVENT__(...)".
+// "window.__QUIVO_EVENT__(...)". Calls of documents that may not call at all (a remote page, a
+// local page framed by a remote one, a page without the key) must get no success, no settling
+// script and no event sent on their behalf, and must not have their payload read.
 //
 // Input: one or more calls separated by the byte 0x1E, all made by one document against groups
 // set up afresh for the input (so a menu made by one call is there for the next, and resource
 // ids start at 1). In each call the first byte's bits say: 1, the message transport (else HTTP);
 // 2, the right key is added (on HTTP as a header, in a posted object as its first member); 4, on
 // HTTP, every "quivo-length" header announces the body's true length, so that a changed body is
-// still read. On HTTP the rest is "method\naddress\nheader lines...\n\nbody", on the message
-// transport it is the posted text followed by "\n" and the document's address.
+// still read; 8 and 16, who calls: 0 the local top-level document, 8 a remote document in it
+// (its Origin headers or its address replaced by the remote address that bits 32 and 64 pick),
+// 16 a local document framed by a remote top-level one, 24 a local document that never has the
+// key (bit 2 is ignored). On HTTP the rest is "method\naddress\nheader lines...\n\nbody", on the
+// message transport it is the posted text followed by "\n" and the document's address.
+//
+// At the end of a run it prints how long the slowest input kept the UI thread (the dispatcher's
+// work for all its calls, under the sanitizers), so that a size-driven slowdown shows.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -36,9 +46,27 @@ void check(bool condition) {
 }
 
 const std::string kKey = "fuzz-key-0123456789a";
-// Calls come from a document of a web view showing the local root ("quivo" is the content word
-// the dispatcher is set up with), so that local callers reach the groups.
-const BridgeCaller kCaller{"main", "main", 1, "http://quivo.localhost/"};
+// Local calls come from a document of a web view showing the local root ("quivo" is the content
+// word the dispatcher is set up with), so that they reach the groups.
+constexpr std::string_view kLocalRoot = "http://quivo.localhost/";
+constexpr std::string_view kRemoteTop = "https://quivo.korvanex.io/app";
+const BridgeCaller kCaller{"main", "main", 1, kLocalRoot};
+const BridgeCaller kFramedCaller{"main", "main", 1, kRemoteTop};
+
+// Who makes a call, from its selector byte.
+enum class CallerKind { local, remote, framed, keyless };
+
+// The remote pages a remote document may be, as an Origin header and as a document's address:
+// the remote application, and hosts that only look like the local one.
+constexpr std::string_view kRemoteOrigins[] = {"https://quivo.korvanex.io",
+                                               "http://quivo.localhost.evil.test",
+                                               "https://quivo.localhost", "null"};
+constexpr std::string_view kRemoteAddresses[] = {
+    "https://quivo.korvanex.io/app", "http://quivo.localhost.evil.test/",
+    "https://quivo.localhost/", "http://user@quivo.localhost/"};
+
+// Set while a document that may not call is calling: nothing may be sent to a document for it.
+bool refused_caller_calling = false;
 
 // Hosts that answer like a small Windows desktop: one window and web view "main" on one monitor,
 // every folder known, images decoded as one pixel, menus shown without a screen.
@@ -149,6 +177,7 @@ std::unique_ptr<BridgeDispatcher> make_dispatcher() {
         {paths, windows, web_views, app, std::make_unique<FuzzImageDecoder>(),
          std::make_unique<FuzzMenuHost>()},
         [](DocumentId, const std::string& script) {
+            check(!refused_caller_calling);
             check(script.starts_with("window.__QUIVO_EVENT__(") && script.ends_with(")"));
         });
     return std::move(
@@ -200,8 +229,15 @@ const std::string* header(const HttpAnswer& answer, std::string_view name) {
     return found;
 }
 
+std::string lower_case(std::string text) {
+    for (char& c : text) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return text;
+}
+
 void fuzz_http(BridgeDispatcher& dispatcher, std::string_view rest, bool right_key,
-               bool true_length) {
+               bool true_length, CallerKind kind, std::string_view remote_origin) {
     HttpRequest request;
     request.method = std::string(take_line(rest));
     request.address = "bridge://localhost/" + std::string(take_line(rest));
@@ -214,6 +250,18 @@ void fuzz_http(BridgeDispatcher& dispatcher, std::string_view rest, bool right_k
     if (right_key) {
         request.headers.emplace_back("quivo-key", kKey);
     }
+    if (kind == CallerKind::remote) {
+        bool replaced = false;
+        for (auto& [name, value] : request.headers) {
+            if (lower_case(name) == "origin") {
+                value = std::string(remote_origin);
+                replaced = true;
+            }
+        }
+        if (!replaced) {
+            request.headers.emplace_back("origin", std::string(remote_origin));
+        }
+    }
     request.body.assign(rest.begin(), rest.end());
     if (true_length) {
         for (auto& [name, value] : request.headers) {
@@ -225,16 +273,24 @@ void fuzz_http(BridgeDispatcher& dispatcher, std::string_view rest, bool right_k
     // Whether any header carries the right key, whatever its name's case.
     bool keyed = false;
     for (const auto& [name, value] : request.headers) {
-        std::string lower = name;
-        for (char& c : lower) {
-            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-        keyed |= lower == "quivo-key" && value == kKey;
+        keyed |= lower_case(name) == "quivo-key" && value == kKey;
     }
-    const HttpAnswer answer = dispatcher.answer_http(request, kCaller);
+    const std::size_t payloads_before = dispatcher.payloads_read();
+    // A keyless page whose input wrote the key itself is a local page like any other.
+    const bool refused = kind == CallerKind::remote || kind == CallerKind::framed ||
+                         (kind == CallerKind::keyless && !keyed);
+    refused_caller_calling = refused;
+    const HttpAnswer answer =
+        dispatcher.answer_http(request, kind == CallerKind::framed ? kFramedCaller : kCaller);
+    refused_caller_calling = false;
     const bool is_call = request.method == "POST";
     if (is_call && !keyed) {
         check(answer.withheld);
+    }
+    if (refused) {
+        // Refused before its payload: at most a refusal or an error of its head.
+        check(dispatcher.payloads_read() == payloads_before);
+        check(answer.withheld || answer.status != 200);
     }
     if (answer.withheld) {
         check(is_call);
@@ -262,10 +318,13 @@ void fuzz_http(BridgeDispatcher& dispatcher, std::string_view rest, bool right_k
     }
 }
 
-void fuzz_message(BridgeDispatcher& dispatcher, std::string_view rest, bool right_key) {
+void fuzz_message(BridgeDispatcher& dispatcher, std::string_view rest, bool right_key,
+                  CallerKind kind, std::string_view remote_address) {
     const std::size_t end = rest.rfind('\n');
     std::string text(rest.substr(0, end));
-    const std::string source(end == std::string_view::npos ? "" : rest.substr(end + 1));
+    const std::string source(kind == CallerKind::remote      ? remote_address
+                             : end == std::string_view::npos ? ""
+                                                             : rest.substr(end + 1));
     if (right_key) {
         // The key as an object's first member, where the page's client writes it; the rest of
         // the text stays as it is, members' order included.
@@ -276,7 +335,18 @@ void fuzz_message(BridgeDispatcher& dispatcher, std::string_view rest, bool righ
             text.insert(brace + 1, "\"key\":\"" + kKey + (empty ? "\"" : "\","));
         }
     }
-    const auto script = dispatcher.answer_posted(text, source, kCaller);
+    const std::size_t payloads_before = dispatcher.payloads_read();
+    // A keyless page whose text holds the key by itself is a local page like any other.
+    const bool refused = kind == CallerKind::remote || kind == CallerKind::framed ||
+                         (kind == CallerKind::keyless && !fuzz::starts_keyed_object(text, kKey));
+    refused_caller_calling = refused;
+    const auto script = dispatcher.answer_posted(
+        text, source, kind == CallerKind::framed ? kFramedCaller : kCaller);
+    refused_caller_calling = false;
+    if (refused) {
+        check(!script);
+        check(dispatcher.payloads_read() == payloads_before);
+    }
     if (!script) {
         return;
     }
@@ -284,11 +354,34 @@ void fuzz_message(BridgeDispatcher& dispatcher, std::string_view rest, bool righ
     check_script(*script);
 }
 
+// The slowest input so far: how long its calls kept the UI thread, and its size.
+struct Slowest {
+    std::chrono::nanoseconds time{0};
+    std::size_t bytes = 0;
+    std::size_t calls = 0;
+};
+Slowest slowest;
+
+void print_slowest() {
+    std::fprintf(stderr,
+                 "bridge_call_fuzz: the slowest input kept the UI thread %.3f ms (under the "
+                 "sanitizers): %zu bytes, %zu calls\n",
+                 std::chrono::duration<double, std::milli>(slowest.time).count(), slowest.bytes,
+                 slowest.calls);
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::atexit(print_slowest);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::unique_ptr<BridgeDispatcher> dispatcher = make_dispatcher();
+    std::chrono::nanoseconds spent{0};
+    std::size_t calls = 0;
     while (!input.empty()) {
         const std::size_t end = input.find('\x1e');
         const std::string_view call = input.substr(0, end);
@@ -297,12 +390,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const auto selector = static_cast<std::uint8_t>(call[0]);
-        const bool right_key = (selector & 2) != 0;
+        const auto kind = static_cast<CallerKind>((selector >> 3) & 3);
+        const bool right_key = (selector & 2) != 0 && kind != CallerKind::keyless;
+        const std::size_t remote = (selector >> 5) & 3;
+        const auto start = std::chrono::steady_clock::now();
         if ((selector & 1) == 0) {
-            fuzz_http(*dispatcher, call.substr(1), right_key, (selector & 4) != 0);
+            fuzz_http(*dispatcher, call.substr(1), right_key, (selector & 4) != 0, kind,
+                      kRemoteOrigins[remote]);
         } else {
-            fuzz_message(*dispatcher, call.substr(1), right_key);
+            fuzz_message(*dispatcher, call.substr(1), right_key, kind, kRemoteAddresses[remote]);
         }
+        spent += std::chrono::steady_clock::now() - start;
+        ++calls;
+    }
+    if (spent > slowest.time) {
+        slowest = {spent, size, calls};
     }
     // The document goes, as a page does: what it holds ends with it.
     dispatcher->document_gone(1);

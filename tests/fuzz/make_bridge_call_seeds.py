@@ -7,9 +7,10 @@ id of 1-16 hex digits per call) and quivo-length (the body's bytes); by message 
 whose members come in the client's order (key, cmd, callback, error, call, raw, payload). A few
 seeds break one rule each. The input format is described in bridge_call_fuzz.cpp.
 
-Seeds stay short: the longest one sets how long every input may grow from the start. A list
-past a menu's 4096 items (8 KiB) made the target a third slower for one branch, which the menu
-group's unit tests cover.
+Most seeds stay short, so that a mutation costs little; a few reach the caps (a payload at the
+small payload cap, a menu past its 4096 items, a head past its bound), since scripts/fuzz.sh lets
+inputs grow to the caps at once. Calls of documents that may not call (remote, framed, keyless)
+repeat some of the local calls, so that the boundary is tried with calls that would run.
 
 Run from anywhere: python3 tests/fuzz/make_bridge_call_seeds.py
 """
@@ -28,6 +29,10 @@ LOCAL_ORIGIN = "http://quivo.localhost"
 MESSAGE = 1
 ADD_KEY = 2
 TRUE_LENGTH = 4
+# Who calls (bits 8 and 16); bits 32 and 64 pick the remote page.
+REMOTE = 8
+FRAMED = 16
+KEYLESS = 24
 
 
 class Calls:
@@ -220,6 +225,31 @@ def seeds():
         deep.message("menu:create", {"kind": "submenu", "id": "d", "text": "D", "items": [level]})
     s["menu_deep"] = deep.message("menu:create", {"kind": "menu", "items": [17]}).message(
         "menu:popup", {"rid": 17})
+    # The boundary: calls that run for the local page, made by documents that may not call.
+    for kind, prefix in ((REMOTE, "remote"), (FRAMED, "framed"), (KEYLESS, "keyless")):
+        one_each(prefix, Calls()
+                 .http("event:emit", json_body({"event": "a", "payload": [1, 2]}),
+                       selector=TRUE_LENGTH | kind)
+                 .http("window:title", selector=TRUE_LENGTH | kind | 32)
+                 .message("menu:create", {"kind": "text", "id": "a", "text": "A"},
+                          selector=MESSAGE | kind)
+                 .message("event:listen", {"event": "x", "handler": 1},
+                          selector=MESSAGE | kind | 64))
+    # A local menu, then a remote page that tries to use it.
+    s["remote_after_local"] = (Calls()
+                               .message("menu:create", {"kind": "text", "id": "a", "text": "A"})
+                               .message("menu:popup", {"rid": 1}, selector=MESSAGE | REMOTE)
+                               .http("menu:popup", json_body({"rid": 1}),
+                                     selector=TRUE_LENGTH | FRAMED))
+    # At the caps: a payload of exactly the small payload cap (one byte more is refused unread),
+    # a menu past its items, a posted head past its bound.
+    small_cap = 256 * 1024
+    label = "m" * (small_cap - len('{"label":""}'))
+    s["cap_small_payload"] = Calls().http("window:title", json_body({"label": label}))
+    s["cap_menu_items"] = (Calls()
+                           .message("menu:create", {"kind": "text", "id": "a", "text": "A"})
+                           .message("menu:create", {"kind": "menu", "items": [1] * 4100}))
+    s["cap_posted_head"] = Calls().message("x" * 5000, {"event": "a"})
     return {name: calls.bytes() for name, calls in s.items()}
 
 

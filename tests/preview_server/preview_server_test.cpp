@@ -2,6 +2,7 @@
 // its program's options.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "content_fixtures.h"
+#include "core/bridge/bridge_names.h"
 #include "core/config/product_identity.h"
 #include "core/content/content_handler.h"
 #include "core/content/embedded_content.h"
@@ -204,6 +206,82 @@ TEST(PreviewServerProgram, ReportsItsAddressAndServes) {
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     EXPECT_TRUE(reported) << line;
+}
+
+// The next line the program writes on `out`, or what came within a few seconds.
+std::string next_line(int out) {
+    std::string line;
+    char c = 0;
+    pollfd ready{out, POLLIN, 0};
+    while (poll(&ready, 1, 5000) == 1 && read(out, &c, 1) == 1 && c != '\n') {
+        line += c;
+    }
+    return line;
+}
+
+// Each refused call prints why on the program's output; the page's answer stays the shell's.
+TEST(PreviewServerProgram, PrintsTheCauseOfEachRefusedCall) {
+    const std::string key = "preview-cause-key-012";
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl(QUIVO_PREVIEW_SERVER, QUIVO_PREVIEW_SERVER, "--port", "0", "--bridge-key",
+              key.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::smatch match;
+    const std::string listening = next_line(out[0]);
+    const bool reported = std::regex_match(
+        listening, match, std::regex("listening on http://" + kContent + "\\.localhost:(\\d+)/"));
+    EXPECT_TRUE(reported) << listening;
+    if (reported) {
+        const std::string local = "http://" + kHost + ":" + std::string(match[1]);
+        const std::string remote = "https://quivo.korvanex.io";
+        const struct {
+            std::string name;
+            std::string origin;
+            std::string text;
+            std::string line;
+        } cases[] = {
+            {"window%3Aset_title", local, "Command window:set_title not allowed by ACL",
+             "quivo: refused \"window:set_title\" from " + local +
+                 " (window main): the operation is not granted to pages"},
+            {"window%3Atitle", remote, "Command window:title not allowed by ACL",
+             "quivo: refused \"window:title\" from " + remote +
+                 " (window main): origin is not the local one (own document remote)"},
+            {"greet", local, "Command greet not found",
+             "quivo: refused \"greet\" from " + local +
+                 " (window main): no bridge group has an operation of this name"},
+        };
+        httplib::Client client("127.0.0.1", std::stoi(match[1]));
+        int id = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.line);
+            const httplib::Result answer =
+                client.Post("/" + c.name,
+                            {{"Host", kBridge + ".localhost"},
+                             {"Origin", c.origin},
+                             {std::string(kCallbackHeader), "1"},
+                             {std::string(kErrorCallbackHeader), "2"},
+                             {std::string(kKeyHeader), key},
+                             {std::string(kLengthHeader), "4"},
+                             {std::string(kCallIdHeader), std::to_string(++id)}},
+                            "null", "application/json");
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->status, 400);
+            EXPECT_EQ(answer->body, "\"" + c.text + "\"");
+            EXPECT_EQ(next_line(out[0]), c.line);
+        }
+    }
+    close(out[0]);
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
 }
 
 TEST(PreviewServerProgram, RefusesUnknownOptions) {

@@ -198,7 +198,8 @@ std::optional<std::string> unraised_event_note(const HttpRequest& request) {
 
 }  // namespace
 
-Result<std::unique_ptr<PreviewBridge>> PreviewBridge::create(std::string key) {
+Result<std::unique_ptr<PreviewBridge>> PreviewBridge::create(std::string key,
+                                                             RefusalReport report) {
     std::unique_ptr<PreviewBridge> bridge(new PreviewBridge);
     bridge->window_host_ = std::make_unique<PreviewWindowHost>();
     bridge->web_view_host_ = std::make_unique<PreviewWebViewHost>();
@@ -219,7 +220,7 @@ Result<std::unique_ptr<PreviewBridge>> PreviewBridge::create(std::string key) {
             }
         });
     bridge->dispatcher_ = QUIVO_TRY(BridgeDispatcher::set_up(
-        {std::move(key), std::string(kContentScheme), &bridge->permissions_},
+        {std::move(key), std::string(kContentScheme), &bridge->permissions_, report},
         std::move(made.groups)));
     return bridge;
 }

@@ -29,8 +29,9 @@ namespace quivo {
 
 class PreviewBridge {
   public:
-    // Fails like the shell's set-up would.
-    static Result<std::unique_ptr<PreviewBridge>> create(std::string key);
+    // Fails like the shell's set-up would. Each refused call's cause goes to `report`, if any.
+    static Result<std::unique_ptr<PreviewBridge>> create(std::string key,
+                                                         RefusalReport report = nullptr);
 
     // A request of the call scheme. A call without the key returns only when its document
     // goes (or stop()), with an answer no page can read; past kMaxHeldBridgeRequests held calls

@@ -11,6 +11,9 @@
 // http://<message word>.localhost/events; then the document's events reach it and a call
 // without the key is held until it goes.
 //
+// Each call the bridge refuses prints one line on standard output that says why: the operation,
+// the caller's address, its window and the rule that refused it; the page's answer is the shell's.
+//
 // For browser tests, texts that a document posts through the message shim can be handed in as
 // POST bodies under the host "<message word>.localhost" with the document's address in the
 // header "quivo-document": the answer is the script the shell would run in that document, or
@@ -119,6 +122,12 @@ std::string_view path_of(std::string_view address) {
     return rest.substr(0, rest.find('?'));
 }
 
+// One line per refused call, out at once: the author reads it while the page runs.
+void print_refusal(std::string_view line) {
+    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,7 +157,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    auto bridge = quivo::PreviewBridge::create(options.bridge_key);
+    auto bridge = quivo::PreviewBridge::create(options.bridge_key, &print_refusal);
     if (!bridge) {
         std::fprintf(stderr, "quivo_preview_server: %s\n", bridge.error().text().c_str());
         return 1;

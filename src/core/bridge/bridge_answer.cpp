@@ -13,8 +13,10 @@ constexpr std::string_view kExposedHeaders = "quivo-status";
 HttpAnswer cross_origin_answer(int status) {
     HttpAnswer answer;
     answer.status = status;
-    answer.headers = {{"access-control-allow-origin", "*"},
-                      {"access-control-expose-headers", std::string(kExposedHeaders)}};
+    // Room for the success header and the content type, which most answers add.
+    answer.headers.reserve(4);
+    answer.headers.emplace_back("access-control-allow-origin", "*");
+    answer.headers.emplace_back("access-control-expose-headers", kExposedHeaders);
     return answer;
 }
 

@@ -41,17 +41,21 @@ Result<std::string> name_from_address(std::string_view address, std::size_t long
     return name;
 }
 
-Result<const std::string*> single_header(const HttpRequest& request, std::string_view header) {
-    const HeaderMatch match = find_single_header(request.headers, header);
+Result<const std::string*> single_header(const HeaderMatch& match, std::string_view header) {
     if (match.count != 1) {
         return Error::message("the call needs exactly one " + std::string(header) + " header");
     }
     return match.value;
 }
 
-bool is_binary_type(const HttpRequest& request) {
-    const HeaderMatch type = find_single_header(request.headers, "content-type");
+bool is_binary_type(const HeaderMatch& type) {
     return type.count == 1 && std::string_view(*type.value).starts_with(kBinaryType);
+}
+
+void count(HeaderMatch& match, const std::string& value) {
+    if (match.count++ == 0) {
+        match.value = &value;
+    }
 }
 
 // Why a payload could not be parsed; looked at again only once it failed.
@@ -179,17 +183,68 @@ Result<std::uint64_t> parse_call_id(std::string_view text) {
     return id;
 }
 
+CallHeaders find_call_headers(const HeaderList& headers) noexcept {
+    CallHeaders found;
+    for (const auto& [name, value] : headers) {
+        // Told apart by length first: most names are looked at no further.
+        switch (name.size()) {
+            case 6:
+                if (header_name_is(name, "origin")) {
+                    count(found.origin, value);
+                }
+                break;
+            case kKeyHeader.size():
+                if (header_name_is(name, kKeyHeader)) {
+                    count(found.key, value);
+                }
+                break;
+            case kCallIdHeader.size():
+                if (header_name_is(name, kCallIdHeader)) {
+                    count(found.call_id, value);
+                }
+                break;
+            case kErrorCallbackHeader.size():
+                if (header_name_is(name, kErrorCallbackHeader)) {
+                    count(found.error_callback, value);
+                }
+                break;
+            case kLengthHeader.size():
+                static_assert(kLengthHeader.size() == std::string_view("content-type").size());
+                if (header_name_is(name, kLengthHeader)) {
+                    count(found.length, value);
+                } else if (header_name_is(name, "content-type")) {
+                    count(found.content_type, value);
+                }
+                break;
+            case kCallbackHeader.size():
+                if (header_name_is(name, kCallbackHeader)) {
+                    count(found.callback, value);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return found;
+}
+
 Result<BridgeCall> read_http_call_head(const HttpRequest& request, std::uint64_t& length,
                                        std::size_t longest_name) {
+    return read_http_call_head(request, find_call_headers(request.headers), length, longest_name);
+}
+
+Result<BridgeCall> read_http_call_head(const HttpRequest& request, const CallHeaders& headers,
+                                       std::uint64_t& length, std::size_t longest_name) {
     BridgeCall call;
     call.name = QUIVO_TRY(name_from_address(request.address, longest_name));
-    const std::string* callback = QUIVO_TRY(single_header(request, kCallbackHeader));
+    const std::string* callback = QUIVO_TRY(single_header(headers.callback, kCallbackHeader));
     call.callback = QUIVO_TRY(parse_callback_number(*callback));
-    const std::string* error_callback = QUIVO_TRY(single_header(request, kErrorCallbackHeader));
+    const std::string* error_callback =
+        QUIVO_TRY(single_header(headers.error_callback, kErrorCallbackHeader));
     call.error_callback = QUIVO_TRY(parse_callback_number(*error_callback));
-    const std::string* id = QUIVO_TRY(single_header(request, kCallIdHeader));
+    const std::string* id = QUIVO_TRY(single_header(headers.call_id, kCallIdHeader));
     call.id = QUIVO_TRY(parse_call_id(*id));
-    const std::string* announced = QUIVO_TRY(single_header(request, kLengthHeader));
+    const std::string* announced = QUIVO_TRY(single_header(headers.length, kLengthHeader));
     const auto [end, error] =
         std::from_chars(announced->data(), announced->data() + announced->size(), length);
     if (announced->empty() || error != std::errc() ||
@@ -203,10 +258,14 @@ Result<BridgeCall> read_http_call_head(const HttpRequest& request, std::uint64_t
 }
 
 Status read_http_payload(const HttpRequest& request, BridgeCall& call) {
+    return read_http_payload(request, find_call_headers(request.headers), call);
+}
+
+Status read_http_payload(const HttpRequest& request, const CallHeaders& headers, BridgeCall& call) {
     if (request.body.size() > kMaxBridgePayloadBytes) {
         return payload_too_large();
     }
-    if (is_binary_type(request)) {
+    if (is_binary_type(headers.content_type)) {
         call.binary = true;
         call.bytes = request.body;
         return success();

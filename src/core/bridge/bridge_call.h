@@ -14,6 +14,7 @@
 #include <rapidjson/document.h>
 
 #include "core/base/result.h"
+#include "core/bridge/header_lookup.h"
 #include "core/content/http_exchange.h"
 
 namespace quivo {
@@ -42,6 +43,18 @@ Result<std::uint32_t> parse_callback_number(std::string_view text);
 // A call id: 1 to 16 hexadecimal digits.
 Result<std::uint64_t> parse_call_id(std::string_view text);
 
+// The headers a call on the HTTP transport is read from, found in one pass over its headers.
+struct CallHeaders {
+    HeaderMatch origin;
+    HeaderMatch key;
+    HeaderMatch callback;
+    HeaderMatch error_callback;
+    HeaderMatch call_id;
+    HeaderMatch length;
+    HeaderMatch content_type;
+};
+CallHeaders find_call_headers(const HeaderList& headers) noexcept;
+
 // The head of a POST of the HTTP transport: name, callbacks and id; `length` gets the body
 // length its header announces, which must be within the payload cap. The body is not looked at.
 // `request.address` is in the shell's form ("<word>://localhost/<name>"). A path longer than
@@ -49,10 +62,15 @@ Result<std::uint64_t> parse_call_id(std::string_view text);
 // path, ending in "…", which names no operation.
 Result<BridgeCall> read_http_call_head(const HttpRequest& request, std::uint64_t& length,
                                        std::size_t longest_name);
+// The same from the request's headers found already.
+Result<BridgeCall> read_http_call_head(const HttpRequest& request, const CallHeaders& headers,
+                                       std::uint64_t& length, std::size_t longest_name);
 
 // The payload of a call whose head was read: the body, JSON unless the content type says
 // application/octet-stream. `call.bytes` refers into `request.body`.
 Status read_http_payload(const HttpRequest& request, BridgeCall& call);
+// The same from the request's headers found already.
+Status read_http_payload(const HttpRequest& request, const CallHeaders& headers, BridgeCall& call);
 
 // Both steps, names up to kMaxPostedHeadBytes; the body's length is not compared with the
 // announced one.

@@ -1,6 +1,7 @@
 #include "core/bridge/bridge_dispatcher.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 
 #include "core/bridge/bridge_key_check.h"
@@ -29,27 +30,31 @@ bool takes_small_payload(const OperationGroup::Operation& operation) {
 
 BridgeDispatcher::BridgeDispatcher(Settings settings,
                                    std::vector<std::unique_ptr<OperationGroup>> groups)
-    : settings_(std::move(settings)), groups_(std::move(groups)) {
+    : settings_(std::move(settings)), origins_(settings_.content_word), groups_(std::move(groups)) {
     for (const auto& group : groups_) {
         for (const OperationGroup::Operation& operation : group->operations()) {
             longest_name_ =
                 std::max(longest_name_, group->name().size() + 1 + operation.name.size());
+            rows_.push_back(settings_.permissions->find(group->name(), operation.name));
         }
     }
 }
 
-std::uint64_t BridgeDispatcher::payload_cap(std::string_view name) const {
-    const std::size_t colon = name.find(':');
-    const OperationGroup* group = this->group(name.substr(0, colon));
-    const OperationGroup::Operation* operation =
-        group == nullptr ? nullptr : group->find(name.substr(colon + 1));
-    return operation != nullptr && takes_small_payload(*operation) ? kMaxSmallPayloadBytes
-                                                                   : kMaxBridgePayloadBytes;
+std::uint64_t BridgeDispatcher::payload_cap(const OperationGroup::Operation& operation) {
+    return takes_small_payload(operation) ? kMaxSmallPayloadBytes : kMaxBridgePayloadBytes;
 }
 
 std::uint64_t BridgeDispatcher::body_bytes_to_read(const HttpRequest& head) const {
+    // The head was let through, so its one length header is a number within the cap.
+    const HeaderMatch announced = find_single_header(head.headers, kLengthHeader);
+    if (announced.count != 1) {
+        return 0;
+    }
+    const std::string_view text = *announced.value;
     std::uint64_t length = 0;
-    if (!read_http_call_head(head, length, longest_name_)) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        length > kMaxBridgePayloadBytes) {
         return 0;
     }
     return length + 1;  // one more tells a longer body from one of the announced length
@@ -77,37 +82,65 @@ OperationGroup* BridgeDispatcher::group(std::string_view name) const {
     return nullptr;
 }
 
-PageOrigin BridgeDispatcher::http_origin(const HttpRequest& request,
-                                         const BridgeCaller& caller) const {
-    return framed_origin_kind(request_origin_kind(request.headers, settings_.content_word),
-                              caller.top_level_address, settings_.content_word);
-}
-
-PageOrigin BridgeDispatcher::posted_origin(std::string_view source,
-                                           const BridgeCaller& caller) const {
-    return framed_origin_kind(document_address_kind(source, settings_.content_word),
-                              caller.top_level_address, settings_.content_word);
-}
-
-std::optional<Error> BridgeDispatcher::refusal(std::string_view name, PageOrigin origin,
-                                               const BridgeCaller& caller) const {
+Result<BridgeDispatcher::PermittedCall> BridgeDispatcher::permit(std::string_view name,
+                                                                 CallOrigin origin,
+                                                                 std::string_view from,
+                                                                 const BridgeCaller& caller) const {
     const std::size_t colon = name.find(':');
-    if (colon == std::string_view::npos) {
-        return Error::message(not_found_text(name));
-    }
     const std::string_view group_name = name.substr(0, colon);
-    const std::string_view operation_name = name.substr(colon + 1);
-    if (!is_bridge_operation(group_name, operation_name)) {
-        return Error::message(not_found_text(name));
+    const std::string_view operation_name =
+        colon == std::string_view::npos ? std::string_view() : name.substr(colon + 1);
+    if (colon != std::string_view::npos) {
+        std::size_t first_row = 0;  // of the group looked at
+        for (const auto& each : groups_) {
+            OperationGroup& group = *each;
+            const std::span<const OperationGroup::Operation> operations = group.operations();
+            if (group.name() != group_name) {
+                first_row += operations.size();
+                continue;
+            }
+            const OperationGroup::Operation* operation = group.find(operation_name);
+            if (operation == nullptr) {
+                break;
+            }
+            const AllowedOperation* row =
+                rows_[first_row + static_cast<std::size_t>(operation - operations.data())];
+            if (row != nullptr && row->origin == page_origin_of(origin) &&
+                std::any_of(
+                    row->window_labels.begin(), row->window_labels.end(),
+                    [&](const GlobPattern& label) { return label.matches(caller.window_label); })) {
+                return PermittedCall{&group, operation};
+            }
+            break;
+        }
     }
-    if (!settings_.permissions->allowed(group_name, operation_name, caller.window_label, origin)) {
-        return Error::message(not_allowed_text(name));
+    const CallRefusal refused =
+        colon == std::string_view::npos || !is_bridge_operation(group_name, operation_name)
+            ? CallRefusal{RefusalCause::no_such_operation, origin}
+            : refusal_cause(group_name, operation_name, origin, caller);
+    if (settings_.report_refusal != nullptr) {
+        settings_.report_refusal(refusal_line(refused, name, from, caller.window_label));
     }
-    const OperationGroup* group = this->group(group_name);
-    if (group == nullptr || group->find(operation_name) == nullptr) {
-        return Error::message(not_found_text(name));
+    const bool not_found = refused.cause == RefusalCause::no_such_operation ||
+                           refused.cause == RefusalCause::group_not_set_up;
+    return Error::message(not_found ? not_found_text(name) : not_allowed_text(name));
+}
+
+CallRefusal BridgeDispatcher::refusal_cause(std::string_view group, std::string_view operation,
+                                            CallOrigin origin, const BridgeCaller& caller) const {
+    const AllowedOperation* row = settings_.permissions->find(group, operation);
+    if (row == nullptr) {
+        return {RefusalCause::not_granted, origin};
     }
-    return std::nullopt;
+    if (std::none_of(
+            row->window_labels.begin(), row->window_labels.end(),
+            [&](const GlobPattern& label) { return label.matches(caller.window_label); })) {
+        return {RefusalCause::other_window, origin};
+    }
+    if (row->origin != page_origin_of(origin)) {
+        return {RefusalCause::origin, origin};
+    }
+    return {RefusalCause::group_not_set_up, origin};
 }
 
 bool BridgeDispatcher::first_time(std::uint64_t id, const BridgeCaller& caller) {
@@ -115,33 +148,25 @@ bool BridgeDispatcher::first_time(std::uint64_t id, const BridgeCaller& caller) 
         return calls.document == caller.document;
     });
     if (seen == seen_.end()) {
-        seen = seen_.insert(seen_.end(), SeenCalls{caller.document, {}, 0});
+        seen = seen_.insert(seen_.end(), SeenCalls{caller.document, {}});
     }
-    if (std::find(seen->ids.begin(), seen->ids.end(), id) != seen->ids.end()) {
-        return false;
-    }
-    if (seen->ids.size() < kRememberedCallIds) {
-        seen->ids.push_back(id);
-    } else {
-        seen->ids[seen->next] = id;
-        seen->next = (seen->next + 1) % kRememberedCallIds;
-    }
-    return true;
+    return seen->ids.remember(id);
 }
 
 Result<BridgeValue> BridgeDispatcher::dispatch(const BridgeCall& call, PageOrigin origin,
                                                const BridgeCaller& caller) {
-    if (auto refused = refusal(call.name, origin, caller)) {
-        return *refused;
-    }
-    const std::string_view name = call.name;
-    const std::size_t colon = name.find(':');
-    OperationGroup* group = this->group(name.substr(0, colon));
-    const OperationGroup::Operation* operation = group->find(name.substr(colon + 1));
+    const CallOrigin from =
+        origin == PageOrigin::local ? CallOrigin::local : CallOrigin::remote_document;
+    const PermittedCall permitted = QUIVO_TRY(permit(call.name, from, {}, caller));
+    return run(call, permitted, caller);
+}
+
+Result<BridgeValue> BridgeDispatcher::run(const BridgeCall& call, const PermittedCall& permitted,
+                                          const BridgeCaller& caller) {
     const OperationCall input{call.payload(), call.binary, call.bytes, caller};
     try {
-        QUIVO_TRY(check_arguments(*operation, input));
-        return operation->run(*group, input);
+        QUIVO_TRY(check_arguments(*permitted.operation, input));
+        return permitted.operation->run(*permitted.group, input);
     } catch (const std::exception&) {
         // Out of memory or a value the JSON library would not take: the call fails, the shell
         // goes on.
@@ -149,63 +174,76 @@ Result<BridgeValue> BridgeDispatcher::dispatch(const BridgeCall& call, PageOrigi
     }
 }
 
-std::optional<HttpAnswer> BridgeDispatcher::answer_http_head(const HttpRequest& head,
-                                                             const BridgeCaller& caller) {
+std::optional<HttpAnswer> BridgeDispatcher::examine_http_head(const HttpRequest& head,
+                                                              const BridgeCaller& caller,
+                                                              ExaminedHead& examined) const {
     if (head.method == "OPTIONS") {
         return http_preflight_answer();
     }
     if (head.method != "POST") {
         return http_method_not_allowed_answer();
     }
-    const HeaderMatch key = find_single_header(head.headers, kKeyHeader);
-    if (key.count != 1 || !bridge_key_matches(settings_.key, *key.value)) {
+    examined.headers = find_call_headers(head.headers);
+    const CallHeaders& headers = examined.headers;
+    if (headers.key.count != 1 || !bridge_key_matches(settings_.key, *headers.key.value)) {
         HttpAnswer none;
         none.withheld = true;
         return none;
     }
     // Every call of a document goes to another host, so the runtime adds the header; a call
     // without it did not arrive as it was sent.
-    if (find_single_header(head.headers, "origin").count == 0) {
+    if (headers.origin.count == 0) {
         return http_transport_failure_answer();
     }
-    std::uint64_t length = 0;
-    auto call = read_http_call_head(head, length, longest_name_);
+    auto call = read_http_call_head(head, headers, examined.length, longest_name_);
     if (!call) {
         return http_reply_answer(std::move(call).error());
     }
-    const PageOrigin origin = http_origin(head, caller);
-    if (auto refused = refusal(call->name, origin, caller)) {
-        return http_reply_answer(std::move(*refused));
+    examined.call.emplace(std::move(call).value());
+    examined.origin = origins_.of_http_call(headers.origin, caller.top_level_address);
+    const std::string_view from = headers.origin.count == 1
+                                      ? std::string_view(*headers.origin.value)
+                                      : "(several Origin headers)";
+    auto permitted = permit(examined.call->name, examined.origin, from, caller);
+    if (!permitted) {
+        return http_reply_answer(std::move(permitted).error());
     }
-    if (length > payload_cap(call->name)) {
+    examined.permitted = *permitted;
+    if (examined.length > payload_cap(*examined.permitted.operation)) {
         return http_reply_answer(payload_too_large());
     }
     return std::nullopt;
 }
 
+std::optional<HttpAnswer> BridgeDispatcher::answer_http_head(const HttpRequest& head,
+                                                             const BridgeCaller& caller) {
+    ExaminedHead examined;
+    return examine_http_head(head, caller, examined);
+}
+
 HttpAnswer BridgeDispatcher::answer_http(const HttpRequest& request, const BridgeCaller& caller) {
-    if (auto answered = answer_http_head(request, caller)) {
+    ExaminedHead examined;
+    if (auto answered = examine_http_head(request, caller, examined)) {
         return std::move(*answered);
     }
-    std::uint64_t length = 0;
-    auto call = read_http_call_head(request, length, longest_name_);
-    if (request.body.size() != length) {
+    if (request.body.size() != examined.length) {
         return http_transport_failure_answer();  // the body was lost on the way, or cut
     }
-    if (!first_time(call->id, caller)) {
+    BridgeCall& call = *examined.call;
+    if (!first_time(call.id, caller)) {
         return http_reply_answer(Error::message(already_made_text()));
     }
     ++payloads_read_;
-    if (Status read = read_http_payload(request, *call); !read) {
+    if (Status read = read_http_payload(request, examined.headers, call); !read) {
         return http_reply_answer(std::move(read).error());
     }
-    const PageOrigin origin = http_origin(request, caller);
-    return http_reply_answer(dispatch(*call, origin, caller));
+    return http_reply_answer(run(call, examined.permitted, caller));
 }
 
 bool BridgeDispatcher::accepts_posts_from(std::string_view source,
                                           const BridgeCaller& caller) const {
-    return may_call_from(posted_origin(source, caller), caller);
+    return may_call_from(page_origin_of(origins_.of_posted_call(source, caller.top_level_address)),
+                         caller);
 }
 
 bool BridgeDispatcher::may_call_from(PageOrigin origin, const BridgeCaller& caller) const {
@@ -229,8 +267,8 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
                                                            std::string_view source,
                                                            const BridgeCaller& caller) {
     // The posting document's address and the top-level one are read once per message.
-    const PageOrigin origin = posted_origin(source, caller);
-    if (!may_call_from(origin, caller)) {
+    const CallOrigin origin = origins_.of_posted_call(source, caller.top_level_address);
+    if (!may_call_from(page_origin_of(origin), caller)) {
         return std::nullopt;
     }
     auto head = read_posted_head(text);
@@ -247,8 +285,9 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
     if (head->call.name.empty()) {
         return fail(Error::message("the call names no operation"));
     }
-    if (auto refused = refusal(head->call.name, origin, caller)) {
-        return fail(std::move(*refused));
+    auto permitted = permit(head->call.name, origin, source, caller);
+    if (!permitted) {
+        return fail(std::move(permitted).error());
     }
     if (!head->has_id) {
         return fail(Error::message("the call's id must be 1 to 16 hexadecimal digits"));
@@ -258,14 +297,14 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
     }
     // The payload's value runs to the object's closing brace.
     if (head->payload_start != 0 &&
-        text.size() - head->payload_start > payload_cap(head->call.name) + 1) {
+        text.size() - head->payload_start > payload_cap(*permitted->operation) + 1) {
         return fail(payload_too_large());
     }
     ++payloads_read_;
     if (Status read = read_posted_payload(text, *head); !read) {
         return fail(std::move(read).error());
     }
-    const Result<BridgeValue> reply = dispatch(head->call, origin, caller);
+    const Result<BridgeValue> reply = run(head->call, *permitted, caller);
     return settle_script(reply.ok() ? head->call.callback : error_callback, reply);
 }
 

@@ -15,7 +15,10 @@
 
 #include "core/bridge/bridge_answer.h"
 #include "core/bridge/bridge_call.h"
+#include "core/bridge/call_refusal.h"
 #include "core/bridge/operation_group.h"
+#include "core/bridge/page_origin_check.h"
+#include "core/bridge/remembered_call_ids.h"
 #include "core/config/permission_table.h"
 #include "core/content/http_exchange.h"
 #include "core/hookup/navigation_decision.h"
@@ -28,6 +31,9 @@ class BridgeDispatcher {
         std::string key;           // the run's key, Z85
         std::string content_word;  // local pages are http://<content_word>.localhost
         const PermissionTable* permissions = nullptr;
+        // Where the cause of each refused call goes, if anywhere; the page's answer is the same
+        // either way.
+        RefusalReport report_refusal = nullptr;
     };
 
     // Sets up `groups` in their order.
@@ -86,28 +92,52 @@ class BridgeDispatcher {
     // The ids of calls a document made, the oldest forgotten first past kRememberedCallIds.
     struct SeenCalls {
         DocumentId document = 0;
-        std::vector<std::uint64_t> ids;
-        std::size_t next = 0;
+        RememberedCallIds ids;
+    };
+
+    // The operation a call that may run names.
+    struct PermittedCall {
+        OperationGroup* group = nullptr;
+        const OperationGroup::Operation* operation = nullptr;
+    };
+    // A call's head on the HTTP transport, examined once: the call without its payload, the
+    // body's announced length, the headers it was read from, who makes it and what it runs.
+    struct ExaminedHead {
+        std::optional<BridgeCall> call;  // made only once read, as each makes its JSON document
+        PermittedCall permitted;
+        std::uint64_t length = 0;
+        CallHeaders headers;
+        CallOrigin origin = CallOrigin::local;
     };
 
     BridgeDispatcher(Settings settings, std::vector<std::unique_ptr<OperationGroup>> groups);
 
-    // A call is local only when its own document (the request's Origin, the posting document's
-    // address) and the caller's top-level document are local.
-    PageOrigin http_origin(const HttpRequest& request, const BridgeCaller& caller) const;
-    PageOrigin posted_origin(std::string_view source, const BridgeCaller& caller) const;
+    // The answer to a request from its head alone, or none with the head in `examined`.
+    std::optional<HttpAnswer> examine_http_head(const HttpRequest& head, const BridgeCaller& caller,
+                                                ExaminedHead& examined) const;
     // Whether any permission row lets pages of `origin` in the caller's window call at all.
     bool may_call_from(PageOrigin origin, const BridgeCaller& caller) const;
-    // The refusal of a call named `name` from `origin`, if refused.
-    std::optional<Error> refusal(std::string_view name, PageOrigin origin,
+    // What a call named `name` from `origin` runs, or its refusal, whose cause goes to the report
+    // with `from`, the caller's address as it was sent.
+    Result<PermittedCall> permit(std::string_view name, CallOrigin origin, std::string_view from,
                                  const BridgeCaller& caller) const;
-    // The largest payload the operation named `name` (one that exists) takes.
-    std::uint64_t payload_cap(std::string_view name) const;
+    // Why a call the permission table does not allow is refused.
+    CallRefusal refusal_cause(std::string_view group, std::string_view operation, CallOrigin origin,
+                              const BridgeCaller& caller) const;
+    // Runs a call that was let through: its arguments are checked against the operation's row.
+    Result<BridgeValue> run(const BridgeCall& call, const PermittedCall& permitted,
+                            const BridgeCaller& caller);
+    // The largest payload `operation` takes.
+    static std::uint64_t payload_cap(const OperationGroup::Operation& operation);
     // Records call `id` of the caller's document; false when it was recorded before.
     bool first_time(std::uint64_t id, const BridgeCaller& caller);
 
     Settings settings_;
+    CallOriginCheck origins_;
     std::vector<std::unique_ptr<OperationGroup>> groups_;
+    // The permission row of each set-up operation (null: not granted), found once at set-up:
+    // group after group, each in the order of its operations().
+    std::vector<const AllowedOperation*> rows_;
     std::vector<SeenCalls> seen_;
     std::size_t payloads_read_ = 0;
     std::size_t longest_name_ = 0;  // of every operation, "group:operation"

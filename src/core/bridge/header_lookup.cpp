@@ -1,11 +1,13 @@
 #include "core/bridge/header_lookup.h"
 
 namespace quivo {
-namespace {
 
-bool same_name(std::string_view given, std::string_view lower) noexcept {
+bool header_name_is(std::string_view given, std::string_view lower) noexcept {
     if (given.size() != lower.size()) {
         return false;
+    }
+    if (given == lower) {
+        return true;  // as the runtime sends them
     }
     for (std::size_t i = 0; i < given.size(); ++i) {
         char c = given[i];
@@ -19,12 +21,10 @@ bool same_name(std::string_view given, std::string_view lower) noexcept {
     return true;
 }
 
-}  // namespace
-
 HeaderMatch find_single_header(const HeaderList& headers, std::string_view name) noexcept {
     HeaderMatch match;
     for (const auto& [header, value] : headers) {
-        if (same_name(header, name)) {
+        if (header_name_is(header, name)) {
             if (match.count++ == 0) {
                 match.value = &value;
             }

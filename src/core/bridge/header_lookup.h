@@ -14,6 +14,9 @@ struct HeaderMatch {
     const std::string* value = nullptr;  // the first one's value
 };
 
+// Whether header name `given` is `lower` (lower case), without regard to case.
+bool header_name_is(std::string_view given, std::string_view lower) noexcept;
+
 // `name` is lower case.
 HeaderMatch find_single_header(const HeaderList& headers, std::string_view name) noexcept;
 

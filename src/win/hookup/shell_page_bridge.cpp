@@ -11,6 +11,7 @@
 #include "win/base/wide_text.h"
 #include "win/bridge_hosts/page_events.h"
 #include "win/bridge_hosts/system_image_decoder.h"
+#include "win/hookup/refusal_debug_output.h"
 #include "win/web_view/web_view.h"
 
 namespace quivo::win {
@@ -35,9 +36,10 @@ Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellCont
         });
     bridge->events_ = made.events;
     bridge->app_ = made.app;
-    bridge->dispatcher_ = QUIVO_TRY(BridgeDispatcher::set_up(
-        {std::move(key), std::string(kContentScheme), &context.permissions},
-        std::move(made.groups)));
+    bridge->dispatcher_ =
+        QUIVO_TRY(BridgeDispatcher::set_up({std::move(key), std::string(kContentScheme),
+                                            &context.permissions, &send_refusal_to_debug_output},
+                                           std::move(made.groups)));
     return bridge;
 }
 

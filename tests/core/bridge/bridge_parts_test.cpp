@@ -54,6 +54,51 @@ TEST(PageOrigin, DocumentAddressesAreLocalOnlyOnTheContentHostOverHttp) {
     }
 }
 
+// The check a dispatcher keeps for its calls gives what the functions above give for each call,
+// whatever came before: it parses a top-level address once and keeps only the last.
+TEST(CallOriginCheck, AgreesWithTheOriginRuleCallAfterCall) {
+    const std::string word(kContentScheme);
+    const std::string local = "http://" + word + ".localhost";
+    const std::string long_local = local + "/" + std::string(5000, 'p');
+    const std::vector<std::string> origins = {local,
+                                              local + ":8080",
+                                              "http://" + word + ".LOCALHOST",
+                                              "https://quivo.korvanex.io",
+                                              "null",
+                                              ""};
+    const std::vector<std::string> tops = {local + "/", "https://quivo.korvanex.io/",
+                                           local + "/", "",
+                                           long_local,  local + "/a b",
+                                           long_local,  local + "/"};
+    const CallOriginCheck check(word);
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& top : tops) {
+            for (const std::string& origin : origins) {
+                SCOPED_TRACE(origin + " in " + top.substr(0, 60));
+                const HeaderList headers = {{"origin", origin}};
+                const PageOrigin expected =
+                    framed_origin_kind(request_origin_kind(headers, word), top, word);
+                const CallOrigin got =
+                    check.of_http_call(find_single_header(headers, "origin"), top);
+                EXPECT_EQ(page_origin_of(got), expected);
+                if (expected == PageOrigin::remote) {
+                    const CallOrigin why = origin_header_kind(origin, word) == PageOrigin::remote
+                                               ? CallOrigin::remote_document
+                                           : top.empty() ? CallOrigin::unknown_top_level
+                                                         : CallOrigin::remote_top_level;
+                    EXPECT_EQ(got, why);
+                }
+                // A document posting from the top-level address, or from the origin's root.
+                EXPECT_EQ(page_origin_of(check.of_posted_call(top, top)),
+                          framed_origin_kind(document_address_kind(top, word), top, word));
+                const std::string page = origin + "/page";
+                EXPECT_EQ(page_origin_of(check.of_posted_call(page, top)),
+                          framed_origin_kind(document_address_kind(page, word), top, word));
+            }
+        }
+    }
+}
+
 TEST(HeldRequests, AreReleasedWithTheirDocumentAndPastTheBoundTheNewOneIsRefused) {
     HeldRequests<int> held(3);
     EXPECT_EQ(held.hold(1, 10), std::nullopt);

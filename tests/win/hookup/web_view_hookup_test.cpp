@@ -928,6 +928,47 @@ TEST_F(WebViewHookupTest, PostsOfRefusedDocumentsAndKeylessTextsAreNotReadWhole)
     EXPECT_EQ(count("ICoreWebView2.ExecuteScript("), 1);
 }
 
+// ---- Why a call was refused: the page's texts stay; refusal_debug_output.sh runs these two with
+// the debug output shown and checks the line of each cause.
+
+// The answer's text of each call to `name` of the log, in order.
+std::vector<std::string> answer_texts(const std::vector<std::string>& lines,
+                                      const std::string& name) {
+    std::vector<std::string> texts;
+    const std::string answer =
+        with_scheme_words("answer resource \"http://{bridge}.localhost/" + name + "\" ");
+    for (const std::string& line : lines_starting(lines, answer)) {
+        const std::size_t body = line.find(" body=");
+        texts.push_back(body == std::string::npos ? line : line.substr(body + 6));
+    }
+    return texts;
+}
+
+TEST_F(WebViewHookupTest, RefusedCallsOfTheMainWindowGetTheirUsualTexts) {
+    // Not granted; granted but from a remote page; from a local page framed by a remote one.
+    script(call_line("window%3Aminimize", "http://{content}.localhost", kKey, "null", "1") +
+           call_line("window%3Atitle", "https://quivo.korvanex.io", kKey, "null", "2") +
+           "navigate " + kRemoteDocument + "\n" +
+           call_line("window%3Atitle", "http://{content}.localhost", kKey, "null", "3"));
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "event document 2 "));
+    ASSERT_TRUE(pump_until([&] { return answer_texts(log(), "window%3Atitle").size() == 2; }));
+    const std::vector<std::string> lines = log();
+    EXPECT_EQ(answer_texts(lines, "window%3Aminimize"),
+              std::vector<std::string>{"\"\\\"Command window:minimize not allowed by ACL\\\"\""});
+    const std::string refused = "\"\\\"Command window:title not allowed by ACL\\\"\"";
+    EXPECT_EQ(answer_texts(lines, "window%3Atitle"), (std::vector<std::string>{refused, refused}));
+}
+
+TEST_F(WebViewHookupTest, ACallFromAnotherWindowGetsTheUsualText) {
+    WindowEntry tools = shell_context().config.windows.front();
+    tools.label = "tools";
+    script(call_line("window%3Atitle", "http://{content}.localhost", kKey, "null", "1"));
+    ASSERT_NO_FATAL_FAILURE(run(win::shell_web_view_hookup(shell_context(), tools, shell_bridge()),
+                                "answer resource \"http://{bridge}.localhost/window%3Atitle\""));
+    EXPECT_EQ(answer_texts(log(), "window%3Atitle"),
+              std::vector<std::string>{"\"\\\"Command window:title not allowed by ACL\\\"\""});
+}
+
 class BridgeWindowTest : public WebViewHookupTest {
   protected:
     std::unique_ptr<win::MainWindow> open_window() {
