@@ -34,6 +34,11 @@ for entry in "${targets[@]}"; do
     seconds=$((total * share / 100))
     [ "$seconds" -ge 1 ] || seconds=1
     seeds=tests/fuzz/corpus/${target%_fuzz}
+    if [ "$target" = bridge_call_fuzz ]; then
+        # Written as the page's client sends calls, from the script, not kept in the repository.
+        seeds=$build/seeds/bridge_call
+        python3 tests/fuzz/make_bridge_call_seeds.py "$seeds" || exit 1
+    fi
     corpus=$build/corpus/$target
     findings=$build/findings/$target
     mkdir -p "$corpus" "$findings"

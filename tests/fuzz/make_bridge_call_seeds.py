@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seeds of bridge_call_fuzz (tests/fuzz/corpus/bridge_call).
+"""Writes the seeds of bridge_call_fuzz into the folder given (scripts/fuzz.sh writes them anew
+into its build folder before each run, so none is kept in the repository).
 
 Calls are written as the page's client sends them, so that they pass the shell's head checks
 and reach the groups: on HTTP with Origin, quivo-key, the callback numbers, quivo-call (a fresh
@@ -12,14 +13,12 @@ small payload cap, a menu past its 4096 items, a head past its bound), since scr
 inputs grow to the caps at once. Calls of documents that may not call (remote, framed, keyless)
 repeat some of the local calls, so that the boundary is tried with calls that would run.
 
-Run from anywhere: python3 tests/fuzz/make_bridge_call_seeds.py
+Run from anywhere: python3 tests/fuzz/make_bridge_call_seeds.py <folder>
 """
 import json
 import pathlib
+import sys
 import urllib.parse
-
-HERE = pathlib.Path(__file__).resolve().parent
-SEEDS = HERE / "corpus" / "bridge_call"
 
 KEY = "fuzz-key-0123456789a"  # kKey in bridge_call_fuzz.cpp
 LOCAL_PAGE = "http://quivo.localhost/"
@@ -254,11 +253,14 @@ def seeds():
 
 
 def main():
-    SEEDS.mkdir(parents=True, exist_ok=True)
-    for old in SEEDS.iterdir():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_bridge_call_seeds.py <folder>")
+    folder = pathlib.Path(sys.argv[1])
+    folder.mkdir(parents=True, exist_ok=True)
+    for old in folder.iterdir():
         old.unlink()
     for name, data in seeds().items():
-        (SEEDS / name).write_bytes(data)
+        (folder / name).write_bytes(data)
 
 
 if __name__ == "__main__":
