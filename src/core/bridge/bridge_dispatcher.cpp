@@ -79,8 +79,12 @@ OperationGroup* BridgeDispatcher::group(std::string_view name) const {
 
 PageOrigin BridgeDispatcher::http_origin(const HttpRequest& request,
                                          const BridgeCaller& caller) const {
-    return framed_origin_kind(request_origin_kind(request.headers, settings_.content_word),
-                              caller.top_level_address, settings_.content_word);
+    const PageOrigin framed =
+        framed_origin_kind(request_origin_kind(request.headers, settings_.content_word),
+                           caller.top_level_address, settings_.content_word);
+    return caller.incoming_address
+               ? framed_origin_kind(framed, *caller.incoming_address, settings_.content_word)
+               : framed;
 }
 
 PageOrigin BridgeDispatcher::posted_origin(std::string_view source,

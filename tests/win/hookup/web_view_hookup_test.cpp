@@ -803,14 +803,14 @@ TEST_F(WebViewHookupTest, NothingIssuedForADocumentReachesTheNextOne) {
         auto loading = win::ComHandler<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
                                        ICoreWebView2ContentLoadingEventArgs*>::
             create([bridge](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
-                bridge->page_load(win::PageLoadStage::started, "https://quivo.korvanex.io/quivo");
+                bridge->page_load(PageLoadStage::started, "https://quivo.korvanex.io/quivo");
                 return S_OK;
             });
         auto completed =
             win::ComHandler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*,
                             ICoreWebView2NavigationCompletedEventArgs*>::
                 create([bridge](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
-                    bridge->page_load(win::PageLoadStage::finished,
+                    bridge->page_load(PageLoadStage::finished,
                                       "https://quivo.korvanex.io/quivo");
                     return S_OK;
                 });
@@ -956,7 +956,7 @@ TEST_F(BridgeWindowTest, ACloseRequestIsVetoedWhileAPageListensAndAResizeReaches
     auto window = open_window();
     ASSERT_TRUE(window);
     const win::WindowSubscription listening =
-        window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
+        window->subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     script(posted_call(kLocalDocument, "event:listen", 1,
                        "{\"event\":\"quivo://close-requested\",\"handler\":41}") +
            posted_call(kLocalDocument, "event:listen", 3,
@@ -1010,7 +1010,7 @@ TEST_P(BridgeProcessReportTest, DecidesWhetherAListeningPageStillVetoesTheClose)
     auto window = open_window();
     ASSERT_TRUE(window);
     const win::WindowSubscription listening =
-        window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
+        window->subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     script(posted_call(kLocalDocument, "event:listen", 1,
                        "{\"event\":\"quivo://close-requested\",\"handler\":41}") +
            GetParam().line + "\n");
@@ -1039,7 +1039,7 @@ TEST_F(BridgeWindowTest, APageHeardFromAfterAnUnresponsiveReportVetoesAgain) {
     auto window = open_window();
     ASSERT_TRUE(window);
     const win::WindowSubscription listening =
-        window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
+        window->subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     script(posted_call(kLocalDocument, "event:listen", 1,
                        "{\"event\":\"quivo://close-requested\",\"handler\":41}") +
            "process-failed 2\n" + posted_call(kLocalDocument, "window:list_windows", 3, "null"));
@@ -1054,7 +1054,7 @@ TEST_F(BridgeWindowTest, TheSessionsEndReachesAppListenersOnlyAndNeverHoldsItUp)
     auto window = open_window();
     ASSERT_TRUE(window);
     const win::WindowSubscription listening =
-        window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
+        window->subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     script(posted_call(kLocalDocument, "app:register_listener", 1,
                        "{\"event\":\"quivo://session-ending\",\"handler\":51}") +
            posted_call(kLocalDocument, "app:register_listener", 3,
