@@ -789,8 +789,9 @@ TEST_F(WebViewHookupTest, NothingIssuedForADocumentReachesTheNextOne) {
            posted_call(kLocalDocument, "event:listen", 3,
                        "{\"event\":\"quivo://page-load\",\"handler\":42}") +
            "navigate-start " + kRemoteDocument + "\n" +
-           // The leaving document still calls, over HTTP and by posting: the event it emits has
-           // no document left to reach, and the posted call's answer would run in the next one.
+           // The leaving document still calls, over HTTP and by posting: the HTTP call is
+           // refused, as the navigation goes to a remote page, and the posted call's answer would
+           // run in the next one.
            call_line("event%3Aemit", "http://{content}.localhost", kKey, emit_a) +
            posted_call(kLocalDocument, "event:emit", 5, emit_a) + "navigate-commit\n" +
            // In the next document (remote): its post is dropped unread. Then a local document
@@ -810,8 +811,7 @@ TEST_F(WebViewHookupTest, NothingIssuedForADocumentReachesTheNextOne) {
             win::ComHandler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*,
                             ICoreWebView2NavigationCompletedEventArgs*>::
                 create([bridge](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
-                    bridge->page_load(PageLoadStage::finished,
-                                      "https://quivo.korvanex.io/quivo");
+                    bridge->page_load(PageLoadStage::finished, "https://quivo.korvanex.io/quivo");
                     return S_OK;
                 });
         ASSERT_TRUE(registrations_
@@ -838,8 +838,15 @@ TEST_F(WebViewHookupTest, NothingIssuedForADocumentReachesTheNextOne) {
                   "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(9,null)\", object) "
                   "event script document=3",
               }));
-    // The leaving document's HTTP call was still answered, on its own request.
-    EXPECT_GE(find_line(lines, with_scheme_words(kEmitAnswer) + "status=200"), 0);
+    // The leaving document's HTTP call is answered on its own request, but not run: the
+    // navigation under way goes to a remote page.
+    EXPECT_GE(find_line(lines, with_scheme_words(kEmitAnswer) +
+                                   "status=400 reason=\"Bad Request\" headers=\"access-control-"
+                                   "allow-origin: *\\naccess-control-expose-headers: "
+                                   "quivo-status\\nquivo-status: error\\ncontent-type: "
+                                   "application/json\\n\" body=\"\\\"Command event:emit not "
+                                   "allowed by ACL\\\"\""),
+              0);
 }
 
 TEST_F(WebViewHookupTest, PastTheBoundNewKeylessCallsAreDroppedAndTheOlderStayHeld) {
