@@ -77,13 +77,11 @@ Status ShellPageBridge::attach(ICoreWebView2& web_view,
             }
             // When it cannot be told whether a navigation was cancelled before us, the document
             // ends, which loses nothing but what it kept.
-            BOOL cancelled = FALSE;
-            if (FAILED(args->get_Cancel(&cancelled))) {
-                cancelled = FALSE;
-            }
+            BOOL cancel = FALSE;
+            const bool cancelled = SUCCEEDED(args->get_Cancel(&cancel)) && cancel != FALSE;
             auto address = read_runtime_text([&](LPWSTR* text) { return args->get_Uri(text); });
             self->ended(self->documents_.navigation_started(
-                address ? std::move(address).value() : std::string(), cancelled != FALSE));
+                address ? std::move(address).value() : std::string(), cancelled));
             return S_OK;
         }));
     QUIVO_TRY(registrations.on(
