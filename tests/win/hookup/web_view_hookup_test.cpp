@@ -849,6 +849,29 @@ TEST_F(WebViewHookupTest, NothingIssuedForADocumentReachesTheNextOne) {
               0);
 }
 
+// The shell denies a file: address (a dropped file the runtime would open as a page): the
+// navigation is cancelled before the bridge hears of it, so the page stays and keeps what it
+// had, its listener among them.
+TEST_F(WebViewHookupTest, ANavigationCancelledBeforeTheBridgeLeavesTheDocument) {
+    script(posted_call(kLocalDocument, "event:listen", 1, "{\"event\":\"a\",\"handler\":41}") +
+           "navigate file:///C:/dropped.html\n" +
+           posted_call(kLocalDocument, "event:emit", 3, "{\"event\":\"a\"}"));
+    ASSERT_NO_FATAL_FAILURE(
+        run(shell_hookup(), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(3,"));
+    const std::vector<std::string> lines = log();
+    expect_lines({"answer navigation-starting \"file:///C:/dropped.html\" cancel=1"});
+    EXPECT_EQ(scripts_with_documents(lines),
+              (std::vector<std::string>{
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(1,1)\", object) "
+                  "event script document=1",
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(41,{\\\"event\\\":"
+                  "\\\"a\\\",\\\"id\\\":1,\\\"payload\\\":null})\", object) "
+                  "event script document=1",
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(3,null)\", object) "
+                  "event script document=1",
+              }));
+}
+
 TEST_F(WebViewHookupTest, PastTheBoundNewKeylessCallsAreDroppedAndTheOlderStayHeld) {
     std::string lines_to_play;
     for (std::size_t n = 1; n <= kMaxHeldBridgeRequests + 2; ++n) {
