@@ -872,6 +872,30 @@ TEST_F(WebViewHookupTest, ANavigationCancelledBeforeTheBridgeLeavesTheDocument) 
               }));
 }
 
+// Navigations that end without a new document: a download leaves the page where it was, still
+// local; a remote page restored from the history without ContentLoading is where the web view
+// is, so a local frame's call is then refused like one framed by the remote page.
+TEST_F(WebViewHookupTest, ANavigationWithoutANewDocumentLeavesTheAddressTheWebViewHas) {
+    const std::string emit = "{\"event\":\"a\"}";
+    script("navigate-start https://quivo.korvanex.io/export.zip\nnavigate-end\n" +
+           posted_call(kLocalDocument, "event:emit", 1, emit) +
+           call_line("event%3Aemit", "http://{content}.localhost", kKey, emit, "2") +
+           "navigate-start " + kRemoteDocument + "\nnavigate-end " + kRemoteDocument + "\n" +
+           call_line("event%3Aemit", "http://{content}.localhost", kKey, emit, "3"));
+    const std::string answers = with_scheme_words(kEmitAnswer);
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "event navigation-ended \"" + kRemoteDocument));
+    ASSERT_TRUE(pump_until([&] { return lines_starting(log(), answers).size() == 2; }));
+    const std::vector<std::string> lines = log();
+    EXPECT_EQ(scripts_with_documents(lines),
+              std::vector<std::string>{
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(1,null)\", object) "
+                  "event script document=1"});
+    const std::vector<std::string> emitted = lines_starting(lines, answers);
+    EXPECT_TRUE(emitted[0].starts_with(answers + "status=200 ")) << emitted[0];
+    EXPECT_NE(emitted[1].find("Command event:emit not allowed by ACL"), std::string::npos)
+        << emitted[1];
+}
+
 TEST_F(WebViewHookupTest, PastTheBoundNewKeylessCallsAreDroppedAndTheOlderStayHeld) {
     std::string lines_to_play;
     for (std::size_t n = 1; n <= kMaxHeldBridgeRequests + 2; ++n) {
