@@ -200,7 +200,8 @@ std::optional<HttpAnswer> BridgeDispatcher::examine_http_head(const HttpRequest&
         return http_reply_answer(std::move(call).error());
     }
     examined.call.emplace(std::move(call).value());
-    examined.origin = origins_.of_http_call(headers.origin, caller.top_level_address);
+    examined.origin =
+        origins_.of_http_call(headers.origin, caller.top_level_address, caller.incoming_address);
     const std::string_view from = headers.origin.count == 1
                                       ? std::string_view(*headers.origin.value)
                                       : "(several Origin headers)";

@@ -25,6 +25,8 @@ std::string_view why(const CallRefusal& refusal) {
             return "origin is not the local one (top-level document remote)";
         case CallOrigin::unknown_top_level:
             return "origin is not the local one (top-level document not known yet)";
+        case CallOrigin::remote_incoming:
+            return "origin is not the local one (navigating to a remote document)";
         case CallOrigin::local:
             break;
     }

@@ -16,21 +16,23 @@
 
 #include "core/base/result.h"
 #include "core/hookup/navigation_decision.h"
+#include "core/hookup/page_documents.h"
 
 namespace quivo {
 
-// One document that calls the bridge: its window's and web view's labels, and a number the
-// transport gives the document, unique for the run (events and held calls are kept per
-// document and end with it). The number is the web view's top-level document's: a frame's calls
-// count to the document that frames it. `top_level_address` is that document's address as the
-// web view knows it; a call is local only when it and its own document are.
-using DocumentId = std::uint64_t;
-
+// One document that calls the bridge: its window's and web view's labels, and the number of the
+// web view's document (core/hookup/page_documents.h): a frame's calls count to the document
+// that frames it. `top_level_address` is that document's address as the web view knows it; a
+// call is local only when it and its own document are. While a top-level navigation is under
+// way, `incoming_address` is where it goes: a request then may come from the incoming document
+// (a frame of it, a page restored from the history), so an HTTP call is local only when that
+// address is local too.
 struct BridgeCaller {
     std::string_view window_label;
     std::string_view webview_label;
     DocumentId document = 0;
     std::string_view top_level_address = {};
+    std::optional<std::string_view> incoming_address = {};
 };
 
 // What an operation answers: a JSON value as text (written with the AnswerWriter), or raw bytes.

@@ -73,13 +73,19 @@ CallOrigin CallOriginCheck::within_top_level(std::string_view top_level_address)
 }
 
 CallOrigin CallOriginCheck::of_http_call(const HeaderMatch& origin,
-                                         std::string_view top_level_address) const {
+                                         std::string_view top_level_address,
+                                         std::optional<std::string_view> incoming_address) const {
     if (origin.count != 1 ||
         (*origin.value != local_origin_ &&
          origin_header_kind(*origin.value, content_word_) != PageOrigin::local)) {
         return CallOrigin::remote_document;
     }
-    return within_top_level(top_level_address);
+    const CallOrigin within = within_top_level(top_level_address);
+    if (within == CallOrigin::local && incoming_address &&
+        document_address_kind(*incoming_address, content_word_) != PageOrigin::local) {
+        return CallOrigin::remote_incoming;
+    }
+    return within;
 }
 
 CallOrigin CallOriginCheck::of_posted_call(std::string_view source,

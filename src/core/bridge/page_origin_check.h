@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,7 @@ enum class CallOrigin : std::uint8_t {
     remote_document,    // the calling document itself is not local
     remote_top_level,   // it is, but the web view's top-level document is not
     unknown_top_level,  // it is, but the web view's top-level document is not known yet
+    remote_incoming,    // it is, but the web view is navigating to a document that is not
 };
 
 constexpr PageOrigin page_origin_of(CallOrigin origin) {
@@ -53,8 +55,12 @@ class CallOriginCheck {
   public:
     explicit CallOriginCheck(std::string_view content_word);
 
-    // A call on the HTTP transport, with the request's Origin header(s).
-    CallOrigin of_http_call(const HeaderMatch& origin, std::string_view top_level_address) const;
+    // A call on the HTTP transport, with the request's Origin header(s). While a top-level
+    // navigation is under way (`incoming_address`), the request may come from the incoming
+    // document (a frame of it, a page restored from the history), so it is local only when
+    // that address is local too.
+    CallOrigin of_http_call(const HeaderMatch& origin, std::string_view top_level_address,
+                            std::optional<std::string_view> incoming_address = {}) const;
     // A call posted by the document at `source`.
     CallOrigin of_posted_call(std::string_view source, std::string_view top_level_address) const;
 

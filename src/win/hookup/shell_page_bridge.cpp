@@ -1,16 +1,16 @@
 #include "win/hookup/shell_page_bridge.h"
 
-#include <limits>
-
+#include "core/bridge/bridge_names.h"
 #include "core/bridge/bridge_scripts.h"
 #include "core/bridge/groups/bridge_groups.h"
+#include "core/bridge/groups/page_events.h"
 #include "core/config/product_identity.h"
 #include "win/base/com_handler.h"
 #include "win/base/runtime_text.h"
 #include "win/base/tick_clock.h"
 #include "win/base/wide_text.h"
-#include "win/bridge_hosts/page_events.h"
 #include "win/bridge_hosts/system_image_decoder.h"
+#include "win/hookup/held_web_resource_request.h"
 #include "win/hookup/refusal_debug_output.h"
 #include "win/web_view/web_view.h"
 
@@ -43,6 +43,8 @@ Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellCont
     return bridge;
 }
 
+ShellPageBridge::ShellPageBridge() : documents_(kMaxHeldBridgeRequests) {}
+
 ShellPageBridge::~ShellPageBridge() {
     detach();
 }
@@ -64,11 +66,9 @@ Status ShellPageBridge::attach(ICoreWebView2& web_view,
                                ComPtr<ICoreWebView2Environment> environment,
                                std::string window_label, EventRevokers& registrations) {
     web_view_ = &web_view;
+    environment_ = std::move(environment);
     window_label_ = std::move(window_label);
-    // No document is known until the first one loads: until then no call is local.
-    navigating_ = false;
-    top_level_address_.clear();
-    held_.set_environment(std::move(environment));
+    documents_.attach();
     const std::weak_ptr<ShellPageBridge> weak = weak_from_this();
     QUIVO_TRY(registrations.on(
         web_view, &ICoreWebView2::add_NavigationStarting, &ICoreWebView2::remove_NavigationStarting,
@@ -77,29 +77,29 @@ Status ShellPageBridge::attach(ICoreWebView2& web_view,
             if (!self || args == nullptr) {
                 return S_OK;
             }
-            // A navigation cancelled before us leaves the document as it is; when that cannot be
-            // told, the document ends, which loses nothing but its subscriptions.
-            BOOL cancelled = FALSE;
-            if (SUCCEEDED(args->get_Cancel(&cancelled)) && cancelled) {
-                return S_OK;
-            }
+            // When it cannot be told whether a navigation was cancelled before us, the document
+            // ends, which loses nothing but what it kept.
+            BOOL cancel = FALSE;
+            const bool cancelled = SUCCEEDED(args->get_Cancel(&cancel)) && cancel != FALSE;
             auto address = read_runtime_text([&](LPWSTR* text) { return args->get_Uri(text); });
-            self->navigation_started(address ? address.value() : std::string());
+            self->ended(self->documents_.navigation_started(
+                address ? std::move(address).value() : std::string(), cancelled));
             return S_OK;
         }));
-    QUIVO_TRY(registrations.on(web_view, &ICoreWebView2::add_ContentLoading,
-                               &ICoreWebView2::remove_ContentLoading,
-                               [weak](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
-                                   if (auto self = weak.lock()) {
-                                       self->document_committed();
-                                   }
-                                   return S_OK;
-                               }));
+    QUIVO_TRY(registrations.on(
+        web_view, &ICoreWebView2::add_ContentLoading, &ICoreWebView2::remove_ContentLoading,
+        [weak](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+            if (auto self = weak.lock()) {
+                self->ended(self->documents_.document_committed(self->web_view_source()));
+            }
+            return S_OK;
+        }));
     QUIVO_TRY(registrations.on(web_view, &ICoreWebView2::add_NavigationCompleted,
                                &ICoreWebView2::remove_NavigationCompleted,
                                [weak](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
                                    if (auto self = weak.lock()) {
-                                       self->navigation_completed();
+                                       self->documents_.navigation_completed(
+                                           self->web_view_source());
                                    }
                                    return S_OK;
                                }));
@@ -111,77 +111,37 @@ Status ShellPageBridge::attach(ICoreWebView2& web_view,
                                     return S_OK;
                                 }
                                 if (auto self = weak.lock()) {
-                                    self->process_failed(process_failure_kind(kind));
+                                    self->ended(self->documents_.process_failed(
+                                        process_failure_kind(kind), tick_clock_now()));
                                 }
                                 return S_OK;
                             });
 }
 
 void ShellPageBridge::detach() {
-    if (!web_view_) {
-        return;
-    }
-    // A number no document has yet: whatever was issued for the web view's documents is
-    // dropped, and its held calls are answered while its environment still serves.
-    next_document();
-    navigating_ = false;
+    ended(documents_.detach());
     web_view_.Reset();
 }
 
-void ShellPageBridge::next_document() {
-    const DocumentId previous = document_++;
-    responsiveness_.heard_from();
-    held_.release_all_but(document_);
-    dispatcher_->document_gone(previous);
+void ShellPageBridge::ended(std::optional<DocumentId> document) {
+    if (document) {
+        dispatcher_->document_gone(*document);
+    }
 }
 
-void ShellPageBridge::navigation_started(const std::string& address) {
-    next_document();
-    navigating_ = true;
-    pending_address_ = address;
-}
-
-void ShellPageBridge::document_committed() {
-    // What the leaving document did while the navigation ran ends with it too.
-    next_document();
-    navigating_ = false;
-    top_level_address_ = web_view_source(pending_address_);
-}
-
-void ShellPageBridge::navigation_completed() {
-    // Without a new document (a download, an answer with no content) the old one stays, under
-    // the number it got when the navigation started. A page restored from the history may come
-    // back without ContentLoading: the address is read again either way.
-    navigating_ = false;
-    top_level_address_ = web_view_source(top_level_address_);
-}
-
-std::string ShellPageBridge::web_view_source(const std::string& fallback) const {
+std::optional<std::string> ShellPageBridge::web_view_source() const {
     if (!web_view_) {
-        return fallback;
+        return std::nullopt;
     }
     auto source = read_runtime_text([&](LPWSTR* text) { return web_view_->get_Source(text); });
-    return source ? std::move(source).value() : fallback;
-}
-
-void ShellPageBridge::process_failed(ProcessFailureKind kind) {
-    switch (kind) {
-        case ProcessFailureKind::render_unresponsive:
-            responsiveness_.reported_unresponsive(tick_clock_now());
-            break;
-        case ProcessFailureKind::render_exited:
-        case ProcessFailureKind::browser_exited:
-            if (web_view_) {
-                next_document();
-            }
-            break;
-        case ProcessFailureKind::other:
-            break;
+    if (!source) {
+        return std::nullopt;
     }
+    return std::move(source).value();
 }
 
 HttpAnswer ShellPageBridge::answer_call(const HttpRequest& request) {
-    responsiveness_.heard_from();
+    documents_.heard_from();
     return dispatcher_->answer_http(request, caller());
 }
 
@@ -202,37 +162,40 @@ bool ShellPageBridge::accepts_posted_head(std::string_view head) const {
 }
 
 HRESULT ShellPageBridge::hold(ICoreWebView2WebResourceRequestedEventArgs& args) {
-    return held_.hold(args, document_);
+    // At the bound the new call is the one refused: the caller answers it at once, while the
+    // older ones stay held as long as their documents live.
+    if (!documents_.can_hold()) {
+        return HRESULT_FROM_WIN32(ERROR_BUSY);
+    }
+    std::unique_ptr<HeldCall> held;
+    const HRESULT deferred = HeldWebResourceRequest::hold(args, environment_, held);
+    if (SUCCEEDED(deferred)) {
+        documents_.hold(std::move(held));
+    }
+    return deferred;
 }
 
 void ShellPageBridge::answer_posted(const PostedMessage& message) {
-    responsiveness_.heard_from();
-    // Posted while the web view navigates, the text comes from the leaving document: its answer
-    // would run in the next one, so the call is not run at all.
-    if (navigating_) {
+    documents_.heard_from();
+    if (!documents_.runs_posted_calls()) {
         return;
     }
     if (auto script = dispatcher_->answer_posted(message.text, message.source, caller())) {
-        run_in_document(document_, *script);
+        run_in_document(documents_.current(), *script);
     }
 }
 
 void ShellPageBridge::run_in_document(DocumentId document, const std::string& script) {
-    // The document went away meanwhile, or is going: what was meant for it is dropped rather
-    // than run in the next one.
-    if (!web_view_ || navigating_ || document != document_) {
+    const PageDocuments::ScriptRun run = documents_.run_script(document, tick_clock_now());
+    if (run == PageDocuments::ScriptRun::dropped) {
         return;
     }
-    // A close request's delivery tells whether the page still runs what it is sent.
-    const bool watched = delivering_close_;
-    if (watched) {
-        responsiveness_.delivery_sent(tick_clock_now());
-    }
+    const bool watched = run == PageDocuments::ScriptRun::watched;
     auto done = ComHandler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>::create(
         [watched, bridge = weak_from_this(), document](HRESULT, LPCWSTR) {
             auto self = bridge.lock();
-            if (watched && self && self->document_ == document) {
-                self->responsiveness_.delivery_run();
+            if (watched && self) {
+                self->documents_.watched_script_ran(document);
             }
             return S_OK;
         });
@@ -249,19 +212,18 @@ void ShellPageBridge::window_event(WindowEvent& event) {
         app_->publish(page_event.name, page_event.payload);
         return;
     }
-    if (auto* close = std::get_if<WindowCloseRequested>(&event)) {
-        // Only a page that can act on the request keeps the window open: one that is gone or
-        // hangs would keep it open for good.
-        if (!web_view_ || !events_->has_listener(kCloseRequestedEvent, window_label_) ||
-            !responsiveness_.responsive(tick_clock_now())) {
+    auto* close = std::get_if<WindowCloseRequested>(&event);
+    if (close != nullptr) {
+        if (!documents_.keeps_window_open(
+                events_->has_listener(kCloseRequestedEvent, window_label_), tick_clock_now())) {
             return;
         }
         close->vetoed = true;
+        documents_.close_delivery_started();
     }
     const PageEvent page_event = window_page_event(event);
-    delivering_close_ = std::holds_alternative<WindowCloseRequested>(event);
     events_->publish(page_event.name, page_event.payload);
-    delivering_close_ = false;
+    documents_.close_delivery_ended();
     if (std::holds_alternative<WindowDestroyed>(event)) {
         detach();
     }

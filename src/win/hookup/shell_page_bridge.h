@@ -2,12 +2,8 @@
 // start in their fixed order, the scripts every document receives, both transports (the call
 // scheme's requests and the messages documents post), calls without the key held open, and the
 // shell's events delivered to the documents that listen. It serves the one web view it is
-// attached to. A document ends when the web view's next top-level navigation starts: what it
-// kept (subscriptions, held requests) ends then, and nothing issued for it afterwards is sent,
-// because the runtime runs scripts issued after that point in the next document. Between the
-// start and the next document's first content, whatever is issued belongs to no document and is
-// dropped. Calls are local only when the web view's top-level document is local too. A
-// renderer or browser process that exits takes the document with it.
+// attached to: it tells the web view's documents (core/hookup/page_documents.h) what the runtime
+// reports and carries out what they decide.
 #pragma once
 
 #include <wrl/client.h>
@@ -25,16 +21,14 @@
 #include "core/bridge/groups/window_group.h"
 #include "core/config/shell_config.h"
 #include "core/hookup/navigation_decision.h"
-#include "core/hookup/page_responsiveness.h"
-#include "core/hookup/process_failure_policy.h"
+#include "core/hookup/page_documents.h"
+#include "core/window/web_view_events.h"
+#include "core/window/window_events.h"
 #include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
 #include "win/bridge_hosts/native_menus.h"
-#include "win/hookup/held_web_resource_requests.h"
 #include "win/hookup/web_message_reception.h"
-#include "win/web_view/web_view_settings.h"
 #include "win/webview2/webview2_interfaces.h"
-#include "win/window/window_events.h"
 
 namespace quivo::win {
 
@@ -97,42 +91,26 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     void page_load(PageLoadStage stage, const std::string& address);
     void file_drag(const FileDragEvent& event);
 
-    // A top-level navigation of the web view to `address` starts: the current document ends.
-    void navigation_started(const std::string& address);
-    // The navigating web view's next document has begun to load.
-    void document_committed();
-    // A navigation ended, with or without a new document.
-    void navigation_completed();
-    // A process of the runtime failed: an exited renderer or browser takes the document with it;
-    // an unresponsive one leaves it, unable to keep the window open for now.
-    void process_failed(ProcessFailureKind kind);
-
   private:
-    ShellPageBridge() = default;
+    ShellPageBridge();
     BridgeCaller caller() const {
-        return {window_label_, window_label_, document_, top_level_address_};
+        return {window_label_, window_label_, documents_.current(), documents_.top_level_address(),
+                documents_.incoming_address()};
     }
-    // Whatever the current document kept ends; a new number counts from here.
-    void next_document();
-    // The web view's address, or `fallback` when it cannot be read.
-    std::string web_view_source(const std::string& fallback) const;
+    // What ends with a document that ended, beyond what the documents let go of themselves.
+    void ended(std::optional<DocumentId> document);
+    // The web view's address, if it can be read.
+    std::optional<std::string> web_view_source() const;
     void run_in_document(DocumentId document, const std::string& script);
 
     std::string key_;
     std::unique_ptr<BridgeDispatcher> dispatcher_;
     EventGroup* events_ = nullptr;
     AppGroup* app_ = nullptr;
-    PageResponsiveness responsiveness_;
-    // While the close request is published: its scripts are watched for being run.
-    bool delivering_close_ = false;
     Microsoft::WRL::ComPtr<ICoreWebView2> web_view_;
+    Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
     std::string window_label_;
-    DocumentId document_ = 1;
-    // Between a navigation's start and its new document (or its end without one).
-    bool navigating_ = false;
-    std::string pending_address_;
-    std::string top_level_address_;
-    HeldWebResourceRequests held_;
+    PageDocuments documents_;
 };
 
 }  // namespace quivo::win

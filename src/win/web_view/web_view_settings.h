@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/config/shell_config.h"
+#include "core/window/web_view_events.h"
 #include "core/window/window_geometry.h"
 #include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
@@ -21,16 +22,8 @@ namespace quivo::win {
 enum class ScrollBarStyle { standard, fluent_overlay };
 
 // A page load of the web view started (content loading) or finished, at `address`.
-enum class PageLoadStage { started, finished };
 using PageLoadHandler = std::function<void(PageLoadStage stage, const std::string& address)>;
 
-// Files dragged over the web view. Leave carries neither paths nor a position.
-struct FileDragEvent {
-    enum class Kind { enter, over, drop, leave };
-    Kind kind = Kind::enter;
-    std::vector<std::string> paths;  // full paths, UTF-8
-    PhysicalPoint position;          // client coordinates of the web view's host window
-};
 using FileDragHandler = std::function<void(const FileDragEvent& event)>;
 
 // Connects a new web view to the shell's schemes and rules before its first navigation; its

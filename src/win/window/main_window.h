@@ -1,6 +1,6 @@
 // The shell's native top-level window: created from a window entry, centred, themed and shown,
 // then given its web view through the hosting hook. It raises its notifications as one event
-// stream (window_events.h) and tells its owner when the native window is gone.
+// stream (core/window/window_events.h) and tells its owner when the native window is gone.
 #pragma once
 
 #include <windows.h>
@@ -18,7 +18,7 @@
 #include "win/base/loop_control.h"
 #include "win/base/system_error.h"
 #include "win/base/unique_handle.h"
-#include "win/window/window_events.h"
+#include "win/window/window_listeners.h"
 
 namespace quivo::win {
 

@@ -416,6 +416,39 @@ TEST(BridgeCallTable, ALocalCallNeedsTheTopLevelDocumentLocalToo) {
     }
 }
 
+// While a top-level navigation is under way, a request may come from the incoming document (a
+// frame of it, a page restored from the history without a commit): an HTTP call is then local
+// only when both the current and the incoming top-level addresses are.
+TEST(BridgeCallTable, DuringANavigationAnHttpCallNeedsTheIncomingDocumentLocalToo) {
+    struct Navigation {
+        const char* what;
+        std::string top_level;
+        std::optional<std::string> incoming;
+        Outcome expected;
+    };
+    const Outcome title{Outcome::value, "\"Quivo\""};
+    const Outcome acl{Outcome::refused, "Command window:title not allowed by ACL"};
+    const std::vector<Navigation> cases = {
+        {"no navigation", kLocal + "/", std::nullopt, title},
+        {"to another local page", kLocal + "/", kLocal + "/again.html", title},
+        {"to the remote application", kLocal + "/", "https://quivo.korvanex.io/quivo", acl},
+        {"to an address not known", kLocal + "/", "", acl},
+        {"to a blank page", kLocal + "/", "about:blank", acl},
+        {"from the remote application to a local page", "https://quivo.korvanex.io/", kLocal + "/",
+         acl},
+    };
+    for (const Navigation& c : cases) {
+        BridgeCaller caller{"main", "main", 1, c.top_level};
+        if (c.incoming) {
+            caller.incoming_address = *c.incoming;
+        }
+        BridgeFixture bridge;
+        const Outcome got = call_http(bridge, "POST", {kLocal}, "window:title", kTestKey, caller);
+        EXPECT_EQ(got.kind, c.expected.kind) << c.what;
+        EXPECT_EQ(got.text, c.expected.text) << c.what;
+    }
+}
+
 TEST(BridgeCallTable, OtherWindowsAreRefusedLikeRemotePages) {
     BridgeFixture bridge;
     HttpRequest request{"POST",

@@ -1,5 +1,5 @@
 // The smaller parts of the bridge: the key comparison, the origin rule for document addresses,
-// the bound on held calls, and the scripts as injected.
+// and the scripts as injected.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,6 @@
 #include "core/bridge/bridge_key_check.h"
 #include "core/bridge/bridge_names.h"
 #include "core/bridge/bridge_scripts.h"
-#include "core/bridge/held_requests.h"
 #include "core/bridge/page_origin_check.h"
 #include "core/config/product_identity.h"
 
@@ -99,19 +98,20 @@ TEST(CallOriginCheck, AgreesWithTheOriginRuleCallAfterCall) {
     }
 }
 
-TEST(HeldRequests, AreReleasedWithTheirDocumentAndPastTheBoundTheNewOneIsRefused) {
-    HeldRequests<int> held(3);
-    EXPECT_EQ(held.hold(1, 10), std::nullopt);
-    EXPECT_EQ(held.hold(2, 20), std::nullopt);
-    EXPECT_EQ(held.hold(1, 11), std::nullopt);
-    EXPECT_TRUE(held.full());
-    EXPECT_EQ(held.hold(2, 21), 21);  // at the bound: the new one comes back, the older stay
-    EXPECT_EQ(held.size(), 3u);
-    EXPECT_EQ(held.release_all_but(2), (std::vector<int>{10, 11}));
-    EXPECT_FALSE(held.full());
-    EXPECT_EQ(held.hold(2, 22), std::nullopt);  // room again once a document went
-    EXPECT_EQ(held.release_all_but(3), (std::vector<int>{20, 22}));
-    EXPECT_EQ(held.size(), 0u);
+// During a top-level navigation an HTTP call of a local page is local only when the incoming
+// document is local too; posted calls and pages already remote are judged as before.
+TEST(CallOriginCheck, AnHttpCallDuringANavigationNeedsTheIncomingDocumentLocal) {
+    const std::string word(kContentScheme);
+    const std::string local = "http://" + word + ".localhost";
+    const HeaderList headers = {{"origin", local}};
+    const HeaderMatch origin = find_single_header(headers, "origin");
+    const CallOriginCheck check(word);
+    EXPECT_EQ(check.of_http_call(origin, local + "/", local + "/next"), CallOrigin::local);
+    EXPECT_EQ(check.of_http_call(origin, local + "/", "https://quivo.korvanex.io/"),
+              CallOrigin::remote_incoming);
+    EXPECT_EQ(check.of_http_call(origin, local + "/", ""), CallOrigin::remote_incoming);
+    EXPECT_EQ(check.of_http_call(origin, "https://quivo.korvanex.io/", local + "/"),
+              CallOrigin::remote_top_level);
 }
 
 TEST(BridgeScripts, SixScriptsInOrderWithTheKeyLabelsAndCallAddressFilledIn) {

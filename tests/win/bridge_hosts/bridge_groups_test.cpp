@@ -97,7 +97,7 @@ class BridgeGroupsTest : public StandInRuntimeFixture {
         const win::Status hosted = window->host_web_view([&](win::MainWindow& host) {
             win::WebViewSettings settings = win::web_view_settings(
                 entry, with_scheme_words("http://{content}.localhost/"), std::nullopt,
-                {[](win::PageLoadStage, const std::string&) {}, [](const win::FileDragEvent&) {}});
+                {[](PageLoadStage, const std::string&) {}, [](const FileDragEvent&) {}});
             settings.install_hookup =
                 win::hookup_installer(win::shell_web_view_hookup(context_, entry, bridge_));
             auto made = win::WebView::create(host, settings, {true, surroundings_.version});
@@ -295,8 +295,8 @@ TEST_F(BridgeGroupsTest, WindowAnswersFollowTheRealWindow) {
 TEST_F(BridgeGroupsTest, DestroyAnswersAndThenTheWindowGoesPastAnyVeto) {
     int close_requests = 0;
     const win::WindowSubscription vetoing =
-        windows_.find("main")->subscribe([&](win::WindowEvent& event) {
-            if (auto* close = std::get_if<win::WindowCloseRequested>(&event)) {
+        windows_.find("main")->subscribe([&](WindowEvent& event) {
+            if (auto* close = std::get_if<WindowCloseRequested>(&event)) {
                 ++close_requests;
                 close->vetoed = true;
             }

@@ -789,8 +789,9 @@ TEST_F(WebViewHookupTest, NothingIssuedForADocumentReachesTheNextOne) {
            posted_call(kLocalDocument, "event:listen", 3,
                        "{\"event\":\"quivo://page-load\",\"handler\":42}") +
            "navigate-start " + kRemoteDocument + "\n" +
-           // The leaving document still calls, over HTTP and by posting: the event it emits has
-           // no document left to reach, and the posted call's answer would run in the next one.
+           // The leaving document still calls, over HTTP and by posting: the HTTP call is
+           // refused, as the navigation goes to a remote page, and the posted call's answer would
+           // run in the next one.
            call_line("event%3Aemit", "http://{content}.localhost", kKey, emit_a) +
            posted_call(kLocalDocument, "event:emit", 5, emit_a) + "navigate-commit\n" +
            // In the next document (remote): its post is dropped unread. Then a local document
@@ -803,15 +804,14 @@ TEST_F(WebViewHookupTest, NothingIssuedForADocumentReachesTheNextOne) {
         auto loading = win::ComHandler<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
                                        ICoreWebView2ContentLoadingEventArgs*>::
             create([bridge](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
-                bridge->page_load(win::PageLoadStage::started, "https://quivo.korvanex.io/quivo");
+                bridge->page_load(PageLoadStage::started, "https://quivo.korvanex.io/quivo");
                 return S_OK;
             });
         auto completed =
             win::ComHandler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*,
                             ICoreWebView2NavigationCompletedEventArgs*>::
                 create([bridge](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
-                    bridge->page_load(win::PageLoadStage::finished,
-                                      "https://quivo.korvanex.io/quivo");
+                    bridge->page_load(PageLoadStage::finished, "https://quivo.korvanex.io/quivo");
                     return S_OK;
                 });
         ASSERT_TRUE(registrations_
@@ -838,8 +838,62 @@ TEST_F(WebViewHookupTest, NothingIssuedForADocumentReachesTheNextOne) {
                   "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(9,null)\", object) "
                   "event script document=3",
               }));
-    // The leaving document's HTTP call was still answered, on its own request.
-    EXPECT_GE(find_line(lines, with_scheme_words(kEmitAnswer) + "status=200"), 0);
+    // The leaving document's HTTP call is answered on its own request, but not run: the
+    // navigation under way goes to a remote page.
+    EXPECT_GE(find_line(lines, with_scheme_words(kEmitAnswer) +
+                                   "status=400 reason=\"Bad Request\" headers=\"access-control-"
+                                   "allow-origin: *\\naccess-control-expose-headers: "
+                                   "quivo-status\\nquivo-status: error\\ncontent-type: "
+                                   "application/json\\n\" body=\"\\\"Command event:emit not "
+                                   "allowed by ACL\\\"\""),
+              0);
+}
+
+// The shell denies a file: address (a dropped file the runtime would open as a page): the
+// navigation is cancelled before the bridge hears of it, so the page stays and keeps what it
+// had, its listener among them.
+TEST_F(WebViewHookupTest, ANavigationCancelledBeforeTheBridgeLeavesTheDocument) {
+    script(posted_call(kLocalDocument, "event:listen", 1, "{\"event\":\"a\",\"handler\":41}") +
+           "navigate file:///C:/dropped.html\n" +
+           posted_call(kLocalDocument, "event:emit", 3, "{\"event\":\"a\"}"));
+    ASSERT_NO_FATAL_FAILURE(
+        run(shell_hookup(), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(3,"));
+    const std::vector<std::string> lines = log();
+    expect_lines({"answer navigation-starting \"file:///C:/dropped.html\" cancel=1"});
+    EXPECT_EQ(scripts_with_documents(lines),
+              (std::vector<std::string>{
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(1,1)\", object) "
+                  "event script document=1",
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_EVENT__(41,{\\\"event\\\":"
+                  "\\\"a\\\",\\\"id\\\":1,\\\"payload\\\":null})\", object) "
+                  "event script document=1",
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(3,null)\", object) "
+                  "event script document=1",
+              }));
+}
+
+// Navigations that end without a new document: a download leaves the page where it was, still
+// local; a remote page restored from the history without ContentLoading is where the web view
+// is, so a local frame's call is then refused like one framed by the remote page.
+TEST_F(WebViewHookupTest, ANavigationWithoutANewDocumentLeavesTheAddressTheWebViewHas) {
+    const std::string emit = "{\"event\":\"a\"}";
+    script("navigate-start https://quivo.korvanex.io/export.zip\nnavigate-end\n" +
+           posted_call(kLocalDocument, "event:emit", 1, emit) +
+           call_line("event%3Aemit", "http://{content}.localhost", kKey, emit, "2") +
+           "navigate-start " + kRemoteDocument + "\nnavigate-end " + kRemoteDocument + "\n" +
+           call_line("event%3Aemit", "http://{content}.localhost", kKey, emit, "3"));
+    const std::string answers = with_scheme_words(kEmitAnswer);
+    ASSERT_NO_FATAL_FAILURE(run(shell_hookup(), "event navigation-ended \"" + kRemoteDocument));
+    ASSERT_TRUE(pump_until([&] { return lines_starting(log(), answers).size() == 2; }));
+    const std::vector<std::string> lines = log();
+    EXPECT_EQ(scripts_with_documents(lines),
+              std::vector<std::string>{
+                  "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(1,null)\", object) "
+                  "event script document=1"});
+    const std::vector<std::string> emitted = lines_starting(lines, answers);
+    EXPECT_TRUE(emitted[0].starts_with(answers + "status=200 ")) << emitted[0];
+    EXPECT_NE(emitted[1].find("Command event:emit not allowed by ACL"), std::string::npos)
+        << emitted[1];
 }
 
 TEST_F(WebViewHookupTest, PastTheBoundNewKeylessCallsAreDroppedAndTheOlderStayHeld) {
@@ -997,7 +1051,7 @@ TEST_F(BridgeWindowTest, ACloseRequestIsVetoedWhileAPageListensAndAResizeReaches
     auto window = open_window();
     ASSERT_TRUE(window);
     const win::WindowSubscription listening =
-        window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
+        window->subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     script(posted_call(kLocalDocument, "event:listen", 1,
                        "{\"event\":\"quivo://close-requested\",\"handler\":41}") +
            posted_call(kLocalDocument, "event:listen", 3,
@@ -1051,7 +1105,7 @@ TEST_P(BridgeProcessReportTest, DecidesWhetherAListeningPageStillVetoesTheClose)
     auto window = open_window();
     ASSERT_TRUE(window);
     const win::WindowSubscription listening =
-        window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
+        window->subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     script(posted_call(kLocalDocument, "event:listen", 1,
                        "{\"event\":\"quivo://close-requested\",\"handler\":41}") +
            GetParam().line + "\n");
@@ -1080,7 +1134,7 @@ TEST_F(BridgeWindowTest, APageHeardFromAfterAnUnresponsiveReportVetoesAgain) {
     auto window = open_window();
     ASSERT_TRUE(window);
     const win::WindowSubscription listening =
-        window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
+        window->subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     script(posted_call(kLocalDocument, "event:listen", 1,
                        "{\"event\":\"quivo://close-requested\",\"handler\":41}") +
            "process-failed 2\n" + posted_call(kLocalDocument, "window:list_windows", 3, "null"));
@@ -1095,7 +1149,7 @@ TEST_F(BridgeWindowTest, TheSessionsEndReachesAppListenersOnlyAndNeverHoldsItUp)
     auto window = open_window();
     ASSERT_TRUE(window);
     const win::WindowSubscription listening =
-        window->subscribe([bridge](win::WindowEvent& event) { bridge->window_event(event); });
+        window->subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     script(posted_call(kLocalDocument, "app:register_listener", 1,
                        "{\"event\":\"quivo://session-ending\",\"handler\":51}") +
            posted_call(kLocalDocument, "app:register_listener", 3,

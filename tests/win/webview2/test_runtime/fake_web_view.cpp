@@ -91,6 +91,25 @@ bool FakeWebView::start_navigation(const std::wstring& uri, BOOL user_initiated)
     return true;
 }
 
+void FakeWebView::end_navigation(const std::wstring& restored) {
+    auto& runtime = Runtime::get();
+    if (!navigating_) {
+        runtime.log("event ignored navigation-end");
+        return;
+    }
+    navigating_ = false;
+    if (!restored.empty()) {
+        source_ = restored;
+        ++document_;
+        runtime.log("event document " + std::to_string(document_) + " " + quoted(utf8(source_)) +
+                    " restored");
+    }
+    Ref<FakeNavigationCompletedArgs> completed(
+        new FakeNavigationCompletedArgs(last_navigation_id_, TRUE));
+    NavigationCompleted_handlers_.invoke(this, completed.get());
+    runtime.log("event navigation-ended " + quoted(utf8(source_)));
+}
+
 void FakeWebView::commit_navigation() {
     auto& runtime = Runtime::get();
     if (!navigating_) {

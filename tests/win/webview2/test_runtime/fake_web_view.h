@@ -24,6 +24,10 @@ class FakeWebView final : public ComObject<ICoreWebView2_22> {
     // False when the host cancelled it.
     bool start_navigation(const std::wstring& uri, BOOL user_initiated);
     void commit_navigation();
+    // The navigation under way ends without a new document (NavigationCompleted alone): a
+    // download, or with `restored` a page restored from the history, which the runtime reports
+    // without ContentLoading; the view's address becomes `restored`.
+    void end_navigation(const std::wstring& restored);
     // A frame of the page posts a web message.
     void frame_web_message(const std::wstring& source, const std::wstring& json);
     // A request as the runtime raises it; the response the host set by the time its handlers

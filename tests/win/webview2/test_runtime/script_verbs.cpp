@@ -131,6 +131,10 @@ constexpr ScriptVerb kVerbs[] = {
      }},
     {"navigate-commit", "",
      [](FakeWebView& view, std::istringstream&) { view.commit_navigation(); }},
+    {"navigate-end", "[<restored uri>]",
+     [](FakeWebView& view, std::istringstream& words) {
+         view.end_navigation(wide(next_word(words)));
+     }},
     {"frame-message", "<source uri> <json>",
      [](FakeWebView& view, std::istringstream& words) {
          const std::wstring source = wide(next_word(words));

@@ -55,6 +55,9 @@
 //   navigate-start <uri>           only its start: NavigationStarting and the document request;
 //                                  the old document stays until
 //   navigate-commit                the next document: ContentLoading, NavigationCompleted
+//   navigate-end [<uri>]           or none: NavigationCompleted alone (a download); with <uri>,
+//                                  a page restored from the history at <uri> without
+//                                  ContentLoading
 //   frame-message <source> <json>  a frame posts a web message: like the real runtime, raised on
 //                                  the frame's own object, not on the web view's event
 //   new-window <uri>               a page asks for a new window

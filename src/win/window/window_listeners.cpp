@@ -1,4 +1,4 @@
-#include "win/window/window_events.h"
+#include "win/window/window_listeners.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "win/bridge_hosts/page_events.h"
+#include "core/bridge/groups/page_events.h"
 
 #include <cmath>
 #include <type_traits>
@@ -6,7 +6,7 @@
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/shell_events.h"
 
-namespace quivo::win {
+namespace quivo {
 namespace {
 
 std::string written(const AnswerWriter& payload) {
@@ -125,4 +125,4 @@ PageEvent file_drag_event(const FileDragEvent& event) {
     return {shell_event_name(ShellEventId::drag_leave), no_payload()};
 }
 
-}  // namespace quivo::win
+}  // namespace quivo

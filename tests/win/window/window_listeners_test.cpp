@@ -1,6 +1,6 @@
 // A window's listeners: a subscription removes its listener when it goes, also while an event is
 // delivered.
-#include "win/window/window_events.h"
+#include "win/window/window_listeners.h"
 
 #include <gtest/gtest.h>
 

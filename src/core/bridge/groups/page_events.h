@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/bridge/shell_events.h"
-#include "win/web_view/web_view_settings.h"
-#include "win/window/window_events.h"
+#include "core/window/web_view_events.h"
+#include "core/window/window_events.h"
 
-namespace quivo::win {
+namespace quivo {
 
 struct PageEvent {
     std::string name;
@@ -29,4 +29,4 @@ bool is_application_event(const WindowEvent& event);
 PageEvent page_load_event(PageLoadStage stage, const std::string& address);
 PageEvent file_drag_event(const FileDragEvent& event);
 
-}  // namespace quivo::win
+}  // namespace quivo
