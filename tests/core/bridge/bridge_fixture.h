@@ -51,12 +51,12 @@ class TitleGroup final : public OperationGroup {
   public:
     std::string_view name() const override { return "window"; }
     std::span<const Operation> operations() const override {
-        static constexpr Operation kOperations[] = {
-            {"title", [](OperationGroup&, const OperationCall&) -> Result<BridgeValue> {
-                 return text_answer("Quivo");
-             }}};
+        static constexpr Operation kOperations[] = {{"title", member<&TitleGroup::title>}};
         return kOperations;
     }
+
+  private:
+    Result<BridgeValue> title(const OperationCall&) { return text_answer("Quivo"); }
 };
 
 // A dispatcher as the shell sets it up for the window "main" with the default grants: the event

@@ -45,11 +45,17 @@ class AppGroup final : public OperationGroup {
         listeners_.publish(event, payload);
     }
 
-    const AppIdentity& identity() const { return identity_; }
-    AppHost& host() { return host_; }
     DocumentListeners& listeners() { return listeners_; }
 
   private:
+    Result<BridgeValue> product_name(const OperationCall& call);
+    Result<BridgeValue> product_version(const OperationCall& call);
+    Result<BridgeValue> product_identifier(const OperationCall& call);
+    Result<BridgeValue> runtime_version(const OperationCall& call);
+    Result<BridgeValue> package_kind(const OperationCall& call);
+    Result<BridgeValue> register_listener(const OperationCall& call);
+    Result<BridgeValue> remove_listener(const OperationCall& call);
+
     AppIdentity identity_;
     AppHost& host_;
     DocumentListeners listeners_;

@@ -69,29 +69,29 @@ class MenuGroup final : public OperationGroup {
         DocumentId owner = 0;
     };
 
-    static Result<BridgeValue> create(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> create_default(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> append(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> prepend(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> insert(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> remove(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> remove_at(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> items(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> item(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> popup(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_as_window_menu(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_as_app_menu(OperationGroup& group, const OperationCall& call);
+    Result<BridgeValue> create(const OperationCall& call);
+    Result<BridgeValue> create_default(const OperationCall& call);
+    Result<BridgeValue> append(const OperationCall& call);
+    Result<BridgeValue> prepend(const OperationCall& call);
+    Result<BridgeValue> insert(const OperationCall& call);
+    Result<BridgeValue> remove(const OperationCall& call);
+    Result<BridgeValue> remove_at(const OperationCall& call);
+    Result<BridgeValue> items(const OperationCall& call);
+    Result<BridgeValue> item(const OperationCall& call);
+    Result<BridgeValue> popup(const OperationCall& call);
+    Result<BridgeValue> set_as_window_menu(const OperationCall& call);
+    Result<BridgeValue> set_as_app_menu(const OperationCall& call);
     // Shows the menu "rid" names (or none, for null) as the bar of each window in `labels`.
     Status set_window_menus(const OperationCall& call, const std::vector<std::string>& labels);
-    static Result<BridgeValue> not_on_windows(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> text(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_text(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> is_enabled(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_enabled(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> is_checked(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_checked(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_accelerator(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_icon(OperationGroup& group, const OperationCall& call);
+    Result<BridgeValue> not_on_windows(const OperationCall& call);
+    Result<BridgeValue> text(const OperationCall& call);
+    Result<BridgeValue> set_text(const OperationCall& call);
+    Result<BridgeValue> is_enabled(const OperationCall& call);
+    Result<BridgeValue> set_enabled(const OperationCall& call);
+    Result<BridgeValue> is_checked(const OperationCall& call);
+    Result<BridgeValue> set_checked(const OperationCall& call);
+    Result<BridgeValue> set_accelerator(const OperationCall& call);
+    Result<BridgeValue> set_icon(const OperationCall& call);
 
     ResourceTable& table(const OperationCall& call);
     // Any menu node the argument "rid" names, or one that holds items, or one with a text.

@@ -67,9 +67,16 @@ class PathGroup final : public OperationGroup {
     // The path of the folder `recipe` describes.
     Result<std::string> folder_path(const FolderRecipe& recipe);
 
-    PathHost& host() { return host_; }
-
   private:
+    Result<BridgeValue> resolve_folder(const OperationCall& call);
+    Result<BridgeValue> resolve(const OperationCall& call);
+    Result<BridgeValue> normalize(const OperationCall& call);
+    Result<BridgeValue> join(const OperationCall& call);
+    Result<BridgeValue> dirname(const OperationCall& call);
+    Result<BridgeValue> extname(const OperationCall& call);
+    Result<BridgeValue> basename(const OperationCall& call);
+    Result<BridgeValue> is_absolute(const OperationCall& call);
+
     std::string identifier_;
     PathHost& host_;
 };

@@ -36,9 +36,15 @@ class WebViewGroup final : public OperationGroup {
     std::string_view name() const override { return "webview"; }
     std::span<const Operation> operations() const override;
 
-    WebViewHost& host() { return host_; }
-
   private:
+    // The web view a call means: the one its "label" names, else the caller's own.
+    Result<std::string> target_web_view(const OperationCall& call);
+
+    Result<BridgeValue> list_webviews(const OperationCall& call);
+    Result<BridgeValue> webview_position(const OperationCall& call);
+    Result<BridgeValue> webview_size(const OperationCall& call);
+    Result<BridgeValue> toggle_devtools(const OperationCall& call);
+
     WebViewHost& host_;
 };
 

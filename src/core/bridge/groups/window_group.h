@@ -83,9 +83,27 @@ class WindowGroup final : public OperationGroup {
     std::string_view name() const override { return "window"; }
     std::span<const Operation> operations() const override;
 
-    WindowHost& host() { return host_; }
-
   private:
+    // The window a call means: the one its "label" names, else the caller's own.
+    Result<std::string> target_window(const OperationCall& call);
+
+    // The operations that read one rectangle and answer its corner or its size.
+    template <bool Inner, bool Position>
+    Result<BridgeValue> rect_query(const OperationCall& call);
+    template <WindowState State>
+    Result<BridgeValue> state_query(const OperationCall& call);
+    Result<BridgeValue> list_windows(const OperationCall& call);
+    Result<BridgeValue> scale_factor(const OperationCall& call);
+    Result<BridgeValue> title(const OperationCall& call);
+    Result<BridgeValue> theme(const OperationCall& call);
+    Result<BridgeValue> cursor_position(const OperationCall& call);
+    Result<BridgeValue> current_monitor(const OperationCall& call);
+    Result<BridgeValue> primary_monitor(const OperationCall& call);
+    Result<BridgeValue> monitor_from_point(const OperationCall& call);
+    Result<BridgeValue> available_monitors(const OperationCall& call);
+    Result<BridgeValue> toggle_maximize(const OperationCall& call);
+    Result<BridgeValue> destroy(const OperationCall& call);
+
     WindowHost& host_;
 };
 
