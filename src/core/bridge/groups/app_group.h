@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/bridge/groups/document_listeners.h"
+#include "core/bridge/groups/needs_windows_shell.h"
 #include "core/bridge/operation_group.h"
 #include "core/config/package_kind.h"
 
@@ -19,9 +20,9 @@ class AppHost {
     virtual ~AppHost() = default;
 
     // The version text the web view runtime reports for the environment in use.
-    virtual Result<std::string> runtime_version() = 0;
-    // How this copy was installed.
-    virtual PackageKind package_kind() = 0;
+    virtual Result<std::string> runtime_version() { return needs_windows_shell("app"); }
+    // How this copy was installed; by default by no package.
+    virtual PackageKind package_kind() { return PackageKind::not_installed; }
 };
 
 struct AppIdentity {

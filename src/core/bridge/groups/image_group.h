@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/bridge/groups/needs_windows_shell.h"
 #include "core/bridge/groups/resource_table.h"
 #include "core/bridge/groups/shell_image.h"
 #include "core/bridge/operation_group.h"
@@ -20,15 +21,19 @@ namespace quivo {
 // before it allocates the pixels; its error is the decoding's.
 using PixelBudget = std::function<Status(std::uint32_t width, std::uint32_t height)>;
 
+// Decoding is the system's: by default every decoding needs the Windows shell.
 class ImageDecoder {
   public:
     virtual ~ImageDecoder() = default;
     // Decodes a PNG, ICO, BMP, JPEG or GIF (its first frame), asking `budget` before it
     // allocates the pixels.
-    virtual Result<ShellImage> decode(std::span<const std::uint8_t> bytes,
-                                      const PixelBudget& budget) = 0;
+    virtual Result<ShellImage> decode(std::span<const std::uint8_t>, const PixelBudget&) {
+        return needs_windows_shell("image");
+    }
     // The same for the file at `path` (UTF-8); a missing file or a folder is an error.
-    virtual Result<ShellImage> decode_file(std::string_view path, const PixelBudget& budget) = 0;
+    virtual Result<ShellImage> decode_file(std::string_view, const PixelBudget&) {
+        return needs_windows_shell("image");
+    }
 };
 
 class ImageGroup final : public OperationGroup {

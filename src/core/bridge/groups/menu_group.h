@@ -15,6 +15,7 @@
 
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/groups/menu_node.h"
+#include "core/bridge/groups/needs_windows_shell.h"
 #include "core/bridge/groups/resource_table.h"
 #include "core/bridge/operation_group.h"
 
@@ -31,17 +32,23 @@ class MenuHost {
     using PickHandler = std::function<void(const std::shared_ptr<MenuNode>& item)>;
 
     virtual ~MenuHost() = default;
-    virtual void set_pick_handler(PickHandler handler) = 0;
+    // By default nothing is ever picked.
+    virtual void set_pick_handler(PickHandler) {}
     // Shows `menu` as the menu bar of window `window_label`, built afresh from the nodes, keeping
     // the window's client area as it was; null takes the bar away.
-    virtual Status show_window_menu(std::string_view window_label,
-                                    std::shared_ptr<const MenuNode> menu) = 0;
+    virtual Status show_window_menu(std::string_view /*window_label*/,
+                                    std::shared_ptr<const MenuNode> /*menu*/) {
+        return needs_windows_shell("menu");
+    }
     // The labels of the application's windows, whose menu bars an application menu sets.
     virtual std::vector<std::string> window_labels() = 0;
     // Pops `menu` up in window `window_label` at `position`, or at the cursor without one. The
     // call returns before the user picks.
-    virtual Status pop_up(std::string_view window_label, std::shared_ptr<const MenuNode> menu,
-                          std::optional<MenuPosition> position) = 0;
+    virtual Status pop_up(std::string_view /*window_label*/,
+                          std::shared_ptr<const MenuNode> /*menu*/,
+                          std::optional<MenuPosition> /*position*/) {
+        return needs_windows_shell("menu");
+    }
 };
 
 class MenuGroup final : public OperationGroup {

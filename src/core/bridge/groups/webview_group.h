@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/bridge/groups/needs_windows_shell.h"
 #include "core/bridge/operation_group.h"
 #include "core/window/window_geometry.h"
 
@@ -19,14 +20,14 @@ struct WebViewDescription {
 };
 
 // What the webview group needs from the system. Bounds are only asked for a label that
-// `has_web_view` accepted.
+// `has_web_view` accepted; by default they need the Windows shell.
 class WebViewHost {
   public:
     virtual ~WebViewHost() = default;
 
     virtual std::vector<WebViewDescription> web_views() = 0;
     virtual bool has_web_view(std::string_view label) = 0;
-    virtual Result<PixelRect> bounds(std::string_view label) = 0;
+    virtual Result<PixelRect> bounds(std::string_view) { return needs_windows_shell("webview"); }
 };
 
 class WebViewGroup final : public OperationGroup {

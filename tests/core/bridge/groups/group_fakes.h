@@ -122,7 +122,6 @@ class FakeAppHost final : public AppHost {
         }
         return *runtime;
     }
-    PackageKind package_kind() override { return PackageKind::not_installed; }
 };
 
 class FakePathHost final : public PathHost {

@@ -66,6 +66,84 @@ TEST(GroupTables, RemotePagesAndOtherWindowsAreRefusedEveryOperation) {
     }
 }
 
+// Hosts that answer only which windows and web views there are, as the preview's do: every query
+// left to the interfaces' defaults gets the error that it needs the Windows shell, named by its
+// group, whatever the operation and the shape of its answer.
+TEST(GroupTables, QueriesAHostLeavesToItsDefaultsNeedTheWindowsShell) {
+    struct LabelsOnlyWindows final : WindowHost {
+        std::vector<std::string> window_labels() override { return {"main"}; }
+        bool has_window(std::string_view label) override { return label == "main"; }
+    } windows;
+    struct LabelsOnlyWebViews final : WebViewHost {
+        std::vector<WebViewDescription> web_views() override { return {{"main", "main"}}; }
+        bool has_web_view(std::string_view label) override { return label == "main"; }
+    } web_views;
+    AppHost app;
+    PathHost paths;
+    struct LabelsOnlyMenus final : MenuHost {
+        std::vector<std::string> window_labels() override { return {"main"}; }
+    };
+    PermissionTable permissions =
+        PermissionTable::with_default_grants(GlobPattern::compile("main").value());
+    BridgeGroups made =
+        make_bridge_groups({"Quivo", "1.0.1", "io.korvanex.quivo.desktop"},
+                           {paths, windows, web_views, app, std::make_unique<ImageDecoder>(),
+                            std::make_unique<LabelsOnlyMenus>()},
+                           [](DocumentId, const std::string&) {});
+    auto dispatcher =
+        BridgeDispatcher::set_up({kTestKey, std::string(kContentScheme), &permissions},
+                                 std::move(made.groups))
+            .value();
+    const auto call = [&](std::string_view name, std::string_view payload) {
+        BridgeCall made_call;
+        made_call.name = std::string(name);
+        made_call.document.Parse(payload.data(), payload.size());
+        return dispatcher->dispatch(made_call, PageOrigin::local, {"main", "main", 1});
+    };
+    const auto needs = [](std::string_view group) {
+        return "the " + std::string(group) +
+               " group needs the Windows shell; the preview server does not carry it";
+    };
+    const struct {
+        std::string_view name;
+        std::string_view payload;
+        std::string_view group;
+    } cases[] = {
+        {"window:scale_factor", "{}", "window"},
+        {"window:inner_size", "{}", "window"},
+        {"window:outer_position", "{}", "window"},
+        {"window:is_maximized", "{}", "window"},
+        {"window:title", "{}", "window"},
+        {"window:theme", "{}", "window"},
+        {"window:cursor_position", "{}", "window"},
+        {"window:current_monitor", "{}", "window"},
+        {"window:primary_monitor", "{}", "window"},
+        {"window:monitor_from_point", "{\"x\":1,\"y\":2}", "window"},
+        {"window:available_monitors", "{}", "window"},
+        {"window:toggle_maximize", "{}", "window"},
+        {"window:destroy", "{}", "window"},
+        {"webview:webview_position", "{}", "webview"},
+        {"webview:webview_size", "{}", "webview"},
+        {"app:runtime_version", "{}", "app"},
+        {"path:resolve_folder", "{\"folder\":\"app_data\"}", "path"},
+        {"path:resolve", "{\"paths\":[\"relative\"]}", "path"},
+        {"image:from_bytes", "{\"bytes\":[137,80]}", "image"},
+        {"image:from_path", "{\"path\":\"C:\\\\a.png\"}", "image"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(error_of(call(c.name, c.payload)), needs(c.group)) << c.name;
+    }
+    // What the groups answer themselves, and the defaults that are not errors, still answer.
+    EXPECT_EQ(testing::json_of(call("window:list_windows", "{}")), "[\"main\"]");
+    EXPECT_EQ(testing::json_of(call("app:package_kind", "{}")), "\"none\"");
+    EXPECT_EQ(testing::json_of(call("path:join", "{\"paths\":[\"a\",\"b\"]}")), "\"a\\\\b\"");
+    // A menu is the group's own; showing it is the system's.
+    const std::string menu = testing::json_of(call("menu:create", "{\"kind\":\"menu\"}"));
+    const std::string rid = nlohmann::json::parse(menu)["rid"].dump();
+    EXPECT_EQ(error_of(call("menu:popup", "{\"rid\":" + rid + "}")), needs("menu"));
+    EXPECT_EQ(error_of(call("menu:set_as_app_menu", "{\"rid\":" + rid + "}")), needs("menu"));
+}
+
 // Every group made as the shell makes them, over the fakes of the other tests.
 struct AssembledGroups {
     FakeWindowHost windows;
