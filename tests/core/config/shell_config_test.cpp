@@ -168,7 +168,16 @@ TEST_F(ShellConfigTest, NoSchemeWordIsTheFirstLabelOfTheRemoteApplicationsHost) 
 }
 
 TEST_F(ShellConfigTest, PermissionsAreTheDefaultGrantsForTheMainWindow) {
-    EXPECT_EQ(context.permissions.rows().size(), 89u);
+    const PermissionTable defaults =
+        PermissionTable::with_default_grants(GlobPattern::compile("main").value());
+    ASSERT_EQ(context.permissions.rows().size(), defaults.rows().size());
+    for (std::size_t i = 0; i < defaults.rows().size(); ++i) {
+        const AllowedOperation& row = context.permissions.rows()[i];
+        EXPECT_EQ(row.group + ":" + row.operation,
+                  defaults.rows()[i].group + ":" + defaults.rows()[i].operation);
+        ASSERT_EQ(row.window_labels.size(), 1u);
+        EXPECT_EQ(row.window_labels[0].text(), "main");
+    }
     EXPECT_TRUE(context.permissions.allowed("window", "title", "main", PageOrigin::local));
     EXPECT_FALSE(context.permissions.allowed("window", "set_title", "main", PageOrigin::local));
     EXPECT_FALSE(context.permissions.allowed("window", "title", "main", PageOrigin::remote));

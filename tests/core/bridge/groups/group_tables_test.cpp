@@ -2,7 +2,8 @@
 // webview, app and path groups has a row in its group, and no group offers an operation the
 // table does not grant; a remote page is refused every one of them. And the groups as the shell
 // and the preview assemble them: all of them, in their fixed order, each operation's arguments
-// checked from its row before it runs.
+// checked from its row before it runs, and what a host leaves to its defaults refused as needing
+// the Windows shell.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -33,18 +34,17 @@ TEST(GroupTables, EachGroupAnswersExactlyTheOperationsTheTableGrants) {
             granted[row.group].insert(row.operation);
         }
     }
-    EXPECT_EQ(granted["window"].size(), 27u);
-    EXPECT_EQ(granted["webview"].size(), 4u);
-    EXPECT_EQ(granted["app"].size(), 7u);
-    EXPECT_EQ(granted["path"].size(), 8u);
     for (const std::string& group_name : built) {
         const OperationGroup* group = groups.dispatcher->group(group_name);
         ASSERT_NE(group, nullptr) << group_name;
+        EXPECT_FALSE(granted[group_name].empty()) << group_name;
         std::set<std::string> offered;
         for (const OperationGroup::Operation& operation : group->operations()) {
             offered.emplace(operation.name);
         }
         EXPECT_EQ(offered, granted[group_name]) << group_name;
+        // One row per granted operation: none is listed twice.
+        EXPECT_EQ(group->operations().size(), granted[group_name].size()) << group_name;
     }
 }
 
