@@ -10,7 +10,6 @@
 #include "win/base/tick_clock.h"
 #include "win/base/wide_text.h"
 #include "win/bridge_hosts/page_events.h"
-#include "win/bridge_hosts/system_image_decoder.h"
 #include "win/web_view/web_view.h"
 
 namespace quivo::win {
@@ -19,18 +18,13 @@ using Microsoft::WRL::ComPtr;
 
 Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellContext& context,
                                                                  std::string key,
-                                                                 BridgeGroupHosts hosts) {
+                                                                 GroupHosts hosts) {
     std::shared_ptr<ShellPageBridge> bridge(new ShellPageBridge);
     bridge->key_ = key;
     ShellPageBridge* self = bridge.get();
     BridgeGroups made = make_bridge_groups(
         AppIdentity{context.config.product_name, context.config.version, context.config.identifier},
-        {hosts.paths, hosts.windows, hosts.web_views, hosts.app,
-         std::make_unique<SystemImageDecoder>(),
-         std::make_unique<NativeMenus>(
-             std::move(hosts.find_window),
-             [&windows = hosts.windows] { return windows.window_labels(); }, hosts.loop)},
-        [self](DocumentId document, const std::string& script) {
+        std::move(hosts), [self](DocumentId document, const std::string& script) {
             self->run_in_document(document, script);
         });
     bridge->events_ = made.events;
