@@ -27,8 +27,8 @@ const std::string& kKey = bench::kBridgeKey;
 
 HttpRequest emit_request(const std::string& body) {
     HttpRequest request{"POST",
-                        std::string(kBridgeScheme) + "://localhost/event%3Aemit",
-                        {{"origin", "http://" + std::string(kContentScheme) + ".localhost"},
+                        std::string(kBridgeWord) + "://localhost/event%3Aemit",
+                        {{"origin", "http://" + std::string(kContentWord) + ".localhost"},
                          {"content-type", "application/json"},
                          {"quivo-callback", "1234567"},
                          {"quivo-error", "7654321"},

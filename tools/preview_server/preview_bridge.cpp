@@ -63,7 +63,7 @@ constexpr DocumentId kDocumentWithoutToken = 1;
 // The preview serves the local origin only, so the top-level documents of its browser are local;
 // it cannot tell a framing page, which is checked where the shell knows its web view.
 BridgeCaller caller_of(DocumentId document) {
-    static const std::string top_level = "http://" + std::string(kContentScheme) + ".localhost/";
+    static const std::string top_level = "http://" + std::string(kContentWord) + ".localhost/";
     return {kMainWindowLabel, kMainWindowLabel, document, top_level};
 }
 
@@ -173,15 +173,15 @@ Result<std::unique_ptr<PreviewBridge>> PreviewBridge::create(std::string key) {
                 self->changed_.notify_all();
             }
         });
-    bridge->dispatcher_ = QUIVO_TRY(BridgeDispatcher::set_up(
-        {std::move(key), std::string(kContentScheme), &bridge->permissions_},
-        std::move(made.groups)));
+    bridge->dispatcher_ = QUIVO_TRY(
+        BridgeDispatcher::set_up({std::move(key), std::string(kContentWord), &bridge->permissions_},
+                                 std::move(made.groups)));
     return bridge;
 }
 
 std::string host_stand_in_script(std::string_view word) {
     std::string script = replaced(std::string(kHostStandIn), "WORD", word);
-    script = replaced(std::move(script), "BRIDGE", kBridgeScheme);
+    script = replaced(std::move(script), "BRIDGE", kBridgeWord);
     return replaced(std::move(script), "HEADER", kPreviewDocumentHeader);
 }
 

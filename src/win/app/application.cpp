@@ -61,7 +61,7 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
         window.subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     const std::wstring identifier = QUIVO_TRY(to_wide(context_.config.identifier));
     WebViewSettings settings = web_view_settings(
-        *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
+        *entry, first_address(entry->start_page, kContentWord, entry->use_https_scheme),
         web_view_profile_folder(identifier), sinks);
     auto hookup = shell_web_view_hookup(context_, *entry, page_bridge_);
     settings.install_hookup = hookup_installer(hookup);

@@ -30,8 +30,7 @@ Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellCont
     bridge->events_ = made.events;
     bridge->app_ = made.app;
     bridge->dispatcher_ = QUIVO_TRY(BridgeDispatcher::set_up(
-        {std::move(key), std::string(kContentScheme), &context.permissions},
-        std::move(made.groups)));
+        {std::move(key), std::string(kContentWord), &context.permissions}, std::move(made.groups)));
     return bridge;
 }
 
@@ -43,8 +42,8 @@ std::vector<std::string> ShellPageBridge::scripts(const WindowEntry& entry) cons
     return bridge_scripts({.key = key_,
                            .window_label = entry.label,
                            .webview_label = entry.label,
-                           .bridge_word = kBridgeScheme,
-                           .content_word = kContentScheme,
+                           .bridge_word = kBridgeWord,
+                           .content_word = kContentWord,
                            .secure_form = entry.use_https_scheme});
 }
 

@@ -29,7 +29,7 @@ inline std::string error_of(const Result<BridgeValue>& reply) {
 
 // The local origin and hosts around it, built from the scheme words.
 inline std::string local_origin() {
-    return "http://" + std::string(kContentScheme) + ".localhost";
+    return "http://" + std::string(kContentWord) + ".localhost";
 }
 // A document of the window "main" whose web view's top-level document is the local root.
 inline BridgeCaller main_caller(DocumentId document = 1) {
@@ -37,7 +37,7 @@ inline BridgeCaller main_caller(DocumentId document = 1) {
     return {"main", "main", document, top_level};
 }
 inline std::string call_address(std::string_view name) {
-    return std::string(kBridgeScheme) + "://localhost/" + std::string(name);
+    return std::string(kBridgeWord) + "://localhost/" + std::string(name);
 }
 
 // Adds what the client sends with every call over HTTP: the body's length and the call's id.
@@ -81,7 +81,7 @@ struct DispatcherFixture {
         for (auto& group : more_groups) {
             groups.push_back(std::move(group));
         }
-        auto made = BridgeDispatcher::set_up({kTestKey, std::string(kContentScheme), &permissions},
+        auto made = BridgeDispatcher::set_up({kTestKey, std::string(kContentWord), &permissions},
                                              std::move(groups));
         dispatcher = std::move(made).value();
     }

@@ -31,7 +31,7 @@ TEST(BridgeKey, MatchesOnlyTheWholeKey) {
 }
 
 TEST(PageOrigin, DocumentAddressesAreLocalOnlyOnTheContentHostOverHttp) {
-    const std::string word(kContentScheme);
+    const std::string word(kContentWord);
     const struct {
         std::string address;
         PageOrigin kind;
@@ -74,19 +74,19 @@ TEST(BridgeScripts, SixScriptsInOrderWithTheKeyLabelsAndCallAddressFilledIn) {
     const std::vector<std::string> scripts = bridge_scripts({.key = key,
                                                              .window_label = "main",
                                                              .webview_label = "view",
-                                                             .bridge_word = kBridgeScheme,
-                                                             .content_word = kContentScheme});
+                                                             .bridge_word = kBridgeWord,
+                                                             .content_word = kContentWord});
     ASSERT_EQ(scripts.size(), 6u);
     EXPECT_NE(scripts[0].find(kMessageShimName), std::string::npos);
     EXPECT_NE(scripts[1].find(kShellMarkerName), std::string::npos);
     EXPECT_NE(scripts[2].find("var key = \"k<e>y\\\"\";"), std::string::npos);
-    EXPECT_NE(scripts[2].find("\"http://" + std::string(kBridgeScheme) + ".localhost/\""),
+    EXPECT_NE(scripts[2].find("\"http://" + std::string(kBridgeWord) + ".localhost/\""),
               std::string::npos);
     EXPECT_NE(scripts[3].find("window: \"main\", webview: \"view\""), std::string::npos);
     EXPECT_NE(scripts[4].find(kAnswerDispatcherName), std::string::npos);
     EXPECT_NE(scripts[4].find(kEventDispatcherName), std::string::npos);
     EXPECT_NE(scripts[5].find(kDragRegionAttribute), std::string::npos);
-    EXPECT_NE(scripts[5].find("\"" + std::string(kContentScheme) + "\""), std::string::npos);
+    EXPECT_NE(scripts[5].find("\"" + std::string(kContentWord) + "\""), std::string::npos);
     for (std::string_view header :
          {kCallbackHeader, kErrorCallbackHeader, kKeyHeader, kStatusHeader}) {
         EXPECT_NE(scripts[2].find("'" + std::string(header) + "'"), std::string::npos) << header;

@@ -191,7 +191,7 @@ class ResourceGroupsTest : public StandInRuntimeFixture {
         encoded.replace(encoded.find(':'), 1, "%3A");
         HttpRequest request;
         request.method = "POST";
-        request.address = std::string(kBridgeScheme) + "://localhost/" + encoded;
+        request.address = std::string(kBridgeWord) + "://localhost/" + encoded;
         request.headers = {{"Origin", std::string(origin)},
                            {"quivo-key", kKey},
                            {"quivo-callback", "1"},

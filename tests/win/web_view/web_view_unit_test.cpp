@@ -86,9 +86,9 @@ TEST(WebViewSettings, ThisBuildsMainWindow) {
     const WindowEntry entry;  // the shell's defaults are the configuration's values
     bool dropped = false;
     const WebViewSettings settings = web_view_settings(
-        entry, first_address(entry.start_page, kContentScheme, false), std::wstring(L"C:\\profile"),
+        entry, first_address(entry.start_page, kContentWord, false), std::wstring(L"C:\\profile"),
         {[](PageLoadStage, const std::string&) {}, [&](const FileDragEvent&) { dropped = true; }});
-    EXPECT_EQ(settings.start_address, local_origin(kContentScheme, false) + "/");
+    EXPECT_EQ(settings.start_address, local_origin(kContentWord, false) + "/");
     EXPECT_TRUE(settings.visible);
     EXPECT_TRUE(settings.focused);
     EXPECT_FALSE(settings.transparent);

@@ -90,10 +90,9 @@ TEST(GroupTables, QueriesAHostLeavesToItsDefaultsNeedTheWindowsShell) {
                            {paths, windows, web_views, app, std::make_unique<ImageDecoder>(),
                             std::make_unique<LabelsOnlyMenus>()},
                            [](DocumentId, const std::string&) {});
-    auto dispatcher =
-        BridgeDispatcher::set_up({kTestKey, std::string(kContentScheme), &permissions},
-                                 std::move(made.groups))
-            .value();
+    auto dispatcher = BridgeDispatcher::set_up({kTestKey, std::string(kContentWord), &permissions},
+                                               std::move(made.groups))
+                          .value();
     const auto call = [&](std::string_view name, std::string_view payload) {
         BridgeCall made_call;
         made_call.name = std::string(name);
@@ -195,7 +194,7 @@ TEST(GroupTables, TheGroupsAreAssembledInTheirFixedOrderWithEveryGrantedOperatio
 TEST(GroupTables, EveryOperationsArgumentsAreCheckedFromItsRow) {
     AssembledGroups assembled;
     auto dispatcher =
-        BridgeDispatcher::set_up({kTestKey, std::string(kContentScheme), &assembled.permissions},
+        BridgeDispatcher::set_up({kTestKey, std::string(kContentWord), &assembled.permissions},
                                  std::move(assembled.made.groups))
             .value();
     std::size_t with_required = 0;
