@@ -25,7 +25,7 @@ Result<std::unique_ptr<Application>> Application::create(ShellContext context,
 
     const SystemVersion version = read_system_version();
     std::unique_ptr<Application> application(new Application(std::move(context), version));
-    application->message_window_ = QUIVO_TRY(MessageWindow::create(application->loop_));
+    application->message_window_ = QUIVO_TRY(MessageWindow::create());
 
     allow_dark_mode_for_process(version, system_dark_mode_exports());
     application->probe_web_view_runtime();
