@@ -173,6 +173,7 @@ Result<std::unique_ptr<PreviewBridge>> PreviewBridge::create(std::string key) {
                 self->changed_.notify_all();
             }
         });
+    bridge->events_ = made.events;
     bridge->dispatcher_ = QUIVO_TRY(
         BridgeDispatcher::set_up({std::move(key), std::string(kContentWord), &bridge->permissions_},
                                  std::move(made.groups)));
@@ -202,8 +203,7 @@ DocumentId PreviewBridge::document_for(std::string_view token) {
 void PreviewBridge::publish_page_load(std::string_view address, std::string_view stage) {
     AnswerWriter payload;
     payload.begin_object().key("url").text(address).key("event").text(stage).end_object();
-    static_cast<EventGroup*>(dispatcher_->group("event"))
-        ->publish(std::string(kShellEventPrefix) + "page-load", payload.json());
+    events_->publish(std::string(kShellEventPrefix) + "page-load", payload.json());
 }
 
 DocumentId PreviewBridge::open_document(std::string_view token, std::string_view address) {
