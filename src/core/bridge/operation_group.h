@@ -18,7 +18,7 @@
 #include "core/base/result.h"
 #include "core/hookup/navigation_decision.h"
 
-// Starts the definition of a group's operation (see OperationGroup::member).
+// Starts the declaration of a group's operation (see OperationGroup::member).
 #define QUIVO_OPERATION [[gnu::always_inline]] inline
 
 namespace quivo {
@@ -150,8 +150,9 @@ class OperationGroup {
   protected:
     // A row's `run` for an operation written as a member function of the group's own class,
     // which reaches the group's state directly: the one place the group the dispatcher holds is
-    // taken as that class. A group defines its operations with QUIVO_OPERATION in its own source
-    // file, so that each one's body is compiled into this function, not kept a second time.
+    // taken as that class. A group declares its operations with QUIVO_OPERATION and defines them
+    // in its own source file, so that each one's body is compiled into this function, not kept a
+    // second time.
     template <auto Operation>
     static Result<BridgeValue> member(OperationGroup& group, const OperationCall& call) {
         using Group = std::remove_reference_t<decltype(group_of(Operation))>;

@@ -6,28 +6,28 @@
 
 namespace quivo {
 
-QUIVO_OPERATION Result<BridgeValue> AppGroup::product_name(const OperationCall&) {
+Result<BridgeValue> AppGroup::product_name(const OperationCall&) {
     return text_answer(identity_.name);
 }
 
-QUIVO_OPERATION Result<BridgeValue> AppGroup::product_version(const OperationCall&) {
+Result<BridgeValue> AppGroup::product_version(const OperationCall&) {
     return text_answer(identity_.version);
 }
 
-QUIVO_OPERATION Result<BridgeValue> AppGroup::product_identifier(const OperationCall&) {
+Result<BridgeValue> AppGroup::product_identifier(const OperationCall&) {
     return text_answer(identity_.identifier);
 }
 
-QUIVO_OPERATION Result<BridgeValue> AppGroup::runtime_version(const OperationCall&) {
+Result<BridgeValue> AppGroup::runtime_version(const OperationCall&) {
     return text_answer(QUIVO_TRY(host_.runtime_version()));
 }
 
-QUIVO_OPERATION Result<BridgeValue> AppGroup::package_kind(const OperationCall&) {
+Result<BridgeValue> AppGroup::package_kind(const OperationCall&) {
     return text_answer(package_kind_text(host_.package_kind()));
 }
 
 // {event, handler}: the listener's number.
-QUIVO_OPERATION Result<BridgeValue> AppGroup::register_listener(const OperationCall& call) {
+Result<BridgeValue> AppGroup::register_listener(const OperationCall& call) {
     const CallArguments arguments(call);
     std::string event = QUIVO_TRY(event_name_argument(arguments));
     const std::uint32_t handler = arguments.whole_number("handler");
@@ -35,7 +35,7 @@ QUIVO_OPERATION Result<BridgeValue> AppGroup::register_listener(const OperationC
 }
 
 // {event, id}: only the calling document's own listener is removed; another's stays.
-QUIVO_OPERATION Result<BridgeValue> AppGroup::remove_listener(const OperationCall& call) {
+Result<BridgeValue> AppGroup::remove_listener(const OperationCall& call) {
     const CallArguments arguments(call);
     const std::string event = QUIVO_TRY(event_name_argument(arguments));
     listeners_.remove(call.caller.document, event, arguments.whole_number("id"));

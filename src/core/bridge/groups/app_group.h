@@ -49,13 +49,13 @@ class AppGroup final : public OperationGroup {
     DocumentListeners& listeners() { return listeners_; }
 
   private:
-    Result<BridgeValue> product_name(const OperationCall& call);
-    Result<BridgeValue> product_version(const OperationCall& call);
-    Result<BridgeValue> product_identifier(const OperationCall& call);
-    Result<BridgeValue> runtime_version(const OperationCall& call);
-    Result<BridgeValue> package_kind(const OperationCall& call);
-    Result<BridgeValue> register_listener(const OperationCall& call);
-    Result<BridgeValue> remove_listener(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> product_name(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> product_version(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> product_identifier(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> runtime_version(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> package_kind(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> register_listener(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> remove_listener(const OperationCall& call);
 
     AppIdentity identity_;
     AppHost& host_;

@@ -71,14 +71,14 @@ bool EventGroup::is_valid_event_name(std::string_view event) {
     });
 }
 
-QUIVO_OPERATION Result<BridgeValue> EventGroup::listen(const OperationCall& call) {
+Result<BridgeValue> EventGroup::listen(const OperationCall& call) {
     const CallArguments arguments(call);
     std::string event = QUIVO_TRY(event_name_argument(arguments));
     const std::uint32_t handler = arguments.whole_number("handler");
     return integer_answer(QUIVO_TRY(listeners_.add(call.caller, std::move(event), handler)));
 }
 
-QUIVO_OPERATION Result<BridgeValue> EventGroup::unlisten(const OperationCall& call) {
+Result<BridgeValue> EventGroup::unlisten(const OperationCall& call) {
     const CallArguments arguments(call);
     const std::string event = QUIVO_TRY(event_name_argument(arguments));
     // Only the calling document's own subscription can be ended.
@@ -86,7 +86,7 @@ QUIVO_OPERATION Result<BridgeValue> EventGroup::unlisten(const OperationCall& ca
     return BridgeValue{};
 }
 
-QUIVO_OPERATION Result<BridgeValue> EventGroup::emit(const OperationCall& call) {
+Result<BridgeValue> EventGroup::emit(const OperationCall& call) {
     const CallArguments arguments(call);
     const std::string event = QUIVO_TRY(emitted_event_argument(arguments));
     // Nobody listens: the payload is not even written back.
@@ -96,7 +96,7 @@ QUIVO_OPERATION Result<BridgeValue> EventGroup::emit(const OperationCall& call) 
     return BridgeValue{};
 }
 
-QUIVO_OPERATION Result<BridgeValue> EventGroup::emit_to(const OperationCall& call) {
+Result<BridgeValue> EventGroup::emit_to(const OperationCall& call) {
     const CallArguments arguments(call);
     const std::string event = QUIVO_TRY(emitted_event_argument(arguments));
     const std::string target = arguments.text("target");

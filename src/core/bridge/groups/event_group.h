@@ -44,10 +44,10 @@ class EventGroup final : public OperationGroup {
     static bool is_valid_event_name(std::string_view event);
 
   private:
-    Result<BridgeValue> listen(const OperationCall& call);
-    Result<BridgeValue> unlisten(const OperationCall& call);
-    Result<BridgeValue> emit(const OperationCall& call);
-    Result<BridgeValue> emit_to(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> listen(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> unlisten(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> emit(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> emit_to(const OperationCall& call);
 
     DocumentListeners listeners_;
 };

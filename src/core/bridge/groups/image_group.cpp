@@ -50,7 +50,7 @@ Result<std::shared_ptr<ShellImage>> ImageGroup::image_of(const OperationCall& ca
 }
 
 // {width, height} for a transparent image, or with "rgba": width * height * 4 bytes.
-QUIVO_OPERATION Result<BridgeValue> ImageGroup::create_empty(const OperationCall& call) {
+Result<BridgeValue> ImageGroup::create_empty(const OperationCall& call) {
     const CallArguments arguments(call);
     ShellImage image;
     image.width = arguments.whole_number("width");
@@ -75,7 +75,7 @@ QUIVO_OPERATION Result<BridgeValue> ImageGroup::create_empty(const OperationCall
 }
 
 // Raw bytes of an image file, or {bytes: [...]}.
-QUIVO_OPERATION Result<BridgeValue> ImageGroup::from_bytes(const OperationCall& call) {
+Result<BridgeValue> ImageGroup::from_bytes(const OperationCall& call) {
     std::vector<std::uint8_t> listed;
     std::span<const std::uint8_t> bytes = call.bytes;
     if (!call.binary) {
@@ -89,7 +89,7 @@ QUIVO_OPERATION Result<BridgeValue> ImageGroup::from_bytes(const OperationCall& 
     return keep(call, std::move(image));
 }
 
-QUIVO_OPERATION Result<BridgeValue> ImageGroup::from_path(const OperationCall& call) {
+Result<BridgeValue> ImageGroup::from_path(const OperationCall& call) {
     const std::string path = CallArguments(call).text("path");
     if (path.empty()) {
         return Error::message("image:from_path needs the path of an image file");
@@ -98,12 +98,12 @@ QUIVO_OPERATION Result<BridgeValue> ImageGroup::from_path(const OperationCall& c
     return keep(call, std::move(image));
 }
 
-QUIVO_OPERATION Result<BridgeValue> ImageGroup::rgba(const OperationCall& call) {
+Result<BridgeValue> ImageGroup::rgba(const OperationCall& call) {
     const auto image = QUIVO_TRY(image_of(call));
     return bytes_answer(image->rgba);
 }
 
-QUIVO_OPERATION Result<BridgeValue> ImageGroup::size(const OperationCall& call) {
+Result<BridgeValue> ImageGroup::size(const OperationCall& call) {
     const auto image = QUIVO_TRY(image_of(call));
     return AnswerWriter().size(image->width, image->height).answer();
 }

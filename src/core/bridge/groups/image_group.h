@@ -45,13 +45,13 @@ class ImageGroup final : public OperationGroup {
     std::span<const Operation> operations() const override;
 
   private:
-    Result<BridgeValue> create_empty(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> create_empty(const OperationCall& call);
     // The budget of the caller's document for a new image.
     PixelBudget budget_of(const OperationCall& call);
-    Result<BridgeValue> from_bytes(const OperationCall& call);
-    Result<BridgeValue> from_path(const OperationCall& call);
-    Result<BridgeValue> rgba(const OperationCall& call);
-    Result<BridgeValue> size(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> from_bytes(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> from_path(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> rgba(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> size(const OperationCall& call);
 
     Result<BridgeValue> keep(const OperationCall& call, ShellImage image);
     Result<std::shared_ptr<ShellImage>> image_of(const OperationCall& call);

@@ -279,7 +279,7 @@ Result<std::string> kept_text(const CallArguments& arguments, std::string_view n
 }
 
 // {kind, id?, text?, enabled?, checked?, accelerator?, icon? (an image id), items? (ids)}
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::create(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::create(const OperationCall& call) {
     const CallArguments arguments(call);
     auto node = std::make_shared<MenuNode>();
     node->kind = QUIVO_TRY(menu_node_kind_named(arguments.text("kind")));
@@ -313,7 +313,7 @@ QUIVO_OPERATION Result<BridgeValue> MenuGroup::create(const OperationCall& call)
 
 // A menu bar with the usual Edit and Window menus, whose items the shell acts on itself: the
 // accelerators shown are the web view's own editing keys and the system's close key.
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::create_default(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::create_default(const OperationCall& call) {
     auto menu = std::make_shared<MenuNode>();
     menu->kind = MenuNodeKind::menu;
     for (const DefaultSubmenu& shape : kDefaultSubmenus) {
@@ -357,22 +357,22 @@ Result<BridgeValue> MenuGroup::add_items(const OperationCall& call, std::size_t 
 }
 
 // {rid, items}
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::append(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::append(const OperationCall& call) {
     return add_items(call, 0, true);
 }
 
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::prepend(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::prepend(const OperationCall& call) {
     return add_items(call, 0, false);
 }
 
 // {rid, items, position}
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::insert(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::insert(const OperationCall& call) {
     const std::uint32_t position = CallArguments(call).whole_number("position");
     return add_items(call, position, false);
 }
 
 // {rid, item}
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::remove(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::remove(const OperationCall& call) {
     auto menu = QUIVO_TRY(container_of(call));
     const ResourceId item_id = CallArguments(call).resource_id("item");
     const auto item = QUIVO_TRY(table(call).get<MenuNode>(item_id, ResourceKind::menu_item));
@@ -386,7 +386,7 @@ QUIVO_OPERATION Result<BridgeValue> MenuGroup::remove(const OperationCall& call)
 }
 
 // {rid, position}: the removed item's description.
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::remove_at(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::remove_at(const OperationCall& call) {
     auto menu = QUIVO_TRY(container_of(call));
     const std::uint32_t position = CallArguments(call).whole_number("position");
     if (position >= menu->items.size()) {
@@ -401,7 +401,7 @@ QUIVO_OPERATION Result<BridgeValue> MenuGroup::remove_at(const OperationCall& ca
     return answer.answer();
 }
 
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::items(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::items(const OperationCall& call) {
     const auto menu = QUIVO_TRY(container_of(call));
     AnswerWriter answer;
     answer.begin_list();
@@ -412,7 +412,7 @@ QUIVO_OPERATION Result<BridgeValue> MenuGroup::items(const OperationCall& call) 
 }
 
 // {rid, id}: the first item of the menu with that id, or null.
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::item(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::item(const OperationCall& call) {
     const auto menu = QUIVO_TRY(container_of(call));
     const std::string id = CallArguments(call).text("id");
     for (const auto& item : menu->items) {
@@ -426,7 +426,7 @@ QUIVO_OPERATION Result<BridgeValue> MenuGroup::item(const OperationCall& call) {
 }
 
 // {rid, x?, y?}: in the caller's window, at the cursor without a position.
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::popup(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::popup(const OperationCall& call) {
     const CallArguments arguments(call);
     const auto menu = QUIVO_TRY(container_of(call));
     std::optional<MenuPosition> position;
@@ -465,57 +465,57 @@ Status MenuGroup::set_window_menus(const OperationCall& call,
 }
 
 // {rid}: the menu becomes the caller's window's menu bar; {rid: null} takes the bar away.
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::set_as_window_menu(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::set_as_window_menu(const OperationCall& call) {
     QUIVO_TRY(set_window_menus(call, {std::string(call.caller.window_label)}));
     return BridgeValue{};
 }
 
 // {rid}: the menu bar of every window of the application; {rid: null} takes them away.
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::set_as_app_menu(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::set_as_app_menu(const OperationCall& call) {
     QUIVO_TRY(set_window_menus(call, host_->window_labels()));
     return BridgeValue{};
 }
 
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::not_on_windows(const OperationCall&) {
+Result<BridgeValue> MenuGroup::not_on_windows(const OperationCall&) {
     return Error::message(
         "the window-list and help menus are not supported on Windows: use "
         "menu:set_as_window_menu or menu:set_as_app_menu");
 }
 
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::text(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::text(const OperationCall& call) {
     const auto item = QUIVO_TRY(labelled_item_of(call));
     return text_answer(item->text);
 }
 
 // {rid, text}
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::set_text(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::set_text(const OperationCall& call) {
     const auto item = QUIVO_TRY(labelled_item_of(call));
     item->text = QUIVO_TRY(kept_text(CallArguments(call), "text"));
     QUIVO_TRY(refresh(item.get()));
     return BridgeValue{};
 }
 
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::is_enabled(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::is_enabled(const OperationCall& call) {
     const auto item = QUIVO_TRY(labelled_item_of(call));
     return flag_answer(item->enabled);
 }
 
 // {rid, enabled}
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::set_enabled(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::set_enabled(const OperationCall& call) {
     const auto item = QUIVO_TRY(labelled_item_of(call));
     item->enabled = CallArguments(call).flag("enabled");
     QUIVO_TRY(refresh(item.get()));
     return BridgeValue{};
 }
 
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::is_checked(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::is_checked(const OperationCall& call) {
     const auto item = QUIVO_TRY(node_of(call));
     QUIVO_TRY(needs_kind(*item, "menu:is_checked", {MenuNodeKind::check}, "check items"));
     return flag_answer(item->checked);
 }
 
 // {rid, checked}
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::set_checked(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::set_checked(const OperationCall& call) {
     const auto item = QUIVO_TRY(node_of(call));
     QUIVO_TRY(needs_kind(*item, "menu:set_checked", {MenuNodeKind::check}, "check items"));
     item->checked = CallArguments(call).flag("checked");
@@ -524,7 +524,7 @@ QUIVO_OPERATION Result<BridgeValue> MenuGroup::set_checked(const OperationCall& 
 }
 
 // {rid, accelerator}: a text such as "CmdOrCtrl+S", or null for none.
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::set_accelerator(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::set_accelerator(const OperationCall& call) {
     const auto item = QUIVO_TRY(node_of(call));
     QUIVO_TRY(needs_kind(*item, "menu:set_accelerator",
                          {MenuNodeKind::text, MenuNodeKind::check, MenuNodeKind::icon},
@@ -538,7 +538,7 @@ QUIVO_OPERATION Result<BridgeValue> MenuGroup::set_accelerator(const OperationCa
 }
 
 // {rid, icon}: an image id, or null for none.
-QUIVO_OPERATION Result<BridgeValue> MenuGroup::set_icon(const OperationCall& call) {
+Result<BridgeValue> MenuGroup::set_icon(const OperationCall& call) {
     const auto item = QUIVO_TRY(node_of(call));
     QUIVO_TRY(needs_kind(*item, "menu:set_icon", {MenuNodeKind::icon}, "icon items"));
     const CallArguments arguments(call);

@@ -76,29 +76,29 @@ class MenuGroup final : public OperationGroup {
         DocumentId owner = 0;
     };
 
-    Result<BridgeValue> create(const OperationCall& call);
-    Result<BridgeValue> create_default(const OperationCall& call);
-    Result<BridgeValue> append(const OperationCall& call);
-    Result<BridgeValue> prepend(const OperationCall& call);
-    Result<BridgeValue> insert(const OperationCall& call);
-    Result<BridgeValue> remove(const OperationCall& call);
-    Result<BridgeValue> remove_at(const OperationCall& call);
-    Result<BridgeValue> items(const OperationCall& call);
-    Result<BridgeValue> item(const OperationCall& call);
-    Result<BridgeValue> popup(const OperationCall& call);
-    Result<BridgeValue> set_as_window_menu(const OperationCall& call);
-    Result<BridgeValue> set_as_app_menu(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> create(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> create_default(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> append(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> prepend(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> insert(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> remove(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> remove_at(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> items(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> item(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> popup(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_as_window_menu(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_as_app_menu(const OperationCall& call);
     // Shows the menu "rid" names (or none, for null) as the bar of each window in `labels`.
     Status set_window_menus(const OperationCall& call, const std::vector<std::string>& labels);
-    Result<BridgeValue> not_on_windows(const OperationCall& call);
-    Result<BridgeValue> text(const OperationCall& call);
-    Result<BridgeValue> set_text(const OperationCall& call);
-    Result<BridgeValue> is_enabled(const OperationCall& call);
-    Result<BridgeValue> set_enabled(const OperationCall& call);
-    Result<BridgeValue> is_checked(const OperationCall& call);
-    Result<BridgeValue> set_checked(const OperationCall& call);
-    Result<BridgeValue> set_accelerator(const OperationCall& call);
-    Result<BridgeValue> set_icon(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> not_on_windows(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> text(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_text(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> is_enabled(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_enabled(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> is_checked(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_checked(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_accelerator(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_icon(const OperationCall& call);
 
     ResourceTable& table(const OperationCall& call);
     // Any menu node the argument "rid" names, or one that holds items, or one with a text.

@@ -51,7 +51,7 @@ Status check_part_count(const OperationCall& call) {
 }  // namespace
 
 // {folder}: the folder's path.
-QUIVO_OPERATION Result<BridgeValue> PathGroup::resolve_folder(const OperationCall& call) {
+Result<BridgeValue> PathGroup::resolve_folder(const OperationCall& call) {
     const std::string name = CallArguments(call).text("folder");
     const FolderRecipe* recipe = PathGroup::find_folder(name);
     if (recipe == nullptr) {
@@ -61,7 +61,7 @@ QUIVO_OPERATION Result<BridgeValue> PathGroup::resolve_folder(const OperationCal
     return text_answer(QUIVO_TRY(folder_path(*recipe)));
 }
 
-QUIVO_OPERATION Result<BridgeValue> PathGroup::resolve(const OperationCall& call) {
+Result<BridgeValue> PathGroup::resolve(const OperationCall& call) {
     QUIVO_TRY(check_part_count(call));
     const std::vector<std::string> paths = paths_argument(call);
     if (std::optional<std::string> alone = resolve_windows_path_alone(paths)) {
@@ -71,30 +71,30 @@ QUIVO_OPERATION Result<BridgeValue> PathGroup::resolve(const OperationCall& call
     return text_answer(resolve_windows_path(paths, current));
 }
 
-QUIVO_OPERATION Result<BridgeValue> PathGroup::normalize(const OperationCall& call) {
+Result<BridgeValue> PathGroup::normalize(const OperationCall& call) {
     return text_answer(normalize_windows_path(path_argument(call)));
 }
 
-QUIVO_OPERATION Result<BridgeValue> PathGroup::join(const OperationCall& call) {
+Result<BridgeValue> PathGroup::join(const OperationCall& call) {
     QUIVO_TRY(check_part_count(call));
     return text_answer(join_windows_paths(paths_argument(call)));
 }
 
-QUIVO_OPERATION Result<BridgeValue> PathGroup::dirname(const OperationCall& call) {
+Result<BridgeValue> PathGroup::dirname(const OperationCall& call) {
     return text_answer(windows_path_dirname(path_argument(call)));
 }
 
-QUIVO_OPERATION Result<BridgeValue> PathGroup::extname(const OperationCall& call) {
+Result<BridgeValue> PathGroup::extname(const OperationCall& call) {
     return text_answer(windows_path_extname(path_argument(call)));
 }
 
 // {path, ext?}: the last name, without `ext` when it ends with it.
-QUIVO_OPERATION Result<BridgeValue> PathGroup::basename(const OperationCall& call) {
+Result<BridgeValue> PathGroup::basename(const OperationCall& call) {
     const CallArguments arguments(call);
     return text_answer(windows_path_basename(arguments.text("path"), arguments.text("ext")));
 }
 
-QUIVO_OPERATION Result<BridgeValue> PathGroup::is_absolute(const OperationCall& call) {
+Result<BridgeValue> PathGroup::is_absolute(const OperationCall& call) {
     return flag_answer(is_absolute_windows_path(path_argument(call)));
 }
 

@@ -69,14 +69,14 @@ class PathGroup final : public OperationGroup {
     Result<std::string> folder_path(const FolderRecipe& recipe);
 
   private:
-    Result<BridgeValue> resolve_folder(const OperationCall& call);
-    Result<BridgeValue> resolve(const OperationCall& call);
-    Result<BridgeValue> normalize(const OperationCall& call);
-    Result<BridgeValue> join(const OperationCall& call);
-    Result<BridgeValue> dirname(const OperationCall& call);
-    Result<BridgeValue> extname(const OperationCall& call);
-    Result<BridgeValue> basename(const OperationCall& call);
-    Result<BridgeValue> is_absolute(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> resolve_folder(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> resolve(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> normalize(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> join(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> dirname(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> extname(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> basename(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> is_absolute(const OperationCall& call);
 
     std::string identifier_;
     PathHost& host_;

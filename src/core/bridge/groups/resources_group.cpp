@@ -14,7 +14,7 @@ std::span<const OperationGroup::Operation> ResourcesGroup::operations() const {
     return kOperations;
 }
 
-QUIVO_OPERATION Result<BridgeValue> ResourcesGroup::close(const OperationCall& call) {
+Result<BridgeValue> ResourcesGroup::close(const OperationCall& call) {
     const ResourceId id = CallArguments(call).resource_id("rid");
     QUIVO_TRY(resources_->table(call.caller.webview_label).close(id));
     return BridgeValue{};

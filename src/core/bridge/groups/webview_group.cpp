@@ -15,7 +15,7 @@ Result<std::string> WebViewGroup::target_web_view(const OperationCall& call) {
     return target;
 }
 
-QUIVO_OPERATION Result<BridgeValue> WebViewGroup::list_webviews(const OperationCall&) {
+Result<BridgeValue> WebViewGroup::list_webviews(const OperationCall&) {
     AnswerWriter answer;
     answer.begin_list();
     for (const WebViewDescription& web_view : host_.web_views()) {
@@ -25,13 +25,13 @@ QUIVO_OPERATION Result<BridgeValue> WebViewGroup::list_webviews(const OperationC
     return answer.end_list().answer();
 }
 
-QUIVO_OPERATION Result<BridgeValue> WebViewGroup::webview_position(const OperationCall& call) {
+Result<BridgeValue> WebViewGroup::webview_position(const OperationCall& call) {
     const std::string label = QUIVO_TRY(target_web_view(call));
     const PixelRect bounds = QUIVO_TRY(host_.bounds(label));
     return AnswerWriter().point(bounds.left, bounds.top).answer();
 }
 
-QUIVO_OPERATION Result<BridgeValue> WebViewGroup::webview_size(const OperationCall& call) {
+Result<BridgeValue> WebViewGroup::webview_size(const OperationCall& call) {
     const std::string label = QUIVO_TRY(target_web_view(call));
     const PixelRect bounds = QUIVO_TRY(host_.bounds(label));
     return AnswerWriter().size(bounds.width(), bounds.height()).answer();
@@ -39,7 +39,7 @@ QUIVO_OPERATION Result<BridgeValue> WebViewGroup::webview_size(const OperationCa
 
 // Developer tools are off in this build's web view settings, and a page's request to open them
 // does nothing: the toggle checks its web view and answers false, "not open", every time.
-QUIVO_OPERATION Result<BridgeValue> WebViewGroup::toggle_devtools(const OperationCall& call) {
+Result<BridgeValue> WebViewGroup::toggle_devtools(const OperationCall& call) {
     QUIVO_TRY(target_web_view(call));
     return flag_answer(false);
 }

@@ -41,10 +41,10 @@ class WebViewGroup final : public OperationGroup {
     // The web view a call means: the one its "label" names, else the caller's own.
     Result<std::string> target_web_view(const OperationCall& call);
 
-    Result<BridgeValue> list_webviews(const OperationCall& call);
-    Result<BridgeValue> webview_position(const OperationCall& call);
-    Result<BridgeValue> webview_size(const OperationCall& call);
-    Result<BridgeValue> toggle_devtools(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> list_webviews(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> webview_position(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> webview_size(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> toggle_devtools(const OperationCall& call);
 
     WebViewHost& host_;
 };

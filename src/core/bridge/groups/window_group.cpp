@@ -44,7 +44,7 @@ Result<std::string> WindowGroup::target_window(const OperationCall& call) {
 }
 
 template <bool Inner, bool Position>
-QUIVO_OPERATION Result<BridgeValue> WindowGroup::rect_query(const OperationCall& call) {
+Result<BridgeValue> WindowGroup::rect_query(const OperationCall& call) {
     const std::string label = QUIVO_TRY(target_window(call));
     const PixelRect rect =
         Inner ? QUIVO_TRY(host_.inner_rect(label)) : QUIVO_TRY(host_.outer_rect(label));
@@ -58,12 +58,12 @@ QUIVO_OPERATION Result<BridgeValue> WindowGroup::rect_query(const OperationCall&
 }
 
 template <WindowState State>
-QUIVO_OPERATION Result<BridgeValue> WindowGroup::state_query(const OperationCall& call) {
+Result<BridgeValue> WindowGroup::state_query(const OperationCall& call) {
     const std::string label = QUIVO_TRY(target_window(call));
     return flag_answer(QUIVO_TRY(host_.state(label, State)));
 }
 
-QUIVO_OPERATION Result<BridgeValue> WindowGroup::list_windows(const OperationCall&) {
+Result<BridgeValue> WindowGroup::list_windows(const OperationCall&) {
     AnswerWriter answer;
     answer.begin_list();
     for (const std::string& label : host_.window_labels()) {
@@ -72,44 +72,44 @@ QUIVO_OPERATION Result<BridgeValue> WindowGroup::list_windows(const OperationCal
     return answer.end_list().answer();
 }
 
-QUIVO_OPERATION Result<BridgeValue> WindowGroup::scale_factor(const OperationCall& call) {
+Result<BridgeValue> WindowGroup::scale_factor(const OperationCall& call) {
     const std::string label = QUIVO_TRY(target_window(call));
     return number_answer(QUIVO_TRY(host_.scale_factor(label)));
 }
 
-QUIVO_OPERATION Result<BridgeValue> WindowGroup::title(const OperationCall& call) {
+Result<BridgeValue> WindowGroup::title(const OperationCall& call) {
     const std::string label = QUIVO_TRY(target_window(call));
     return text_answer(QUIVO_TRY(host_.title(label)));
 }
 
-QUIVO_OPERATION Result<BridgeValue> WindowGroup::theme(const OperationCall& call) {
+Result<BridgeValue> WindowGroup::theme(const OperationCall& call) {
     const std::string label = QUIVO_TRY(target_window(call));
     const ColourTheme shown = QUIVO_TRY(host_.theme(label));
     return text_answer(kColourThemeNames[shown == ColourTheme::dark ? 1 : 0]);
 }
 
-QUIVO_OPERATION Result<BridgeValue> WindowGroup::cursor_position(const OperationCall&) {
+Result<BridgeValue> WindowGroup::cursor_position(const OperationCall&) {
     const PhysicalPoint cursor = QUIVO_TRY(host_.cursor_position());
     return AnswerWriter().point(cursor.x, cursor.y).answer();
 }
 
-QUIVO_OPERATION Result<BridgeValue> WindowGroup::current_monitor(const OperationCall& call) {
+Result<BridgeValue> WindowGroup::current_monitor(const OperationCall& call) {
     const std::string label = QUIVO_TRY(target_window(call));
     return optional_monitor_answer(QUIVO_TRY(host_.monitor_of_window(label)));
 }
 
-QUIVO_OPERATION Result<BridgeValue> WindowGroup::primary_monitor(const OperationCall&) {
+Result<BridgeValue> WindowGroup::primary_monitor(const OperationCall&) {
     return optional_monitor_answer(QUIVO_TRY(host_.primary_monitor()));
 }
 
 // The monitor that holds the point {x, y}; null when the point lies on none.
-QUIVO_OPERATION Result<BridgeValue> WindowGroup::monitor_from_point(const OperationCall& call) {
+Result<BridgeValue> WindowGroup::monitor_from_point(const OperationCall& call) {
     const CallArguments arguments(call);
     const PhysicalPoint point{arguments.pixel("x"), arguments.pixel("y")};
     return optional_monitor_answer(QUIVO_TRY(host_.monitor_at(point)));
 }
 
-QUIVO_OPERATION Result<BridgeValue> WindowGroup::available_monitors(const OperationCall&) {
+Result<BridgeValue> WindowGroup::available_monitors(const OperationCall&) {
     AnswerWriter answer;
     answer.begin_list();
     for (const MonitorDescription& monitor : QUIVO_TRY(host_.monitors())) {
@@ -118,13 +118,13 @@ QUIVO_OPERATION Result<BridgeValue> WindowGroup::available_monitors(const Operat
     return answer.end_list().answer();
 }
 
-QUIVO_OPERATION Result<BridgeValue> WindowGroup::toggle_maximize(const OperationCall& call) {
+Result<BridgeValue> WindowGroup::toggle_maximize(const OperationCall& call) {
     const std::string label = QUIVO_TRY(target_window(call));
     QUIVO_TRY(host_.toggle_maximize(label));
     return BridgeValue{};
 }
 
-QUIVO_OPERATION Result<BridgeValue> WindowGroup::destroy(const OperationCall& call) {
+Result<BridgeValue> WindowGroup::destroy(const OperationCall& call) {
     const std::string label = QUIVO_TRY(target_window(call));
     QUIVO_TRY(host_.destroy(label));
     return BridgeValue{};

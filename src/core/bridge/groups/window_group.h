@@ -101,20 +101,20 @@ class WindowGroup final : public OperationGroup {
 
     // The operations that read one rectangle and answer its corner or its size.
     template <bool Inner, bool Position>
-    Result<BridgeValue> rect_query(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> rect_query(const OperationCall& call);
     template <WindowState State>
-    Result<BridgeValue> state_query(const OperationCall& call);
-    Result<BridgeValue> list_windows(const OperationCall& call);
-    Result<BridgeValue> scale_factor(const OperationCall& call);
-    Result<BridgeValue> title(const OperationCall& call);
-    Result<BridgeValue> theme(const OperationCall& call);
-    Result<BridgeValue> cursor_position(const OperationCall& call);
-    Result<BridgeValue> current_monitor(const OperationCall& call);
-    Result<BridgeValue> primary_monitor(const OperationCall& call);
-    Result<BridgeValue> monitor_from_point(const OperationCall& call);
-    Result<BridgeValue> available_monitors(const OperationCall& call);
-    Result<BridgeValue> toggle_maximize(const OperationCall& call);
-    Result<BridgeValue> destroy(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> state_query(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> list_windows(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> scale_factor(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> title(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> theme(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> cursor_position(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> current_monitor(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> primary_monitor(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> monitor_from_point(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> available_monitors(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> toggle_maximize(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> destroy(const OperationCall& call);
 
     WindowHost& host_;
 };
