@@ -153,10 +153,10 @@ class OperationGroup {
     // taken as that class. A group declares its operations with QUIVO_OPERATION and defines them
     // in its own source file, so that each one's body is compiled into this function, not kept a
     // second time.
-    template <auto Operation>
+    template <auto Run>
     static Result<BridgeValue> member(OperationGroup& group, const OperationCall& call) {
-        using Group = std::remove_reference_t<decltype(group_of(Operation))>;
-        return (static_cast<Group&>(group).*Operation)(call);
+        using Group = std::remove_reference_t<decltype(group_of(Run))>;
+        return (static_cast<Group&>(group).*Run)(call);
     }
 
   private:
