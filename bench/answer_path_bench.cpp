@@ -39,11 +39,11 @@ BENCHMARK(BM_ContentHandlerOnly);
 
 void BM_AnswerPath(benchmark::State& state) {
     const ContentHandler content(embedded_content(), ContentSettings{});
-    const SchemeRouter router =
-        shell_scheme_router(content, false, [](const HttpRequest&) { return HttpAnswer{}; });
+    const HostRouter router =
+        shell_host_router(content, false, [](const HttpRequest&) { return HttpAnswer{}; });
     for (auto _ : state) {
         HttpRequest request = first_page_request();
-        const SchemeRouter::Scheme* scheme = router.scheme_for(request.address);
+        const HostRouter::Scheme* scheme = router.scheme_for(request.address);
         WebResourceAnswer answer = router.answer(*scheme, std::move(request));
         benchmark::DoNotOptimize(answer);
     }

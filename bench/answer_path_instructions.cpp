@@ -35,9 +35,9 @@ void content_handler_step(const ContentHandler& content) {
     observed_size = answer.body.size();
 }
 
-void answer_path_step(const SchemeRouter& router) {
+void answer_path_step(const HostRouter& router) {
     HttpRequest request = first_page_request();
-    const SchemeRouter::Scheme* scheme = router.scheme_for(request.address);
+    const HostRouter::Scheme* scheme = router.scheme_for(request.address);
     const WebResourceAnswer answer = router.answer(*scheme, std::move(request));
     observed_size = answer.body.size();
 }
@@ -56,7 +56,7 @@ void answer_path_step(const SchemeRouter& router) {
     }
 }
 
-[[gnu::noinline]] void count_answer_path(long iterations, const SchemeRouter& router) {
+[[gnu::noinline]] void count_answer_path(long iterations, const HostRouter& router) {
     for (long i = 0; i < iterations; ++i) {
         answer_path_step(router);
     }
@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
     }
     const std::string_view step = argv[1];
     const ContentHandler content(embedded_content(), ContentSettings{});
-    const SchemeRouter router =
-        shell_scheme_router(content, false, [](const HttpRequest&) { return HttpAnswer{}; });
+    const HostRouter router =
+        shell_host_router(content, false, [](const HttpRequest&) { return HttpAnswer{}; });
     if (step == "bare-decode") {
         bare_decode();
         count_bare_decode(iterations);

@@ -13,7 +13,7 @@
 namespace quivo::bench {
 
 inline const std::string kBridgeKey = "bench-key-0123456789";
-inline const std::string kLocalRoot = "http://" + std::string(kContentScheme) + ".localhost/";
+inline const std::string kLocalRoot = "http://" + std::string(kContentWord) + ".localhost/";
 inline const BridgeCaller kLocalCaller{"main", "main", 1, kLocalRoot};
 
 struct Bridge {
@@ -24,10 +24,10 @@ struct Bridge {
     Bridge() {
         std::vector<std::unique_ptr<OperationGroup>> groups;
         groups.push_back(std::make_unique<EventGroup>([](DocumentId, const std::string&) {}));
-        dispatcher = std::move(BridgeDispatcher::set_up(
-                                   {kBridgeKey, std::string(kContentScheme), &permissions},
-                                   std::move(groups)))
-                         .value();
+        dispatcher =
+            std::move(BridgeDispatcher::set_up(
+                          {kBridgeKey, std::string(kContentWord), &permissions}, std::move(groups)))
+                .value();
     }
 };
 

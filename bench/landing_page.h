@@ -16,7 +16,7 @@ namespace quivo::bench {
 
 // The content handler's address of the landing page: "<content scheme>://localhost/".
 inline std::string landing_page_address() {
-    return std::string(kContentScheme) + "://localhost/";
+    return std::string(kContentWord) + "://localhost/";
 }
 
 // The landing page's entry; ends the program when the table has none.
@@ -32,7 +32,7 @@ inline const EmbeddedFile& landing_page_file() {
 // The request as the web view's runtime raises it for the first page.
 inline HttpRequest first_page_request() {
     return HttpRequest{"GET",
-                       local_origin(kContentScheme, false) + "/",
+                       local_origin(kContentWord, false) + "/",
                        {{"Accept",
                          "text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,"
                          "image/webp,image/apng,*/*;q=0.8"},

@@ -1,6 +1,6 @@
 // What a page's largest inputs cost the shell against small ones, in one run:
 // - the UI-thread time of a request whose address is 2 MiB long against one of a 12-byte path,
-//   through the scheme router as the web view's interception calls it, on the content scheme and
+//   through the host router as the web view's interception calls it, on the content scheme and
 //   on the call scheme (keyed; the long name refused) (goal: at most 2x);
 // - `path:resolve` of N parts against `path:join` of the same N parts, through the dispatcher
 //   (goal: at most 3x at N = 100,000);
@@ -41,7 +41,7 @@ constexpr std::size_t kPathParts = 100000;
 // The shell's two schemes over the embedded content and the bench's page bridge.
 struct Schemes {
     bench::Bridge bridge;
-    SchemeRouter router = shell_scheme_router(
+    HostRouter router = shell_host_router(
         ContentHandler(embedded_content(), ContentSettings{}), false,
         [this](const HttpRequest& request) {
             return bridge.dispatcher->answer_http(request, bench::kLocalCaller);
@@ -54,7 +54,7 @@ struct Schemes {
     // What the interception does on the UI thread with the request it read: find the scheme,
     // answer from the head, and only then hand the request over.
     WebResourceAnswer answer(HttpRequest request) const {
-        const SchemeRouter::Scheme* scheme = router.scheme_for(request.address);
+        const HostRouter::Scheme* scheme = router.scheme_for(request.address);
         if (auto answered = router.answer_head(*scheme, request)) {
             return std::move(*answered);
         }
@@ -63,7 +63,7 @@ struct Schemes {
 };
 
 HttpRequest content_request(std::string path) {
-    return {"GET", "http://" + std::string(kContentScheme) + ".localhost/" + path, {}, {}};
+    return {"GET", "http://" + std::string(kContentWord) + ".localhost/" + path, {}, {}};
 }
 
 HttpRequest call_request(std::string name, std::uint64_t id) {
@@ -71,8 +71,8 @@ HttpRequest call_request(std::string name, std::uint64_t id) {
     char hex[17];
     std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(id));
     HttpRequest request{"POST",
-                        "http://" + std::string(kBridgeScheme) + ".localhost/" + name,
-                        {{"origin", "http://" + std::string(kContentScheme) + ".localhost"},
+                        "http://" + std::string(kBridgeWord) + ".localhost/" + name,
+                        {{"origin", "http://" + std::string(kContentWord) + ".localhost"},
                          {"content-type", "application/json"},
                          {"quivo-callback", "1"},
                          {"quivo-error", "2"},
@@ -112,7 +112,7 @@ void time_call(benchmark::State& state, const std::string& name) {
     Schemes schemes;
     std::uint64_t id = 0;
     HttpRequest request = call_request(name, ++id);
-    const SchemeRouter::Scheme* scheme = schemes.router.scheme_for(request.address);
+    const HostRouter::Scheme* scheme = schemes.router.scheme_for(request.address);
     for (auto _ : state) {
         if (auto answered = schemes.router.answer_head(*scheme, request)) {
             benchmark::DoNotOptimize(answered);
@@ -149,7 +149,7 @@ void time_path(benchmark::State& state, const char* operation) {
     std::vector<std::unique_ptr<OperationGroup>> groups;
     groups.push_back(std::make_unique<PathGroup>("io.example", host));
     auto dispatcher = std::move(BridgeDispatcher::set_up(
-                                    {bench::kBridgeKey, std::string(kContentScheme), &permissions},
+                                    {bench::kBridgeKey, std::string(kContentWord), &permissions},
                                     std::move(groups)))
                           .value();
     std::string text = "{\"paths\":[";
@@ -195,7 +195,7 @@ double emit_peak_added(std::size_t payload_bytes, std::size_t listeners) {
     groups.push_back(
         std::make_unique<EventGroup>([&](DocumentId, const std::string&) { sample(); }));
     auto dispatcher = std::move(BridgeDispatcher::set_up(
-                                    {bench::kBridgeKey, std::string(kContentScheme), &permissions},
+                                    {bench::kBridgeKey, std::string(kContentWord), &permissions},
                                     std::move(groups)))
                           .value();
     for (std::size_t i = 0; i < listeners; ++i) {
@@ -230,7 +230,7 @@ class ImageAnswers {
         groups.push_back(std::make_unique<ImageGroup>(std::make_shared<WebViewResources>(),
                                                       std::unique_ptr<ImageDecoder>()));
         dispatcher_ = std::move(BridgeDispatcher::set_up(
-                                    {bench::kBridgeKey, std::string(kContentScheme), &permissions_},
+                                    {bench::kBridgeKey, std::string(kContentWord), &permissions_},
                                     std::move(groups)))
                           .value();
         BridgeCall create;
@@ -244,8 +244,8 @@ class ImageAnswers {
     std::vector<std::uint8_t> by_http() {
         const std::string body = "{\"rid\":" + rid_ + "}";
         HttpRequest request{"POST",
-                            "http://" + std::string(kBridgeScheme) + ".localhost/image%3Argba",
-                            {{"origin", "http://" + std::string(kContentScheme) + ".localhost"},
+                            "http://" + std::string(kBridgeWord) + ".localhost/image%3Argba",
+                            {{"origin", "http://" + std::string(kContentWord) + ".localhost"},
                              {"content-type", "application/json"},
                              {"quivo-callback", "1"},
                              {"quivo-error", "2"},

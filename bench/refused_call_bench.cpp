@@ -49,7 +49,7 @@ void measure(const char* what, Decide&& decide) {
 
 HttpRequest head(std::string origin, bool keyed) {
     HttpRequest request{"POST",
-                        std::string(kBridgeScheme) + "://localhost/event%3Aemit",
+                        std::string(kBridgeWord) + "://localhost/event%3Aemit",
                         {{"origin", std::move(origin)},
                          {"content-type", "application/json"},
                          {"quivo-callback", "1"},
@@ -75,7 +75,7 @@ std::string posted(const std::string& key) {
 }  // namespace
 
 int main() {
-    const std::string local = "http://" + std::string(kContentScheme) + ".localhost";
+    const std::string local = "http://" + std::string(kContentWord) + ".localhost";
     const std::string remote = "https://quivo.korvanex.io";
     {
         // The body would stay in the runtime's stream; here it is attached, untouched.

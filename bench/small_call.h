@@ -16,8 +16,8 @@ inline constexpr std::string_view kSmallCallBody = R"({"event":"ping","payload":
 
 inline HttpRequest emit_request(std::string_view body) {
     HttpRequest request{"POST",
-                        std::string(kBridgeScheme) + "://localhost/event%3Aemit",
-                        {{"origin", "http://" + std::string(kContentScheme) + ".localhost"},
+                        std::string(kBridgeWord) + "://localhost/event%3Aemit",
+                        {{"origin", "http://" + std::string(kContentWord) + ".localhost"},
                          {"content-type", "application/json"},
                          {"quivo-callback", "1234567"},
                          {"quivo-error", "7654321"},

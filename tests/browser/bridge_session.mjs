@@ -15,8 +15,8 @@ import {
     startPreviewServer,
 } from './preview_server.mjs';
 
-export const contentWord = constant('kContentScheme');
-export const bridgeWord = constant('kBridgeScheme');
+export const contentWord = constant('kContentWord');
+export const bridgeWord = constant('kBridgeWord');
 export const remoteAddress = constant('kRemoteAppAddress');
 export const localOrigin = `http://${contentWord}.localhost`;
 export const bridgeHost = `${bridgeWord}.localhost`;

@@ -12,9 +12,9 @@ export const artifactDir =
 
 // The remote application's address and the local origin's host, from the shell's identity.
 export const remoteAddress = identityConstant('kRemoteAppAddress');
-export const contentScheme = identityConstant('kContentScheme');
-export const bridgeScheme = identityConstant('kBridgeScheme');
-export const localHost = `${contentScheme}.localhost`;
+export const contentWord = identityConstant('kContentWord');
+export const bridgeWord = identityConstant('kBridgeWord');
+export const localHost = `${contentWord}.localhost`;
 export const landingOrigin = `http://${localHost}/`;
 
 export const remoteStubText = 'remote application stub';

@@ -113,7 +113,6 @@ class FuzzWebViewHost final : public WebViewHost {
 class FuzzAppHost final : public AppHost {
   public:
     Result<std::string> runtime_version() override { return std::string("120.0.2210.91"); }
-    PackageKind package_kind() override { return PackageKind::not_installed; }
 };
 
 class FuzzPathHost final : public PathHost {
@@ -147,7 +146,6 @@ class FuzzImageDecoder final : public ImageDecoder {
 
 class FuzzMenuHost final : public MenuHost {
   public:
-    void set_pick_handler(PickHandler) override {}
     std::vector<std::string> window_labels() override { return {"main"}; }
     Status show_window_menu(std::string_view, std::shared_ptr<const MenuNode> menu) override {
         check(menu == nullptr || menu->kind == MenuNodeKind::menu);

@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Site& files = site();
     static const ContentHandler handler(files.files.table(), ContentSettings{});
     check_answer(handler.answer({"GET", std::string(input), {}, {}}), files);
-    static const std::string local_root = std::string(kContentScheme) + "://localhost/";
+    static const std::string local_root = std::string(kContentWord) + "://localhost/";
     check_answer(handler.answer({"GET", local_root + std::string(input), {}, {}}), files);
     return 0;
 }

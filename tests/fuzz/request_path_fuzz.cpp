@@ -22,8 +22,8 @@
 
 #include "core/base/url.h"
 #include "core/config/product_identity.h"
+#include "core/hookup/host_router.h"
 #include "core/hookup/http_reason_phrase.h"
-#include "core/hookup/scheme_router.h"
 #include "core/hookup/web_resource_answer.h"
 
 namespace {
@@ -145,16 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The shell's two schemes, each handler recording what it is given.
     std::vector<HttpRequest> seen;
-    SchemeRouter router(secure_form);
+    HostRouter router(secure_form);
     const auto recording = [&seen, &handler_answer](const HttpRequest& request) {
         seen.push_back(request);
         return handler_answer;
     };
-    router.add(std::string(kContentScheme), recording);
-    router.add(std::string(kBridgeScheme), recording);
+    router.add(std::string(kContentWord), recording);
+    router.add(std::string(kBridgeWord), recording);
 
-    const SchemeRouter::Scheme* expected_scheme = nullptr;
-    for (const SchemeRouter::Scheme& scheme : router.schemes()) {
+    const HostRouter::Scheme* expected_scheme = nullptr;
+    for (const HostRouter::Scheme& scheme : router.schemes()) {
         const std::string prefix =
             std::string(secure_form ? "https://" : "http://") + scheme.word + '.';
         check(scheme.prefix == prefix);

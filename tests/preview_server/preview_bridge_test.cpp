@@ -24,8 +24,8 @@ HttpRequest call(std::string_view name, std::string body, std::string_view token
                  std::string_view key = kKey) {
     HttpRequest request;
     request.method = "POST";
-    request.address = std::string(kBridgeScheme) + "://localhost/" + std::string(name);
-    request.headers = {{"Origin", "http://" + std::string(kContentScheme) + ".localhost"},
+    request.address = std::string(kBridgeWord) + "://localhost/" + std::string(name);
+    request.headers = {{"Origin", "http://" + std::string(kContentWord) + ".localhost"},
                        {std::string(kCallbackHeader), "1"},
                        {std::string(kErrorCallbackHeader), "2"},
                        {std::string(kKeyHeader), std::string(key)},

@@ -22,8 +22,8 @@
 namespace quivo {
 namespace {
 
-const std::string kContent(kContentScheme);
-const std::string kBridge(kBridgeScheme);
+const std::string kContent(kContentWord);
+const std::string kBridge(kBridgeWord);
 const std::string kHost = kContent + ".localhost";
 
 TEST(PreviewAddresses, HostAndTargetMakeTheAddressTheWebViewWouldSee) {
@@ -46,8 +46,8 @@ RuntimeFileTable site() {
 }
 
 // The shell's two schemes over `content`, recording what the content handler is given.
-SchemeRouter router_over(const ContentHandler& content, HttpRequest* seen) {
-    SchemeRouter router;
+HostRouter router_over(const ContentHandler& content, HttpRequest* seen) {
+    HostRouter router;
     router.add(kContent, [&content, seen](const HttpRequest& request) {
         if (seen != nullptr) {
             *seen = request;
@@ -98,7 +98,7 @@ class PreviewServerTest : public ::testing::Test {
 // Whatever the Host header and the target, the server answers exactly what the shell's router
 // answers for the address they make: the same status, headers and body.
 TEST_F(PreviewServerTest, AnswersWhatTheShellAnswersForTheSameAddress) {
-    const SchemeRouter shell = router_over(content_, nullptr);
+    const HostRouter shell = router_over(content_, nullptr);
     const struct {
         std::string method;
         std::string host;
@@ -131,7 +131,7 @@ TEST_F(PreviewServerTest, AnswersWhatTheShellAnswersForTheSameAddress) {
             EXPECT_EQ(shell.scheme_for(address), nullptr);
             continue;
         }
-        const SchemeRouter::Scheme* scheme = shell.scheme_for(address);
+        const HostRouter::Scheme* scheme = shell.scheme_for(address);
         ASSERT_NE(scheme, nullptr);
         const WebResourceAnswer expected = shell.answer(*scheme, {c.method, address, {}, {}});
         EXPECT_EQ(result->status, expected.status);

@@ -16,38 +16,12 @@
 namespace quivo {
 namespace {
 
-// What a group answers for whatever needs the Windows shell.
-Error needs_windows(std::string_view group) {
-    return Error::message("the " + std::string(group) +
-                          " group needs the Windows shell; the preview server does not carry it");
-}
-
 // The preview shows one page, as the window "main" and its web view; everything about them that
-// only Windows can tell is an error saying so.
+// only Windows can tell is left to the hosts' defaults, errors saying so.
 class PreviewWindowHost final : public WindowHost {
   public:
     std::vector<std::string> window_labels() override { return {std::string(kMainWindowLabel)}; }
     bool has_window(std::string_view label) override { return label == kMainWindowLabel; }
-    Result<double> scale_factor(std::string_view) override { return refused(); }
-    Result<PixelRect> inner_rect(std::string_view) override { return refused(); }
-    Result<PixelRect> outer_rect(std::string_view) override { return refused(); }
-    Result<bool> state(std::string_view, WindowState) override { return refused(); }
-    Result<std::string> title(std::string_view) override { return refused(); }
-    Result<ColourTheme> theme(std::string_view) override { return refused(); }
-    Result<PhysicalPoint> cursor_position() override { return refused(); }
-    Result<std::optional<MonitorDescription>> monitor_of_window(std::string_view) override {
-        return refused();
-    }
-    Result<std::optional<MonitorDescription>> primary_monitor() override { return refused(); }
-    Result<std::optional<MonitorDescription>> monitor_at(PhysicalPoint) override {
-        return refused();
-    }
-    Result<std::vector<MonitorDescription>> monitors() override { return refused(); }
-    Status toggle_maximize(std::string_view) override { return refused(); }
-    Status destroy(std::string_view) override { return refused(); }
-
-  private:
-    static Error refused() { return needs_windows("window"); }
 };
 
 class PreviewWebViewHost final : public WebViewHost {
@@ -56,7 +30,6 @@ class PreviewWebViewHost final : public WebViewHost {
         return {{std::string(kMainWindowLabel), std::string(kMainWindowLabel)}};
     }
     bool has_web_view(std::string_view label) override { return label == kMainWindowLabel; }
-    Result<PixelRect> bounds(std::string_view) override { return needs_windows("webview"); }
 };
 
 // The preview runs no web view runtime and was installed by no package; it has no Windows
@@ -66,7 +39,6 @@ class PreviewAppHost final : public AppHost {
     Result<std::string> runtime_version() override {
         return Error::message("the preview server runs no web view runtime");
     }
-    PackageKind package_kind() override { return PackageKind::not_installed; }
 };
 
 class PreviewPathHost final : public PathHost {
@@ -80,29 +52,10 @@ class PreviewPathHost final : public PathHost {
     }
 };
 
-// Images are the system's to decode, menus the system's to show; the shell-held resources
-// themselves live in the preview as in the shell.
-class PreviewImageDecoder final : public ImageDecoder {
-  public:
-    Result<ShellImage> decode(std::span<const std::uint8_t>, const PixelBudget&) override {
-        return needs_windows("image");
-    }
-    Result<ShellImage> decode_file(std::string_view, const PixelBudget&) override {
-        return needs_windows("image");
-    }
-};
-
+// Showing menus is the system's; an application menu would go to the preview's one window.
 class PreviewMenuHost final : public MenuHost {
   public:
-    void set_pick_handler(PickHandler) override {}
-    Status show_window_menu(std::string_view, std::shared_ptr<const MenuNode>) override {
-        return needs_windows("menu");
-    }
     std::vector<std::string> window_labels() override { return {std::string(kMainWindowLabel)}; }
-    Status pop_up(std::string_view, std::shared_ptr<const MenuNode>,
-                  std::optional<MenuPosition>) override {
-        return needs_windows("menu");
-    }
 };
 
 constexpr DocumentId kDocumentWithoutToken = 1;
@@ -110,7 +63,7 @@ constexpr DocumentId kDocumentWithoutToken = 1;
 // The preview serves the local origin only, so the top-level documents of its browser are local;
 // it cannot tell a framing page, which is checked where the shell knows its web view.
 BridgeCaller caller_of(DocumentId document) {
-    static const std::string top_level = "http://" + std::string(kContentScheme) + ".localhost/";
+    static const std::string top_level = "http://" + std::string(kContentWord) + ".localhost/";
     return {kMainWindowLabel, kMainWindowLabel, document, top_level};
 }
 
@@ -210,7 +163,9 @@ Result<std::unique_ptr<PreviewBridge>> PreviewBridge::create(std::string key,
     BridgeGroups made = make_bridge_groups(
         AppIdentity{std::string(kProductName), std::string(kVersionText), std::string(kIdentifier)},
         {*bridge->path_host_, *bridge->window_host_, *bridge->web_view_host_, *bridge->app_host_,
-         std::make_unique<PreviewImageDecoder>(), std::make_unique<PreviewMenuHost>()},
+         // Images are the system's to decode; the shell-held resources themselves live in the
+         // preview as in the shell.
+         std::make_unique<ImageDecoder>(), std::make_unique<PreviewMenuHost>()},
         // Scripts go to the document's stream; the lock is held by whoever raised the event.
         [self = bridge.get()](DocumentId document, const std::string& script) {
             const auto found = self->documents_.find(document);
@@ -219,15 +174,16 @@ Result<std::unique_ptr<PreviewBridge>> PreviewBridge::create(std::string key,
                 self->changed_.notify_all();
             }
         });
+    bridge->events_ = made.events;
     bridge->dispatcher_ = QUIVO_TRY(BridgeDispatcher::set_up(
-        {std::move(key), std::string(kContentScheme), &bridge->permissions_, report},
+        {std::move(key), std::string(kContentWord), &bridge->permissions_, report},
         std::move(made.groups)));
     return bridge;
 }
 
 std::string host_stand_in_script(std::string_view word) {
     std::string script = replaced(std::string(kHostStandIn), "WORD", word);
-    script = replaced(std::move(script), "BRIDGE", kBridgeScheme);
+    script = replaced(std::move(script), "BRIDGE", kBridgeWord);
     return replaced(std::move(script), "HEADER", kPreviewDocumentHeader);
 }
 
@@ -248,8 +204,7 @@ DocumentId PreviewBridge::document_for(std::string_view token) {
 void PreviewBridge::publish_page_load(std::string_view address, std::string_view stage) {
     AnswerWriter payload;
     payload.begin_object().key("url").text(address).key("event").text(stage).end_object();
-    static_cast<EventGroup*>(dispatcher_->group("event"))
-        ->publish(std::string(kShellEventPrefix) + "page-load", payload.json());
+    events_->publish(std::string(kShellEventPrefix) + "page-load", payload.json());
 }
 
 DocumentId PreviewBridge::open_document(std::string_view token, std::string_view address) {

@@ -20,6 +20,7 @@
 
 #include "core/bridge/bridge_dispatcher.h"
 #include "core/bridge/groups/app_group.h"
+#include "core/bridge/groups/event_group.h"
 #include "core/bridge/groups/path_group.h"
 #include "core/bridge/groups/webview_group.h"
 #include "core/bridge/groups/window_group.h"
@@ -81,6 +82,7 @@ class PreviewBridge {
     std::unique_ptr<AppHost> app_host_;
     std::unique_ptr<PathHost> path_host_;
     std::unique_ptr<BridgeDispatcher> dispatcher_;
+    EventGroup* events_ = nullptr;  // among the dispatcher's groups
 
     // Guards the dispatcher and the documents: calls come on the server's worker threads.
     std::mutex lock_;

@@ -49,7 +49,7 @@ std::string script_event(std::string_view script) {
     return event;
 }
 
-PreviewServer::PreviewServer(SchemeRouter router)
+PreviewServer::PreviewServer(HostRouter router)
     : server_(std::make_unique<httplib::Server>()), router_(std::move(router)) {
     // Held calls and script streams each keep a worker until their document goes.
     server_->new_task_queue = [] { return new httplib::ThreadPool(2 * kMaxHeldBridgeRequests); };
@@ -126,7 +126,7 @@ void PreviewServer::stop() {
 }
 
 WebResourceAnswer PreviewServer::answer(HttpRequest request) const {
-    const SchemeRouter::Scheme* scheme = router_.scheme_for(request.address);
+    const HostRouter::Scheme* scheme = router_.scheme_for(request.address);
     if (scheme == nullptr) {
         const std::string text = "not an address of the shell: " + request.address;
         return WebResourceAnswer{404, "Not Found", "content-type: text/plain\n",

@@ -1,6 +1,6 @@
 // A loopback HTTP server that answers like the shell's web view does. Each request's address is
 // made from its Host header and its target (Host "quivo-shell.localhost:8080", target "/a?b" make
-// http://quivo-shell.localhost:8080/a?b) and goes through the shell's own scheme router, as an
+// http://quivo-shell.localhost:8080/a?b) and goes through the shell's own host router, as an
 // intercepted request does: the same matching, rewriting, address check and handlers. So each
 // answer is the one the shell gives for that address.
 #pragma once
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/hookup/scheme_router.h"
+#include "core/hookup/host_router.h"
 
 namespace httplib {
 class Server;
@@ -44,7 +44,7 @@ std::string script_event(std::string_view script);
 
 class PreviewServer {
   public:
-    explicit PreviewServer(SchemeRouter router);
+    explicit PreviewServer(HostRouter router);
     ~PreviewServer();
     PreviewServer(const PreviewServer&) = delete;
     PreviewServer& operator=(const PreviewServer&) = delete;
@@ -66,7 +66,7 @@ class PreviewServer {
 
   private:
     std::unique_ptr<httplib::Server> server_;
-    SchemeRouter router_;
+    HostRouter router_;
     std::string stream_word_;
     std::string stream_path_;
     ScriptStreamOpener open_stream_;

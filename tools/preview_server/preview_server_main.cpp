@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
             quivo::bridge_scripts({.key = options.bridge_key,
                                    .window_label = quivo::kMainWindowLabel,
                                    .webview_label = quivo::kMainWindowLabel,
-                                   .bridge_word = quivo::kBridgeScheme,
-                                   .content_word = quivo::kContentScheme});
+                                   .bridge_word = quivo::kBridgeWord,
+                                   .content_word = quivo::kContentWord});
         std::printf("%s\n", scripts.dump(2).c_str());
         return 0;
     }
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     // the preview's bridge.
     const quivo::ShellContext context = quivo::build_shell_context(quivo::embedded_content());
     const quivo::WindowEntry& main_window = context.config.windows.front();
-    quivo::SchemeRouter router = quivo::shell_scheme_router(
+    quivo::HostRouter router = quivo::shell_host_router(
         quivo::ContentHandler(*context.files,
                               quivo::shell_content_settings(context.config, main_window)),
         main_window.use_https_scheme, [&bridge](const quivo::HttpRequest& request) {
@@ -227,8 +227,8 @@ int main(int argc, char** argv) {
                      options.bind_address.c_str(), options.port);
         return 1;
     }
-    std::printf("listening on http://%s.localhost:%d/\n",
-                std::string(quivo::kContentScheme).c_str(), port);
+    std::printf("listening on http://%s.localhost:%d/\n", std::string(quivo::kContentWord).c_str(),
+                port);
     std::fflush(stdout);
     return server.serve() ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -17,6 +18,9 @@
 #include "core/base/result.h"
 #include "core/hookup/navigation_decision.h"
 #include "core/hookup/page_documents.h"
+
+// Starts the declaration of a group's operation (see OperationGroup::member).
+#define QUIVO_OPERATION [[gnu::always_inline]] inline
 
 namespace quivo {
 
@@ -117,9 +121,8 @@ constexpr Argument optional(std::string_view name, ValueType type) {
 
 class OperationGroup {
   public:
-    // One row of a group's table: the operation's name, what runs it (it gets the group
-    // itself), its arguments, its answer, and whether it also takes raw bytes in place of its
-    // arguments.
+    // One row of a group's table: the operation's name, what runs it (`member<&Group::op>`), its
+    // arguments, its answer, and whether it also takes raw bytes in place of its arguments.
     struct Operation {
         std::string_view name;
         Result<BridgeValue> (*run)(OperationGroup& group, const OperationCall& call);
@@ -145,6 +148,23 @@ class OperationGroup {
     virtual void document_gone(DocumentId /*document*/) {}
 
     const Operation* find(std::string_view operation) const;
+
+  protected:
+    // A row's `run` for an operation written as a member function of the group's own class,
+    // which reaches the group's state directly: the one place the group the dispatcher holds is
+    // taken as that class. A group declares its operations with QUIVO_OPERATION and defines them
+    // in its own source file, so that each one's body is compiled into this function, not kept a
+    // second time.
+    template <auto Run>
+    static Result<BridgeValue> member(OperationGroup& group, const OperationCall& call) {
+        using Group = std::remove_reference_t<decltype(group_of(Run))>;
+        return (static_cast<Group&>(group).*Run)(call);
+    }
+
+  private:
+    // The class of a member operation; only its type is used.
+    template <class Group>
+    static Group& group_of(Result<BridgeValue> (Group::*operation)(const OperationCall&));
 };
 
 }  // namespace quivo

@@ -31,12 +31,13 @@ inline constexpr std::string_view kRemoteAppAddress = "https://quivo.korvanex.io
 // The folder whose files are embedded and served on the local origin.
 inline constexpr std::string_view kContentFolder = "../desktop-shell";
 
-// Scheme words: each is reached as http://<word>.localhost/..., and the shell answers every
+// Host words, the first labels of the shell's own hosts: the local content's and the page
+// bridge's calls'. Each is reached as http://<word>.localhost/..., and the shell answers every
 // plain-http address whose host begins with a word and a dot itself. So no word may be the first
 // label of a real host of the product or its services (the remote application lives on
 // quivo.korvanex.io): these two are nobody's host names.
-inline constexpr std::string_view kContentScheme = "quivo-shell";
-inline constexpr std::string_view kBridgeScheme = "quivo-bridge";
+inline constexpr std::string_view kContentWord = "quivo-shell";
+inline constexpr std::string_view kBridgeWord = "quivo-bridge";
 
 inline constexpr std::string_view kMainWindowLabel = "main";
 

@@ -21,7 +21,7 @@ using ContentDiagnostics = std::function<void(DiagnosticLevel, std::string_view)
 
 // What the handler needs of the configuration.
 struct ContentSettings {
-    std::string content_scheme{kContentScheme};
+    std::string content_scheme{kContentWord};
     bool secure_form = false;
     HeaderList extra_response_headers;
     std::optional<std::string> content_security_policy;

@@ -4,7 +4,7 @@
 
 #include "core/config/shell_config.h"
 #include "core/content/content_handler.h"
-#include "core/hookup/scheme_router.h"
+#include "core/hookup/host_router.h"
 
 namespace quivo {
 
@@ -14,8 +14,8 @@ ContentSettings shell_content_settings(const ShellConfig& config, const WindowEn
 // The content scheme answered by `content` (the router owns it) and the call scheme answered by
 // the page bridge's `bridge_calls`, which `bridge_heads` answers first from the head alone;
 // `bridge_bodies` says how much of a body to read then.
-SchemeRouter shell_scheme_router(ContentHandler content, bool secure_form,
-                                 SchemeHandler bridge_calls, SchemeHeadHandler bridge_heads = {},
-                                 SchemeBodyBound bridge_bodies = {});
+HostRouter shell_host_router(ContentHandler content, bool secure_form, SchemeHandler bridge_calls,
+                             SchemeHeadHandler bridge_heads = {},
+                             SchemeBodyBound bridge_bodies = {});
 
 }  // namespace quivo

@@ -25,7 +25,7 @@ Result<std::unique_ptr<Application>> Application::create(ShellContext context,
 
     const SystemVersion version = read_system_version();
     std::unique_ptr<Application> application(new Application(std::move(context), version));
-    application->message_window_ = QUIVO_TRY(MessageWindow::create(application->loop_));
+    application->message_window_ = QUIVO_TRY(MessageWindow::create());
 
     allow_dark_mode_for_process(version, system_dark_mode_exports());
     application->probe_web_view_runtime();
@@ -61,7 +61,7 @@ Result<std::unique_ptr<HostedWebView>> Application::create_web_view(MainWindow& 
         window.subscribe([bridge](WindowEvent& event) { bridge->window_event(event); });
     const std::wstring identifier = QUIVO_TRY(to_wide(context_.config.identifier));
     WebViewSettings settings = web_view_settings(
-        *entry, first_address(entry->start_page, kContentScheme, entry->use_https_scheme),
+        *entry, first_address(entry->start_page, kContentWord, entry->use_https_scheme),
         web_view_profile_folder(identifier), sinks);
     auto hookup = shell_web_view_hookup(context_, *entry, page_bridge_);
     settings.install_hookup = hookup_installer(hookup);

@@ -1,39 +1,29 @@
-// The hidden message-only window of the main thread. Work that starts on another thread never
-// touches a window itself: it posts a task here, and the main thread runs it inside the loop.
+// The hidden message-only window of the main thread: where work that starts on another thread
+// would post what it needs done, since such work never touches a window itself. Nothing posts to
+// it yet (the configuration thread ends before the first window), so it only exists.
 #pragma once
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 
-#include "win/base/loop_control.h"
 #include "win/base/system_error.h"
 
 namespace quivo::win {
 
 class MessageWindow {
   public:
-    // Creates the window on the calling thread, which must be the main thread. A task that
-    // throws becomes a fatal error of `control`.
-    static Result<std::unique_ptr<MessageWindow>> create(LoopControl& control);
+    // Creates the window on the calling thread, which must be the main thread.
+    static Result<std::unique_ptr<MessageWindow>> create();
     ~MessageWindow();
     MessageWindow(const MessageWindow&) = delete;
     MessageWindow& operator=(const MessageWindow&) = delete;
 
-    // Safe from any thread. False when the task could not be posted (it is then dropped).
-    bool post(std::function<void()> task) const;
-
     HWND handle() const { return window_; }
 
   private:
-    explicit MessageWindow(LoopControl& control) : control_(control) {}
-    friend struct WindowProcedure;
-    static constexpr const char* kMessageFailure = "posted task failed";
-    LRESULT on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-    LoopControl* loop_for_failures() const { return &control_; }
+    MessageWindow() = default;
 
-    LoopControl& control_;
     HWND window_ = nullptr;
 };
 

@@ -1,14 +1,16 @@
 // The system's answers for the page bridge's groups, all over the shell's window registry: the
 // windows and monitors, the web views, the runtime's version and package kind, the system's
-// folders, and the windows that menus are shown in. Owned by whoever owns the registry; it must
-// outlive the bridge.
+// folders, and, made afresh for each bridge, the image decoder and the menus shown in the
+// registry's windows. Owned by whoever owns the registry; it must outlive the bridge.
 #pragma once
 
+#include "core/bridge/groups/bridge_groups.h"
 #include "win/bridge_hosts/app_queries.h"
+#include "win/bridge_hosts/native_menus.h"
 #include "win/bridge_hosts/system_folders.h"
+#include "win/bridge_hosts/system_image_decoder.h"
 #include "win/bridge_hosts/web_view_queries.h"
 #include "win/bridge_hosts/window_queries.h"
-#include "win/hookup/shell_page_bridge.h"
 #include "win/window/window_registry.h"
 
 namespace quivo::win {
@@ -25,16 +27,18 @@ class ShellBridgeHosts {
     ShellBridgeHosts(const ShellBridgeHosts&) = delete;
     ShellBridgeHosts& operator=(const ShellBridgeHosts&) = delete;
 
-    BridgeGroupHosts groups() {
-        return {window_queries_,
+    GroupHosts groups() {
+        return {system_folders_,
+                window_queries_,
                 web_view_queries_,
                 app_queries_,
-                system_folders_,
-                [&windows = windows_](std::string_view label) -> HWND {
-                    const MainWindow* window = windows.find(std::string(label));
-                    return window == nullptr ? nullptr : window->handle();
-                },
-                loop_};
+                std::make_unique<SystemImageDecoder>(),
+                std::make_unique<NativeMenus>(
+                    [&windows = windows_](std::string_view label) -> HWND {
+                        const MainWindow* window = windows.find(std::string(label));
+                        return window == nullptr ? nullptr : window->handle();
+                    },
+                    [&queries = window_queries_] { return queries.window_labels(); }, loop_)};
     }
 
   private:

@@ -9,7 +9,6 @@
 #include "win/base/runtime_text.h"
 #include "win/base/tick_clock.h"
 #include "win/base/wide_text.h"
-#include "win/bridge_hosts/system_image_decoder.h"
 #include "win/hookup/held_web_resource_request.h"
 #include "win/hookup/refusal_debug_output.h"
 #include "win/web_view/web_view.h"
@@ -20,24 +19,19 @@ using Microsoft::WRL::ComPtr;
 
 Result<std::shared_ptr<ShellPageBridge>> ShellPageBridge::set_up(const ShellContext& context,
                                                                  std::string key,
-                                                                 BridgeGroupHosts hosts) {
+                                                                 GroupHosts hosts) {
     std::shared_ptr<ShellPageBridge> bridge(new ShellPageBridge);
     bridge->key_ = key;
     ShellPageBridge* self = bridge.get();
     BridgeGroups made = make_bridge_groups(
         AppIdentity{context.config.product_name, context.config.version, context.config.identifier},
-        {hosts.paths, hosts.windows, hosts.web_views, hosts.app,
-         std::make_unique<SystemImageDecoder>(),
-         std::make_unique<NativeMenus>(
-             std::move(hosts.find_window),
-             [&windows = hosts.windows] { return windows.window_labels(); }, hosts.loop)},
-        [self](DocumentId document, const std::string& script) {
+        std::move(hosts), [self](DocumentId document, const std::string& script) {
             self->run_in_document(document, script);
         });
     bridge->events_ = made.events;
     bridge->app_ = made.app;
     bridge->dispatcher_ =
-        QUIVO_TRY(BridgeDispatcher::set_up({std::move(key), std::string(kContentScheme),
+        QUIVO_TRY(BridgeDispatcher::set_up({std::move(key), std::string(kContentWord),
                                             &context.permissions, &send_refusal_to_debug_output},
                                            std::move(made.groups)));
     return bridge;
@@ -53,8 +47,8 @@ std::vector<std::string> ShellPageBridge::scripts(const WindowEntry& entry) cons
     return bridge_scripts({.key = key_,
                            .window_label = entry.label,
                            .webview_label = entry.label,
-                           .bridge_word = kBridgeScheme,
-                           .content_word = kContentScheme,
+                           .bridge_word = kBridgeWord,
+                           .content_word = kContentWord,
                            .secure_form = entry.use_https_scheme});
 }
 

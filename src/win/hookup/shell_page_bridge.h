@@ -15,10 +15,8 @@
 
 #include "core/bridge/bridge_dispatcher.h"
 #include "core/bridge/groups/app_group.h"
+#include "core/bridge/groups/bridge_groups.h"
 #include "core/bridge/groups/event_group.h"
-#include "core/bridge/groups/path_group.h"
-#include "core/bridge/groups/webview_group.h"
-#include "core/bridge/groups/window_group.h"
 #include "core/config/shell_config.h"
 #include "core/hookup/navigation_decision.h"
 #include "core/hookup/page_documents.h"
@@ -26,29 +24,17 @@
 #include "core/window/window_events.h"
 #include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
-#include "win/bridge_hosts/native_menus.h"
 #include "win/hookup/web_message_reception.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {
 
-// Where the window, webview, app and path groups get their answers, and how the menu group
-// finds the windows it shows menus in; the hosts must outlive the bridge.
-struct BridgeGroupHosts {
-    WindowHost& windows;
-    WebViewHost& web_views;
-    AppHost& app;
-    PathHost& paths;
-    NativeMenus::WindowFinder find_window;
-    LoopControl* loop = nullptr;  // where failures inside the menus' window messages go
-};
-
 class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
   public:
-    // Sets up the groups in their fixed order, answering from `hosts`; the first failure is
-    // returned.
+    // Sets up the groups in their fixed order, answering from `hosts`, which must outlive the
+    // bridge; the first failure is returned.
     static Result<std::shared_ptr<ShellPageBridge>> set_up(const ShellContext& context,
-                                                           std::string key, BridgeGroupHosts hosts);
+                                                           std::string key, GroupHosts hosts);
     ~ShellPageBridge();
     ShellPageBridge(const ShellPageBridge&) = delete;
     ShellPageBridge& operator=(const ShellPageBridge&) = delete;

@@ -134,7 +134,7 @@ HRESULT put_answer(ICoreWebView2Environment& environment,
 // The answer to a request of `scheme`: the scheme's answer from the head alone when it has one
 // (the body is then never read: the runtime's stream is left untouched), else the scheme
 // handler's, 413 for a body larger than the scheme reads, 400 for a request that cannot be read.
-WebResourceAnswer scheme_answer(const SchemeRouter& schemes, const SchemeRouter::Scheme& scheme,
+WebResourceAnswer scheme_answer(const HostRouter& schemes, const HostRouter::Scheme& scheme,
                                 ICoreWebView2WebResourceRequest& request, std::string address) {
     auto read = read_web_resource_request(request, std::move(address), RequestBodyUse::ignored);
     if (!read || !read.value()) {
@@ -217,7 +217,7 @@ Result<ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
     return response;
 }
 
-HRESULT answer_web_resource_request(const SchemeRouter& schemes,
+HRESULT answer_web_resource_request(const HostRouter& schemes,
                                     ICoreWebView2Environment& environment,
                                     ICoreWebView2WebResourceRequestedEventArgs& args,
                                     const WithheldRequestKeeper& keep) noexcept {
@@ -230,7 +230,7 @@ HRESULT answer_web_resource_request(const SchemeRouter& schemes,
         if (!address) {
             return put_bad_request(environment, args);
         }
-        const SchemeRouter::Scheme* scheme = schemes.scheme_for(address.value());
+        const HostRouter::Scheme* scheme = schemes.scheme_for(address.value());
         if (scheme == nullptr) {
             return S_OK;
         }
@@ -254,7 +254,7 @@ HRESULT answer_web_resource_request(const SchemeRouter& schemes,
 
 Status intercept_web_resource_requests(ICoreWebView2& web_view,
                                        ComPtr<ICoreWebView2Environment> environment,
-                                       std::shared_ptr<const SchemeRouter> schemes,
+                                       std::shared_ptr<const HostRouter> schemes,
                                        EventRevokers& registrations, WithheldRequestKeeper keep) {
     // Older runtimes lack the variant with request sources; their filters see documents only.
     const ComPtr<ICoreWebView2_22> with_source_kinds = offered<ICoreWebView2_22>(&web_view);

@@ -1,5 +1,5 @@
 // Requests of the web view for the shell's own addresses: the runtime's request filters, and the
-// handler of its WebResourceRequested event that answers them through the scheme router.
+// handler of its WebResourceRequested event that answers them through the host router.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "core/hookup/scheme_router.h"
+#include "core/hookup/host_router.h"
 #include "core/hookup/web_resource_answer.h"
 #include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
@@ -40,7 +40,7 @@ using WithheldRequestKeeper = std::function<HRESULT(ICoreWebView2WebResourceRequ
 // a request that cannot be read, an answer the runtime refuses and any other failure on the way
 // (memory running out included), a withheld answer to `keep`, otherwise the scheme handler's
 // answer.
-HRESULT answer_web_resource_request(const SchemeRouter& schemes,
+HRESULT answer_web_resource_request(const HostRouter& schemes,
                                     ICoreWebView2Environment& environment,
                                     ICoreWebView2WebResourceRequestedEventArgs& args,
                                     const WithheldRequestKeeper& keep = {}) noexcept;
@@ -51,7 +51,7 @@ HRESULT answer_web_resource_request(const SchemeRouter& schemes,
 // keeps it.
 Status intercept_web_resource_requests(ICoreWebView2& web_view,
                                        Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
-                                       std::shared_ptr<const SchemeRouter> schemes,
+                                       std::shared_ptr<const HostRouter> schemes,
                                        EventRevokers& registrations,
                                        WithheldRequestKeeper keep = {});
 

@@ -56,7 +56,7 @@ Status add_document_scripts(ICoreWebView2& web_view, const std::vector<std::stri
 std::shared_ptr<const WebViewHookup> shell_web_view_hookup(
     const ShellContext& context, const WindowEntry& entry,
     std::shared_ptr<ShellPageBridge> bridge) {
-    SchemeRouter schemes = shell_scheme_router(
+    HostRouter schemes = shell_host_router(
         ContentHandler(*context.files, shell_content_settings(context.config, entry)),
         entry.use_https_scheme,
         [bridge](const HttpRequest& request) { return bridge->answer_call(request); },
@@ -82,7 +82,7 @@ Status install_web_view_hookup(ICoreWebView2& web_view,
     }
     QUIVO_TRY(add_document_scripts(web_view, hookup->document_scripts));
     QUIVO_TRY(intercept_web_resource_requests(
-        web_view, environment, std::shared_ptr<const SchemeRouter>(hookup, &hookup->schemes),
+        web_view, environment, std::shared_ptr<const HostRouter>(hookup, &hookup->schemes),
         registrations, hookup->keep_withheld));
     QUIVO_TRY(install_navigation_hooks(
         web_view, std::shared_ptr<const NavigationDecision>(hookup, &hookup->navigation),

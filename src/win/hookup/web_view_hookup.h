@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/config/shell_config.h"
+#include "core/hookup/host_router.h"
 #include "core/hookup/navigation_decision.h"
-#include "core/hookup/scheme_router.h"
 #include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
 #include "win/hookup/web_message_reception.h"
@@ -25,7 +25,7 @@ namespace quivo::win {
 class ShellPageBridge;
 
 struct WebViewHookup {
-    SchemeRouter schemes;
+    HostRouter schemes;
     NavigationDecision navigation;
     // None: WebMessageReceived is not handled.
     PostedMessageHandler messages;

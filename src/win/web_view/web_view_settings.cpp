@@ -20,7 +20,6 @@ WebViewSettings web_view_settings(const WindowEntry& entry, std::string start_ad
     settings.user_agent = entry.user_agent;
     settings.browser_arguments = entry.additional_browser_args;
     settings.proxy = entry.proxy;
-    settings.https_custom_schemes = entry.use_https_scheme;
     settings.scroll_bar_style = entry.scroll_bar_style == "fluentOverlay"
                                     ? ScrollBarStyle::fluent_overlay
                                     : ScrollBarStyle::standard;

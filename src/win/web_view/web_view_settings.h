@@ -51,7 +51,6 @@ struct WebViewSettings {
     std::optional<std::string> user_agent;
     std::optional<std::string> browser_arguments;  // none: the shell's default arguments
     std::optional<ProxySetting> proxy;
-    bool https_custom_schemes = false;
     ScrollBarStyle scroll_bar_style = ScrollBarStyle::standard;
     bool browser_extensions = false;
     bool default_context_menus = true;

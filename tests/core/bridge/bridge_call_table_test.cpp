@@ -39,7 +39,7 @@ std::string percent_encoded_first_letter(const std::string& word) {
     const auto first = static_cast<unsigned char>(word.front());
     return std::string{'%', kHex[first >> 4], kHex[first & 15]} + word.substr(1);
 }
-const std::string kContent = scheme(kContentScheme);
+const std::string kContent = scheme(kContentWord);
 
 Outcome call_http(BridgeFixture& bridge, const std::string& method,
                   const std::vector<std::string>& origins, const std::string& name,
@@ -208,7 +208,7 @@ TEST(BridgeCallTable, OriginNameAndKeyDecideTheAnswerOnBothTransports) {
          false,
          none},
         {"bridge word as host",
-         {"http://" + std::string(kBridgeScheme) + ".localhost"},
+         {"http://" + std::string(kBridgeWord) + ".localhost"},
          "window:title",
          kTestKey,
          refused("Command window:title" + acl),

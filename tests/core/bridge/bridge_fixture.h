@@ -29,7 +29,7 @@ inline std::string error_of(const Result<BridgeValue>& reply) {
 
 // The local origin and hosts around it, built from the scheme words.
 inline std::string local_origin() {
-    return "http://" + std::string(kContentScheme) + ".localhost";
+    return "http://" + std::string(kContentWord) + ".localhost";
 }
 // A document of the window "main" whose web view's top-level document is the local root.
 inline BridgeCaller main_caller(DocumentId document = 1) {
@@ -37,7 +37,7 @@ inline BridgeCaller main_caller(DocumentId document = 1) {
     return {"main", "main", document, top_level};
 }
 inline std::string call_address(std::string_view name) {
-    return std::string(kBridgeScheme) + "://localhost/" + std::string(name);
+    return std::string(kBridgeWord) + "://localhost/" + std::string(name);
 }
 
 // Adds what the client sends with every call over HTTP: the body's length and the call's id.
@@ -51,12 +51,12 @@ class TitleGroup final : public OperationGroup {
   public:
     std::string_view name() const override { return "window"; }
     std::span<const Operation> operations() const override {
-        static constexpr Operation kOperations[] = {
-            {"title", [](OperationGroup&, const OperationCall&) -> Result<BridgeValue> {
-                 return text_answer("Quivo");
-             }}};
+        static constexpr Operation kOperations[] = {{"title", member<&TitleGroup::title>}};
         return kOperations;
     }
+
+  private:
+    Result<BridgeValue> title(const OperationCall&) { return text_answer("Quivo"); }
 };
 
 // A dispatcher as the shell sets it up for the window "main" with the default grants: the event
@@ -81,7 +81,7 @@ struct DispatcherFixture {
         for (auto& group : more_groups) {
             groups.push_back(std::move(group));
         }
-        auto made = BridgeDispatcher::set_up({kTestKey, std::string(kContentScheme), &permissions},
+        auto made = BridgeDispatcher::set_up({kTestKey, std::string(kContentWord), &permissions},
                                              std::move(groups));
         dispatcher = std::move(made).value();
     }

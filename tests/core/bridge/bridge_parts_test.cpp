@@ -30,7 +30,7 @@ TEST(BridgeKey, MatchesOnlyTheWholeKey) {
 }
 
 TEST(PageOrigin, DocumentAddressesAreLocalOnlyOnTheContentHostOverHttp) {
-    const std::string word(kContentScheme);
+    const std::string word(kContentWord);
     const struct {
         std::string address;
         PageOrigin kind;
@@ -56,7 +56,7 @@ TEST(PageOrigin, DocumentAddressesAreLocalOnlyOnTheContentHostOverHttp) {
 // The check a dispatcher keeps for its calls gives what the functions above give for each call,
 // whatever came before: it parses a top-level address once and keeps only the last.
 TEST(CallOriginCheck, AgreesWithTheOriginRuleCallAfterCall) {
-    const std::string word(kContentScheme);
+    const std::string word(kContentWord);
     const std::string local = "http://" + word + ".localhost";
     const std::string long_local = local + "/" + std::string(5000, 'p');
     const std::vector<std::string> origins = {local,
@@ -101,7 +101,7 @@ TEST(CallOriginCheck, AgreesWithTheOriginRuleCallAfterCall) {
 // During a top-level navigation an HTTP call of a local page is local only when the incoming
 // document is local too; posted calls and pages already remote are judged as before.
 TEST(CallOriginCheck, AnHttpCallDuringANavigationNeedsTheIncomingDocumentLocal) {
-    const std::string word(kContentScheme);
+    const std::string word(kContentWord);
     const std::string local = "http://" + word + ".localhost";
     const HeaderList headers = {{"origin", local}};
     const HeaderMatch origin = find_single_header(headers, "origin");
@@ -119,19 +119,19 @@ TEST(BridgeScripts, SixScriptsInOrderWithTheKeyLabelsAndCallAddressFilledIn) {
     const std::vector<std::string> scripts = bridge_scripts({.key = key,
                                                              .window_label = "main",
                                                              .webview_label = "view",
-                                                             .bridge_word = kBridgeScheme,
-                                                             .content_word = kContentScheme});
+                                                             .bridge_word = kBridgeWord,
+                                                             .content_word = kContentWord});
     ASSERT_EQ(scripts.size(), 6u);
     EXPECT_NE(scripts[0].find(kMessageShimName), std::string::npos);
     EXPECT_NE(scripts[1].find(kShellMarkerName), std::string::npos);
     EXPECT_NE(scripts[2].find("var key = \"k<e>y\\\"\";"), std::string::npos);
-    EXPECT_NE(scripts[2].find("\"http://" + std::string(kBridgeScheme) + ".localhost/\""),
+    EXPECT_NE(scripts[2].find("\"http://" + std::string(kBridgeWord) + ".localhost/\""),
               std::string::npos);
     EXPECT_NE(scripts[3].find("window: \"main\", webview: \"view\""), std::string::npos);
     EXPECT_NE(scripts[4].find(kAnswerDispatcherName), std::string::npos);
     EXPECT_NE(scripts[4].find(kEventDispatcherName), std::string::npos);
     EXPECT_NE(scripts[5].find(kDragRegionAttribute), std::string::npos);
-    EXPECT_NE(scripts[5].find("\"" + std::string(kContentScheme) + "\""), std::string::npos);
+    EXPECT_NE(scripts[5].find("\"" + std::string(kContentWord) + "\""), std::string::npos);
     for (std::string_view header :
          {kCallbackHeader, kErrorCallbackHeader, kKeyHeader, kStatusHeader}) {
         EXPECT_NE(scripts[2].find("'" + std::string(header) + "'"), std::string::npos) << header;

@@ -93,7 +93,7 @@ TEST(CheckBeforeWork, HttpCallsAreDecidedFromTheirHeadWithoutTheBody) {
     const std::vector<Case> cases = {
         {"remote page", emit_head("https://quivo.korvanex.io"), kMain, "error",
          "Command event:emit not allowed by ACL"},
-        {"framed look-alike", emit_head("http://" + std::string(kContentScheme) + ".evil.test"),
+        {"framed look-alike", emit_head("http://" + std::string(kContentWord) + ".evil.test"),
          kMain, "error", "Command event:emit not allowed by ACL"},
         {"keyless", keyless, kMain, "<withheld>", ""},
         {"two key headers, the right one first", two_keys_right_first, kMain, "<withheld>", ""},

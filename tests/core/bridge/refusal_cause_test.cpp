@@ -40,7 +40,7 @@ struct ReportingBridge : ::testing::Test {
         groups.push_back(std::make_unique<EventGroup>([](DocumentId, const std::string&) {}));
         groups.push_back(std::make_unique<testing::TitleGroup>());
         dispatcher =
-            BridgeDispatcher::set_up({kTestKey, std::string(kContentScheme), &permissions, &record},
+            BridgeDispatcher::set_up({kTestKey, std::string(kContentWord), &permissions, &record},
                                      std::move(groups))
                 .value();
     }
@@ -107,10 +107,10 @@ TEST_F(ReportingBridge, EachRuleThatRefusesAnHttpCallIsNamedAndThePageTextStaysT
              " (window main): origin is not the local one (top-level document not known yet)"},
         // A local origin on another host of the same word is not ours.
         {"window%3Atitle",
-         "http://" + std::string(kContentScheme) + ".localhost.evil.test",
+         "http://" + std::string(kContentWord) + ".localhost.evil.test",
          {"main", "main", 1, top},
          "Command window:title not allowed by ACL",
-         "\"window:title\" from http://" + std::string(kContentScheme) +
+         "\"window:title\" from http://" + std::string(kContentWord) +
              ".localhost.evil.test (window main): origin is not the local one (own document "
              "remote)"},
         {"greet",

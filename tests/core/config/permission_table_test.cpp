@@ -14,18 +14,23 @@ PermissionTable table_for(std::string_view window_pattern) {
     return PermissionTable::with_default_grants(GlobPattern::compile(window_pattern).value());
 }
 
+// The groups the shell sets up are compared with their own tables in the groups' tests; here,
+// every group has grants, and the tray group, which no table answers for, its whole set.
 TEST(PermissionTable, GrantsTheCompleteDefaultSetsOfNineGroups) {
     const auto table = table_for("main");
-    std::map<std::string, int> per_group;
+    std::map<std::string, std::set<std::string>> per_group;
     for (const auto& row : table.rows()) {
-        ++per_group[row.group];
+        per_group[row.group].insert(row.operation);
     }
-    const std::map<std::string, int> expected = {
-        {"path", 8},  {"event", 4},     {"window", 27}, {"webview", 4}, {"app", 7},
-        {"image", 5}, {"resources", 1}, {"menu", 22},   {"tray", 11},
-    };
-    EXPECT_EQ(per_group, expected);
-    EXPECT_EQ(table.rows().size(), 89u);
+    std::set<std::string> groups;
+    for (const auto& [group, operations] : per_group) {
+        groups.insert(group);
+    }
+    EXPECT_EQ(groups, std::set<std::string>(kBridgeGroups.begin(), kBridgeGroups.end()));
+    EXPECT_EQ(per_group["tray"],
+              (std::set<std::string>{"create", "find", "remove", "set_icon", "set_menu",
+                                     "set_tooltip", "set_title", "set_visible", "set_icon_folder",
+                                     "set_icon_as_template", "set_menu_on_left_click"}));
 
     for (std::size_t i = 1; i < table.rows().size(); ++i) {
         const auto& before = table.rows()[i - 1];

@@ -130,7 +130,7 @@ TEST_F(ShellConfigTest, DevelopmentAddressIsTheRemoteApplication) {
 }
 
 TEST_F(ShellConfigTest, StartPageResolvesAgainstTheLocalOrigin) {
-    const auto local_root = Url::parse("http://" + std::string(kContentScheme) + ".localhost/");
+    const auto local_root = Url::parse("http://" + std::string(kContentWord) + ".localhost/");
     const auto start_page = Url::parse_reference(context.config.windows[0].start_page);
     ASSERT_TRUE(local_root.ok());
     ASSERT_TRUE(start_page.ok());
@@ -138,7 +138,7 @@ TEST_F(ShellConfigTest, StartPageResolvesAgainstTheLocalOrigin) {
     EXPECT_FALSE(start_page->authority);
 
     const Url target = local_root->resolve(*start_page);
-    EXPECT_EQ(target.to_string(), local_origin(kContentScheme, false) + "/index.html");
+    EXPECT_EQ(target.to_string(), local_origin(kContentWord, false) + "/index.html");
     EXPECT_NE(target.authority->host, context.config.dev_address.authority->host);
 }
 
@@ -147,7 +147,7 @@ TEST_F(ShellConfigTest, StartPageResolvesAgainstTheLocalOrigin) {
 // application reached over http (a redirect, an old link) would get the landing page instead.
 TEST_F(ShellConfigTest, NoSchemeWordIsTheFirstLabelOfTheRemoteApplicationsHost) {
     const WindowEntry& main = context.config.windows.at(0);
-    const SchemeRouter router = shell_scheme_router(
+    const HostRouter router = shell_host_router(
         ContentHandler(*context.files, shell_content_settings(context.config, main)),
         main.use_https_scheme, [](const HttpRequest&) { return HttpAnswer{}; });
     ASSERT_EQ(router.schemes().size(), 2u);
@@ -158,7 +158,7 @@ TEST_F(ShellConfigTest, NoSchemeWordIsTheFirstLabelOfTheRemoteApplicationsHost) 
         ASSERT_TRUE(remote->authority);
         const std::string& host = remote->authority->host;
         const std::string first_label = host.substr(0, host.find('.'));
-        for (const SchemeRouter::Scheme& scheme : router.schemes()) {
+        for (const HostRouter::Scheme& scheme : router.schemes()) {
             EXPECT_NE(scheme.word, first_label) << host;
         }
         for (const char* scheme : {"http://", "https://"}) {
@@ -168,7 +168,16 @@ TEST_F(ShellConfigTest, NoSchemeWordIsTheFirstLabelOfTheRemoteApplicationsHost) 
 }
 
 TEST_F(ShellConfigTest, PermissionsAreTheDefaultGrantsForTheMainWindow) {
-    EXPECT_EQ(context.permissions.rows().size(), 89u);
+    const PermissionTable defaults =
+        PermissionTable::with_default_grants(GlobPattern::compile("main").value());
+    ASSERT_EQ(context.permissions.rows().size(), defaults.rows().size());
+    for (std::size_t i = 0; i < defaults.rows().size(); ++i) {
+        const AllowedOperation& row = context.permissions.rows()[i];
+        EXPECT_EQ(row.group + ":" + row.operation,
+                  defaults.rows()[i].group + ":" + defaults.rows()[i].operation);
+        ASSERT_EQ(row.window_labels.size(), 1u);
+        EXPECT_EQ(row.window_labels[0].text(), "main");
+    }
     EXPECT_TRUE(context.permissions.allowed("window", "title", "main", PageOrigin::local));
     EXPECT_FALSE(context.permissions.allowed("window", "set_title", "main", PageOrigin::local));
     EXPECT_FALSE(context.permissions.allowed("window", "title", "main", PageOrigin::remote));

@@ -152,7 +152,7 @@ TEST(Utf8Text, OverlongFormsAndOtherBoundsAreInvalid) {
 }
 
 TEST(LocalOrigin, AddressesOfTheContentScheme) {
-    const std::string word(kContentScheme);
+    const std::string word(kContentWord);
     const std::string origin = "http://" + word + ".localhost";
     EXPECT_EQ(local_origin(word, false), origin);
     EXPECT_EQ(local_origin(word, true), "https://" + word + ".localhost");
@@ -162,8 +162,8 @@ TEST(LocalOrigin, AddressesOfTheContentScheme) {
     EXPECT_EQ(first_address("/b.html", word, false), origin + "/b.html");
     EXPECT_EQ(first_address("https://example.org/x", word, false), "https://example.org/x");
 
-    const std::string bridge(kBridgeScheme);
-    const std::string_view words[] = {kContentScheme, kBridgeScheme};
+    const std::string bridge(kBridgeWord);
+    const std::string_view words[] = {kContentWord, kBridgeWord};
     EXPECT_EQ(to_local_origin_form(word + "://localhost/a.html?x=1", words, false),
               origin + "/a.html?x=1");
     EXPECT_EQ(to_local_origin_form(bridge + "://localhost/cmd", words, true),

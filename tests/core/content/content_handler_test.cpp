@@ -21,8 +21,8 @@ using testing::table_of;
 using testing::text_of;
 
 const std::string kLanding = "<!DOCTYPE html>\n<html><body>landing</body></html>\n";
-const std::string kOrigin = local_origin(kContentScheme, false);
-const std::string kContent(kContentScheme);
+const std::string kOrigin = local_origin(kContentWord, false);
+const std::string kContent(kContentWord);
 
 // The handler's address of `rest`: "<content scheme>://localhost" followed by it.
 std::string at(std::string_view rest) {
@@ -86,7 +86,7 @@ TEST(ContentHandler, AnswersRequestsWithFallbacks) {
         {kContent + "://localhost:x/docs", kLanding, "text/html"},
         {kContent + "://localhost@x/docs", kLanding, "text/html"},
         {kOrigin + "/app.js", kLanding, "text/html"},
-        {std::string(kBridgeScheme) + "://localhost/app.js", kLanding, "text/html"},
+        {std::string(kBridgeWord) + "://localhost/app.js", kLanding, "text/html"},
         {"", kLanding, "text/html"},
         {at("/docs"), "<p>docs page</p>", "text/html"},
         {at("/docs/"), "<p>docs page</p>", "text/html"},
@@ -307,7 +307,7 @@ TEST(ContentHandler, ConfiguredHeadersAndPolicyGoInTheirPlaces) {
     ContentSettings secure;
     secure.secure_form = true;
     EXPECT_EQ(ContentHandler(files.table(), secure).answer(get(at("/"))).headers,
-              (HeaderList{{"access-control-allow-origin", local_origin(kContentScheme, true)},
+              (HeaderList{{"access-control-allow-origin", local_origin(kContentWord, true)},
                           {"content-type", "text/html"}}));
 }
 

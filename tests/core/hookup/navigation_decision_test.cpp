@@ -16,7 +16,7 @@ namespace {
 TEST(NavigationDecision, WithoutHooksEveryAddressButFilesIsAllowed) {
     const NavigationDecision decision;
     for (const std::string& address :
-         {local_origin(kContentScheme, false) + "/", std::string(kRemoteAppAddress),
+         {local_origin(kContentWord, false) + "/", std::string(kRemoteAppAddress),
           std::string("about:blank"), std::string("https://a.test/file:///C:/x"),
           std::string("fil"), std::string()}) {
         EXPECT_EQ(decision.decide(address), NavigationVerdict::allow) << address;

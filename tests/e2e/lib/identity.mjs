@@ -13,7 +13,7 @@ function constant(name) {
     return match[1];
 }
 
-export const localOrigin = `http://${constant('kContentScheme')}.localhost`;
-export const bridgeHost = `${constant('kBridgeScheme')}.localhost`;
+export const localOrigin = `http://${constant('kContentWord')}.localhost`;
+export const bridgeHost = `${constant('kBridgeWord')}.localhost`;
 export const remoteAddress = constant('kRemoteAppAddress');
 export const remoteHost = new URL(remoteAddress).hostname;

@@ -118,10 +118,10 @@ class ResourceGroupsTest : public StandInRuntimeFixture {
     void SetUp() override {
         StandInRuntimeFixture::SetUp();
         // The shell's own bridge, its menus shown in the test's window as the window "main".
-        win::BridgeGroupHosts hosts = hosts_.groups();
-        hosts.find_window = [this](std::string_view label) {
-            return label == "main" ? host_ : nullptr;
-        };
+        GroupHosts hosts = hosts_.groups();
+        hosts.menus = std::make_unique<win::NativeMenus>(
+            [this](std::string_view label) { return label == "main" ? host_ : nullptr; },
+            [] { return std::vector<std::string>(); }, nullptr);
         auto made = win::ShellPageBridge::set_up(shell_context(), kKey, std::move(hosts));
         ASSERT_TRUE(made.ok()) << made.error().text();
         bridge_ = std::move(made).value();
@@ -191,7 +191,7 @@ class ResourceGroupsTest : public StandInRuntimeFixture {
         encoded.replace(encoded.find(':'), 1, "%3A");
         HttpRequest request;
         request.method = "POST";
-        request.address = std::string(kBridgeScheme) + "://localhost/" + encoded;
+        request.address = std::string(kBridgeWord) + "://localhost/" + encoded;
         request.headers = {{"Origin", std::string(origin)},
                            {"quivo-key", kKey},
                            {"quivo-callback", "1"},

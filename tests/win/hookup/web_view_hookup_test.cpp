@@ -188,7 +188,7 @@ TEST_F(WebViewHookupTest, ServesTheLandingPageAndLeavesOtherAddressesToTheNetwor
 
 // A scheme whose handler sends back what it was given shows how the request was read.
 std::shared_ptr<const win::WebViewHookup> echo_hookup(NavigationDecision navigation) {
-    SchemeRouter schemes;
+    HostRouter schemes;
     schemes.add("echo", [](const HttpRequest& request) {
         std::string text = request.method + " " + request.address + "\n";
         for (const auto& [name, value] : request.headers) {
@@ -209,7 +209,7 @@ std::shared_ptr<const win::WebViewHookup> echo_hookup(NavigationDecision navigat
 // Schemes that show what became of a request's body: "size" answers with the length of the body
 // it was given, "nobody" (which takes no body) the same, "exhausted" runs out of memory.
 std::shared_ptr<const win::WebViewHookup> body_hookup() {
-    SchemeRouter schemes;
+    HostRouter schemes;
     const auto size = [](const HttpRequest& request) {
         const std::string text = "size=" + std::to_string(request.body.size());
         return HttpAnswer{200, {}, {text.begin(), text.end()}};
@@ -245,7 +245,7 @@ TEST_F(WebViewHookupTest, BodiesAreReadOnlyWhereTakenAndNeverPastTheBridgesCap) 
         over +
         "\n"
         "resource http://" +
-        std::string(kContentScheme) + ".localhost/ method=POST body-size=" + over + "\n");
+        std::string(kContentWord) + ".localhost/ method=POST body-size=" + over + "\n");
     ASSERT_NO_FATAL_FAILURE(run(body_hookup(), "answer resource \"http://size.localhost/unann"));
     ASSERT_TRUE(pump_until([&] {
         return find_line(log(), "event request-body \"http://size.localhost/unannounced\"") >= 0;
@@ -372,7 +372,7 @@ TEST_F(WebViewHookupTest, EveryRegistrationIsRemovedWithItsOwnTokenWhenRevoked) 
 
     // The runtime holds no handler of ours any more: a request for our own address is left to
     // the network.
-    const std::string again = "http://" + std::string(kContentScheme) + ".localhost/again";
+    const std::string again = "http://" + std::string(kContentWord) + ".localhost/again";
     ASSERT_EQ(web_view_->Navigate(win::to_wide(again).value().c_str()), S_OK);
     EXPECT_TRUE(pump_until([&] {
         return find_line(log(), "event resource \"" + again + "\" not-intercepted") >= 0;

@@ -11,8 +11,8 @@ namespace quivo::test {
 
 std::string with_scheme_words(std::string text) {
     for (const auto& [placeholder, word] :
-         {std::pair<std::string_view, std::string_view>{"{content}", kContentScheme},
-          {"{bridge}", kBridgeScheme}}) {
+         {std::pair<std::string_view, std::string_view>{"{content}", kContentWord},
+          {"{bridge}", kBridgeWord}}) {
         for (std::size_t at = text.find(placeholder); at != std::string::npos;
              at = text.find(placeholder, at + word.size())) {
             text.replace(at, placeholder.size(), word);

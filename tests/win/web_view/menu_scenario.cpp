@@ -41,7 +41,7 @@ class Page {
     bool call(const std::string& operation, const std::string& body) {
         std::string encoded = operation;
         encoded.replace(encoded.find(':'), 1, "%3A");
-        const std::string address = "http://" + std::string(quivo::kBridgeScheme) + ".localhost/" +
+        const std::string address = "http://" + std::string(quivo::kBridgeWord) + ".localhost/" +
                                     encoded + "?step=" + std::to_string(++step_);
         const int mark = log_.size();
         // The stand-in adds the page's Origin itself; the step number serves as the call's id.

@@ -40,7 +40,7 @@ int process_failures(const std::wstring& exe, const std::wstring& runtime) {
         return 1;
     }
     const std::string start =
-        "ICoreWebView2.Navigate(\"http://" + std::string(quivo::kContentScheme) + ".localhost/\")";
+        "ICoreWebView2.Navigate(\"http://" + std::string(quivo::kContentWord) + ".localhost/\")";
     check(log.wait_for("answer resource"), "the first page is answered");
 
     // A busy page, reported unresponsive again and again as the real runtime does: left alone.
@@ -78,7 +78,7 @@ int process_failures(const std::wstring& exe, const std::wstring& runtime) {
 
     // A call without the run's key is held while its document lives.
     const std::string keyless =
-        "http://" + std::string(quivo::kBridgeScheme) + ".localhost/event%3Alisten";
+        "http://" + std::string(quivo::kBridgeWord) + ".localhost/event%3Alisten";
     mark = log.size();
     check(play(child->id(), "resource " + keyless +
                                 " context=8 method=POST header=content-type:application/json "
@@ -117,7 +117,7 @@ int process_failures(const std::wstring& exe, const std::wstring& runtime) {
               log.find("ICoreWebView2_22.AddWebResourceRequestedFilterWithRequestSourceKinds(",
                        mark) >= 0,
           "with the same settings and request filters");
-    check(log.wait_for("answer resource \"http://" + std::string(quivo::kContentScheme) +
+    check(log.wait_for("answer resource \"http://" + std::string(quivo::kContentWord) +
                            ".localhost/\" status=200",
                        mark, 5000),
           "the recreated web view is answered from the embedded files");

@@ -26,7 +26,7 @@
 namespace quivo::driver {
 
 // The local origin, "http://<content scheme>.localhost", where the first page comes from.
-const std::string kLocalOrigin = quivo::local_origin(quivo::kContentScheme, false);
+const std::string kLocalOrigin = quivo::local_origin(quivo::kContentWord, false);
 
 // A string as the stand-in runtime writes it into its log.
 std::string quoted(const std::string& text) {

@@ -86,9 +86,9 @@ TEST(WebViewSettings, ThisBuildsMainWindow) {
     const WindowEntry entry;  // the shell's defaults are the configuration's values
     bool dropped = false;
     const WebViewSettings settings = web_view_settings(
-        entry, first_address(entry.start_page, kContentScheme, false), std::wstring(L"C:\\profile"),
+        entry, first_address(entry.start_page, kContentWord, false), std::wstring(L"C:\\profile"),
         {[](PageLoadStage, const std::string&) {}, [&](const FileDragEvent&) { dropped = true; }});
-    EXPECT_EQ(settings.start_address, local_origin(kContentScheme, false) + "/");
+    EXPECT_EQ(settings.start_address, local_origin(kContentWord, false) + "/");
     EXPECT_TRUE(settings.visible);
     EXPECT_TRUE(settings.focused);
     EXPECT_FALSE(settings.transparent);
@@ -103,7 +103,6 @@ TEST(WebViewSettings, ThisBuildsMainWindow) {
     EXPECT_FALSE(settings.user_agent.has_value());
     EXPECT_FALSE(settings.browser_arguments.has_value());
     EXPECT_FALSE(settings.proxy.has_value());
-    EXPECT_FALSE(settings.https_custom_schemes);
     EXPECT_EQ(settings.scroll_bar_style, ScrollBarStyle::standard);
     EXPECT_FALSE(settings.browser_extensions);
     EXPECT_TRUE(settings.default_context_menus);
@@ -126,7 +125,6 @@ TEST(WebViewSettings, FollowTheWindowEntryExceptForDeveloperTools) {
     entry.user_agent = "agent";
     entry.additional_browser_args = "--x";
     entry.proxy = ProxySetting{ProxySetting::Kind::socks5, "h", 1};
-    entry.use_https_scheme = true;
     entry.scroll_bar_style = "fluentOverlay";
     entry.browser_extensions_enabled = true;
     entry.devtools = true;
@@ -145,7 +143,6 @@ TEST(WebViewSettings, FollowTheWindowEntryExceptForDeveloperTools) {
     EXPECT_EQ(settings.browser_arguments, std::optional<std::string>("--x"));
     ASSERT_TRUE(settings.proxy.has_value());
     EXPECT_EQ(settings.proxy->kind, ProxySetting::Kind::socks5);
-    EXPECT_TRUE(settings.https_custom_schemes);
     EXPECT_EQ(settings.scroll_bar_style, ScrollBarStyle::fluent_overlay);
     EXPECT_TRUE(settings.browser_extensions);
     EXPECT_FALSE(settings.developer_tools);

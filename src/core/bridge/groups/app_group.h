@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/bridge/groups/document_listeners.h"
+#include "core/bridge/groups/needs_windows_shell.h"
 #include "core/bridge/operation_group.h"
 #include "core/config/package_kind.h"
 
@@ -19,9 +20,9 @@ class AppHost {
     virtual ~AppHost() = default;
 
     // The version text the web view runtime reports for the environment in use.
-    virtual Result<std::string> runtime_version() = 0;
-    // How this copy was installed.
-    virtual PackageKind package_kind() = 0;
+    virtual Result<std::string> runtime_version() { return needs_windows_shell("app"); }
+    // How this copy was installed; by default by no package.
+    virtual PackageKind package_kind() { return PackageKind::not_installed; }
 };
 
 struct AppIdentity {
@@ -45,11 +46,17 @@ class AppGroup final : public OperationGroup {
         listeners_.publish(event, payload);
     }
 
-    const AppIdentity& identity() const { return identity_; }
-    AppHost& host() { return host_; }
     DocumentListeners& listeners() { return listeners_; }
 
   private:
+    QUIVO_OPERATION Result<BridgeValue> product_name(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> product_version(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> product_identifier(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> runtime_version(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> package_kind(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> register_listener(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> remove_listener(const OperationCall& call);
+
     AppIdentity identity_;
     AppHost& host_;
     DocumentListeners listeners_;

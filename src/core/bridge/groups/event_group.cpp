@@ -55,12 +55,12 @@ std::span<const OperationGroup::Operation> EventGroup::operations() const {
     static constexpr Argument kEmitTo[] = {required("event", ValueKind::text),
                                            required("target", ValueKind::text),
                                            optional("payload", ValueKind::any)};
-    static constexpr std::array<Operation, 4> kOperations = {{
-        {"listen", &EventGroup::listen, kListen, ValueKind::whole_number},
-        {"unlisten", &EventGroup::unlisten, kUnlisten, ValueKind::nothing},
-        {"emit", &EventGroup::emit, kEmit, ValueKind::nothing},
-        {"emit_to", &EventGroup::emit_to, kEmitTo, ValueKind::nothing},
-    }};
+    static constexpr Operation kOperations[] = {
+        {"listen", member<&EventGroup::listen>, kListen, ValueKind::whole_number},
+        {"unlisten", member<&EventGroup::unlisten>, kUnlisten, ValueKind::nothing},
+        {"emit", member<&EventGroup::emit>, kEmit, ValueKind::nothing},
+        {"emit_to", member<&EventGroup::emit_to>, kEmitTo, ValueKind::nothing},
+    };
     return kOperations;
 }
 
@@ -71,41 +71,37 @@ bool EventGroup::is_valid_event_name(std::string_view event) {
     });
 }
 
-Result<BridgeValue> EventGroup::listen(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<EventGroup&>(group);
+Result<BridgeValue> EventGroup::listen(const OperationCall& call) {
     const CallArguments arguments(call);
     std::string event = QUIVO_TRY(event_name_argument(arguments));
     const std::uint32_t handler = arguments.whole_number("handler");
-    return integer_answer(QUIVO_TRY(self.listeners_.add(call.caller, std::move(event), handler)));
+    return integer_answer(QUIVO_TRY(listeners_.add(call.caller, std::move(event), handler)));
 }
 
-Result<BridgeValue> EventGroup::unlisten(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<EventGroup&>(group);
+Result<BridgeValue> EventGroup::unlisten(const OperationCall& call) {
     const CallArguments arguments(call);
     const std::string event = QUIVO_TRY(event_name_argument(arguments));
     // Only the calling document's own subscription can be ended.
-    self.listeners_.remove(call.caller.document, event, arguments.whole_number("id"));
+    listeners_.remove(call.caller.document, event, arguments.whole_number("id"));
     return BridgeValue{};
 }
 
-Result<BridgeValue> EventGroup::emit(OperationGroup& group, const OperationCall& call) {
+Result<BridgeValue> EventGroup::emit(const OperationCall& call) {
     const CallArguments arguments(call);
     const std::string event = QUIVO_TRY(emitted_event_argument(arguments));
-    auto& self = static_cast<EventGroup&>(group);
     // Nobody listens: the payload is not even written back.
-    if (self.listeners_.anyone_listens(event)) {
-        self.publish(event, QUIVO_TRY(payload_argument(arguments)));
+    if (listeners_.anyone_listens(event)) {
+        publish(event, QUIVO_TRY(payload_argument(arguments)));
     }
     return BridgeValue{};
 }
 
-Result<BridgeValue> EventGroup::emit_to(OperationGroup& group, const OperationCall& call) {
+Result<BridgeValue> EventGroup::emit_to(const OperationCall& call) {
     const CallArguments arguments(call);
     const std::string event = QUIVO_TRY(emitted_event_argument(arguments));
     const std::string target = arguments.text("target");
-    auto& self = static_cast<EventGroup&>(group);
-    if (self.listeners_.anyone_listens(event, target)) {
-        self.publish(event, QUIVO_TRY(payload_argument(arguments)), target);
+    if (listeners_.anyone_listens(event, target)) {
+        publish(event, QUIVO_TRY(payload_argument(arguments)), target);
     }
     return BridgeValue{};
 }

@@ -44,10 +44,10 @@ class EventGroup final : public OperationGroup {
     static bool is_valid_event_name(std::string_view event);
 
   private:
-    static Result<BridgeValue> listen(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> unlisten(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> emit(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> emit_to(OperationGroup& group, const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> listen(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> unlisten(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> emit(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> emit_to(const OperationCall& call);
 
     DocumentListeners listeners_;
 };

@@ -17,13 +17,13 @@ std::span<const OperationGroup::Operation> ImageGroup::operations() const {
     static constexpr Argument kFromPath[] = {required("path", ValueKind::text)};
     static constexpr Argument kImage[] = {required("rid", ValueKind::resource_id)};
     constexpr ValueType kNewImage = ValueKind::resource_id;
-    static constexpr std::array<Operation, 5> kOperations = {{
-        {"create_empty", &ImageGroup::create_empty, kCreateEmpty, kNewImage},
-        {"from_bytes", &ImageGroup::from_bytes, kFromBytes, kNewImage, true},
-        {"from_path", &ImageGroup::from_path, kFromPath, kNewImage},
-        {"rgba", &ImageGroup::rgba, kImage, ValueKind::bytes},
-        {"size", &ImageGroup::size, kImage, ValueKind::size},
-    }};
+    static constexpr Operation kOperations[] = {
+        {"create_empty", member<&ImageGroup::create_empty>, kCreateEmpty, kNewImage},
+        {"from_bytes", member<&ImageGroup::from_bytes>, kFromBytes, kNewImage, true},
+        {"from_path", member<&ImageGroup::from_path>, kFromPath, kNewImage},
+        {"rgba", member<&ImageGroup::rgba>, kImage, ValueKind::bytes},
+        {"size", member<&ImageGroup::size>, kImage, ValueKind::size},
+    };
     return kOperations;
 }
 
@@ -50,7 +50,7 @@ Result<std::shared_ptr<ShellImage>> ImageGroup::image_of(const OperationCall& ca
 }
 
 // {width, height} for a transparent image, or with "rgba": width * height * 4 bytes.
-Result<BridgeValue> ImageGroup::create_empty(OperationGroup& group, const OperationCall& call) {
+Result<BridgeValue> ImageGroup::create_empty(const OperationCall& call) {
     const CallArguments arguments(call);
     ShellImage image;
     image.width = arguments.whole_number("width");
@@ -58,9 +58,7 @@ Result<BridgeValue> ImageGroup::create_empty(OperationGroup& group, const Operat
     QUIVO_TRY(check_image_size(image.width, image.height));
     const std::size_t expected = std::size_t{image.width} * image.height * 4;
     // Before the pixels are made or copied.
-    QUIVO_TRY(static_cast<ImageGroup&>(group)
-                  .resources_->table(call.caller.webview_label)
-                  .can_add(call.caller.document, expected));
+    QUIVO_TRY(resources_->table(call.caller.webview_label).can_add(call.caller.document, expected));
     if (const rapidjson::Value* given = arguments.value("rgba")) {
         // Its length is checked before the list is copied.
         if (given->Size() != expected) {
@@ -73,12 +71,11 @@ Result<BridgeValue> ImageGroup::create_empty(OperationGroup& group, const Operat
     } else {
         image.rgba.assign(expected, 0);
     }
-    return static_cast<ImageGroup&>(group).keep(call, std::move(image));
+    return keep(call, std::move(image));
 }
 
 // Raw bytes of an image file, or {bytes: [...]}.
-Result<BridgeValue> ImageGroup::from_bytes(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<ImageGroup&>(group);
+Result<BridgeValue> ImageGroup::from_bytes(const OperationCall& call) {
     std::vector<std::uint8_t> listed;
     std::span<const std::uint8_t> bytes = call.bytes;
     if (!call.binary) {
@@ -88,27 +85,26 @@ Result<BridgeValue> ImageGroup::from_bytes(OperationGroup& group, const Operatio
     if (bytes.empty()) {
         return Error::message("image:from_bytes needs the bytes of an image file");
     }
-    ShellImage image = QUIVO_TRY(self.decoder_->decode(bytes, self.budget_of(call)));
-    return self.keep(call, std::move(image));
+    ShellImage image = QUIVO_TRY(decoder_->decode(bytes, budget_of(call)));
+    return keep(call, std::move(image));
 }
 
-Result<BridgeValue> ImageGroup::from_path(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<ImageGroup&>(group);
+Result<BridgeValue> ImageGroup::from_path(const OperationCall& call) {
     const std::string path = CallArguments(call).text("path");
     if (path.empty()) {
         return Error::message("image:from_path needs the path of an image file");
     }
-    ShellImage image = QUIVO_TRY(self.decoder_->decode_file(path, self.budget_of(call)));
-    return self.keep(call, std::move(image));
+    ShellImage image = QUIVO_TRY(decoder_->decode_file(path, budget_of(call)));
+    return keep(call, std::move(image));
 }
 
-Result<BridgeValue> ImageGroup::rgba(OperationGroup& group, const OperationCall& call) {
-    const auto image = QUIVO_TRY(static_cast<ImageGroup&>(group).image_of(call));
+Result<BridgeValue> ImageGroup::rgba(const OperationCall& call) {
+    const auto image = QUIVO_TRY(image_of(call));
     return bytes_answer(image->rgba);
 }
 
-Result<BridgeValue> ImageGroup::size(OperationGroup& group, const OperationCall& call) {
-    const auto image = QUIVO_TRY(static_cast<ImageGroup&>(group).image_of(call));
+Result<BridgeValue> ImageGroup::size(const OperationCall& call) {
+    const auto image = QUIVO_TRY(image_of(call));
     return AnswerWriter().size(image->width, image->height).answer();
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/bridge/groups/needs_windows_shell.h"
 #include "core/bridge/groups/resource_table.h"
 #include "core/bridge/groups/shell_image.h"
 #include "core/bridge/operation_group.h"
@@ -20,15 +21,19 @@ namespace quivo {
 // before it allocates the pixels; its error is the decoding's.
 using PixelBudget = std::function<Status(std::uint32_t width, std::uint32_t height)>;
 
+// Decoding is the system's: by default every decoding needs the Windows shell.
 class ImageDecoder {
   public:
     virtual ~ImageDecoder() = default;
     // Decodes a PNG, ICO, BMP, JPEG or GIF (its first frame), asking `budget` before it
     // allocates the pixels.
-    virtual Result<ShellImage> decode(std::span<const std::uint8_t> bytes,
-                                      const PixelBudget& budget) = 0;
+    virtual Result<ShellImage> decode(std::span<const std::uint8_t>, const PixelBudget&) {
+        return needs_windows_shell("image");
+    }
     // The same for the file at `path` (UTF-8); a missing file or a folder is an error.
-    virtual Result<ShellImage> decode_file(std::string_view path, const PixelBudget& budget) = 0;
+    virtual Result<ShellImage> decode_file(std::string_view, const PixelBudget&) {
+        return needs_windows_shell("image");
+    }
 };
 
 class ImageGroup final : public OperationGroup {
@@ -40,13 +45,13 @@ class ImageGroup final : public OperationGroup {
     std::span<const Operation> operations() const override;
 
   private:
-    static Result<BridgeValue> create_empty(OperationGroup& group, const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> create_empty(const OperationCall& call);
     // The budget of the caller's document for a new image.
     PixelBudget budget_of(const OperationCall& call);
-    static Result<BridgeValue> from_bytes(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> from_path(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> rgba(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> size(OperationGroup& group, const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> from_bytes(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> from_path(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> rgba(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> size(const OperationCall& call);
 
     Result<BridgeValue> keep(const OperationCall& call, ShellImage image);
     Result<std::shared_ptr<ShellImage>> image_of(const OperationCall& call);

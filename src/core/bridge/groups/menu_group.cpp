@@ -131,30 +131,30 @@ std::span<const OperationGroup::Operation> MenuGroup::operations() const {
                                                    optional("accelerator", text)};
     static constexpr Argument kSetIcon[] = {required("rid", resource_id),
                                             optional("icon", resource_id)};
-    static constexpr std::array<Operation, 22> kOperations = {{
-        {"create", &MenuGroup::create, kCreate, new_menu_item},
-        {"create_default", &MenuGroup::create_default, {}, new_menu_item},
-        {"append", &MenuGroup::append, kAdd, nothing},
-        {"prepend", &MenuGroup::prepend, kAdd, nothing},
-        {"insert", &MenuGroup::insert, kInsert, nothing},
-        {"remove", &MenuGroup::remove, kRemove, nothing},
-        {"remove_at", &MenuGroup::remove_at, kRemoveAt, menu_item},
-        {"items", &MenuGroup::items, kMenu, list_of(menu_item)},
-        {"item", &MenuGroup::item, kItem, or_null(menu_item)},
-        {"popup", &MenuGroup::popup, kPopup, nothing},
-        {"set_as_app_menu", &MenuGroup::set_as_app_menu, kWindowMenu, nothing},
-        {"set_as_window_menu", &MenuGroup::set_as_window_menu, kWindowMenu, nothing},
-        {"set_as_window_list_menu", &MenuGroup::not_on_windows, {}, nothing},
-        {"set_as_help_menu", &MenuGroup::not_on_windows, {}, nothing},
-        {"text", &MenuGroup::text, kMenu, text},
-        {"set_text", &MenuGroup::set_text, kSetText, nothing},
-        {"is_enabled", &MenuGroup::is_enabled, kMenu, flag},
-        {"set_enabled", &MenuGroup::set_enabled, kSetEnabled, nothing},
-        {"is_checked", &MenuGroup::is_checked, kMenu, flag},
-        {"set_checked", &MenuGroup::set_checked, kSetChecked, nothing},
-        {"set_accelerator", &MenuGroup::set_accelerator, kSetAccelerator, nothing},
-        {"set_icon", &MenuGroup::set_icon, kSetIcon, nothing},
-    }};
+    static constexpr Operation kOperations[] = {
+        {"create", member<&MenuGroup::create>, kCreate, new_menu_item},
+        {"create_default", member<&MenuGroup::create_default>, {}, new_menu_item},
+        {"append", member<&MenuGroup::append>, kAdd, nothing},
+        {"prepend", member<&MenuGroup::prepend>, kAdd, nothing},
+        {"insert", member<&MenuGroup::insert>, kInsert, nothing},
+        {"remove", member<&MenuGroup::remove>, kRemove, nothing},
+        {"remove_at", member<&MenuGroup::remove_at>, kRemoveAt, menu_item},
+        {"items", member<&MenuGroup::items>, kMenu, list_of(menu_item)},
+        {"item", member<&MenuGroup::item>, kItem, or_null(menu_item)},
+        {"popup", member<&MenuGroup::popup>, kPopup, nothing},
+        {"set_as_app_menu", member<&MenuGroup::set_as_app_menu>, kWindowMenu, nothing},
+        {"set_as_window_menu", member<&MenuGroup::set_as_window_menu>, kWindowMenu, nothing},
+        {"set_as_window_list_menu", member<&MenuGroup::not_on_windows>, {}, nothing},
+        {"set_as_help_menu", member<&MenuGroup::not_on_windows>, {}, nothing},
+        {"text", member<&MenuGroup::text>, kMenu, text},
+        {"set_text", member<&MenuGroup::set_text>, kSetText, nothing},
+        {"is_enabled", member<&MenuGroup::is_enabled>, kMenu, flag},
+        {"set_enabled", member<&MenuGroup::set_enabled>, kSetEnabled, nothing},
+        {"is_checked", member<&MenuGroup::is_checked>, kMenu, flag},
+        {"set_checked", member<&MenuGroup::set_checked>, kSetChecked, nothing},
+        {"set_accelerator", member<&MenuGroup::set_accelerator>, kSetAccelerator, nothing},
+        {"set_icon", member<&MenuGroup::set_icon>, kSetIcon, nothing},
+    };
     return kOperations;
 }
 
@@ -279,8 +279,7 @@ Result<std::string> kept_text(const CallArguments& arguments, std::string_view n
 }
 
 // {kind, id?, text?, enabled?, checked?, accelerator?, icon? (an image id), items? (ids)}
-Result<BridgeValue> MenuGroup::create(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
+Result<BridgeValue> MenuGroup::create(const OperationCall& call) {
     const CallArguments arguments(call);
     auto node = std::make_shared<MenuNode>();
     node->kind = QUIVO_TRY(menu_node_kind_named(arguments.text("kind")));
@@ -299,13 +298,13 @@ Result<BridgeValue> MenuGroup::create(OperationGroup& group, const OperationCall
     }
     if (node->kind == MenuNodeKind::icon && arguments.given("icon")) {
         const ResourceId icon = arguments.resource_id("icon");
-        node->icon = QUIVO_TRY(self.table(call).get<ShellImage>(icon, ResourceKind::image));
+        node->icon = QUIVO_TRY(table(call).get<ShellImage>(icon, ResourceKind::image));
     }
     if (node->holds_items() && arguments.given("items")) {
-        node->items = QUIVO_TRY(self.items_to_add(call, *node));
+        node->items = QUIVO_TRY(items_to_add(call, *node));
         QUIVO_TRY(check_shown_size(*node));
     }
-    const ResourceId id = QUIVO_TRY(self.hold(call, node));
+    const ResourceId id = QUIVO_TRY(hold(call, node));
     if (node->id.empty()) {
         node->id = std::to_string(id);
     }
@@ -314,8 +313,7 @@ Result<BridgeValue> MenuGroup::create(OperationGroup& group, const OperationCall
 
 // A menu bar with the usual Edit and Window menus, whose items the shell acts on itself: the
 // accelerators shown are the web view's own editing keys and the system's close key.
-Result<BridgeValue> MenuGroup::create_default(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
+Result<BridgeValue> MenuGroup::create_default(const OperationCall& call) {
     auto menu = std::make_shared<MenuNode>();
     menu->kind = MenuNodeKind::menu;
     for (const DefaultSubmenu& shape : kDefaultSubmenus) {
@@ -328,7 +326,7 @@ Result<BridgeValue> MenuGroup::create_default(OperationGroup& group, const Opera
         }
         menu->items.push_back(std::move(submenu));
     }
-    const ResourceId id = QUIVO_TRY(self.hold(call, menu));
+    const ResourceId id = QUIVO_TRY(hold(call, menu));
     menu->id = std::to_string(id);
     return created_answer(id, menu->id);
 }
@@ -359,39 +357,37 @@ Result<BridgeValue> MenuGroup::add_items(const OperationCall& call, std::size_t 
 }
 
 // {rid, items}
-Result<BridgeValue> MenuGroup::append(OperationGroup& group, const OperationCall& call) {
-    return static_cast<MenuGroup&>(group).add_items(call, 0, true);
+Result<BridgeValue> MenuGroup::append(const OperationCall& call) {
+    return add_items(call, 0, true);
 }
 
-Result<BridgeValue> MenuGroup::prepend(OperationGroup& group, const OperationCall& call) {
-    return static_cast<MenuGroup&>(group).add_items(call, 0, false);
+Result<BridgeValue> MenuGroup::prepend(const OperationCall& call) {
+    return add_items(call, 0, false);
 }
 
 // {rid, items, position}
-Result<BridgeValue> MenuGroup::insert(OperationGroup& group, const OperationCall& call) {
+Result<BridgeValue> MenuGroup::insert(const OperationCall& call) {
     const std::uint32_t position = CallArguments(call).whole_number("position");
-    return static_cast<MenuGroup&>(group).add_items(call, position, false);
+    return add_items(call, position, false);
 }
 
 // {rid, item}
-Result<BridgeValue> MenuGroup::remove(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
-    auto menu = QUIVO_TRY(self.container_of(call));
+Result<BridgeValue> MenuGroup::remove(const OperationCall& call) {
+    auto menu = QUIVO_TRY(container_of(call));
     const ResourceId item_id = CallArguments(call).resource_id("item");
-    const auto item = QUIVO_TRY(self.table(call).get<MenuNode>(item_id, ResourceKind::menu_item));
+    const auto item = QUIVO_TRY(table(call).get<MenuNode>(item_id, ResourceKind::menu_item));
     const auto found = std::find(menu->items.begin(), menu->items.end(), item);
     if (found == menu->items.end()) {
         return Error::message("item " + std::to_string(item_id) + " is not in this menu");
     }
     menu->items.erase(found);
-    QUIVO_TRY(self.refresh(menu.get()));
+    QUIVO_TRY(refresh(menu.get()));
     return BridgeValue{};
 }
 
 // {rid, position}: the removed item's description.
-Result<BridgeValue> MenuGroup::remove_at(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
-    auto menu = QUIVO_TRY(self.container_of(call));
+Result<BridgeValue> MenuGroup::remove_at(const OperationCall& call) {
+    auto menu = QUIVO_TRY(container_of(call));
     const std::uint32_t position = CallArguments(call).whole_number("position");
     if (position >= menu->items.size()) {
         return Error::message("position " + std::to_string(position) + " is past the menu's " +
@@ -399,32 +395,30 @@ Result<BridgeValue> MenuGroup::remove_at(OperationGroup& group, const OperationC
     }
     const auto removed = menu->items[position];
     menu->items.erase(menu->items.begin() + position);
-    QUIVO_TRY(self.refresh(menu.get()));
+    QUIVO_TRY(refresh(menu.get()));
     AnswerWriter answer;
-    QUIVO_TRY(self.describe(answer, call, removed));
+    QUIVO_TRY(describe(answer, call, removed));
     return answer.answer();
 }
 
-Result<BridgeValue> MenuGroup::items(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
-    const auto menu = QUIVO_TRY(self.container_of(call));
+Result<BridgeValue> MenuGroup::items(const OperationCall& call) {
+    const auto menu = QUIVO_TRY(container_of(call));
     AnswerWriter answer;
     answer.begin_list();
     for (const auto& item : menu->items) {
-        QUIVO_TRY(self.describe(answer, call, item));
+        QUIVO_TRY(describe(answer, call, item));
     }
     return answer.end_list().answer();
 }
 
 // {rid, id}: the first item of the menu with that id, or null.
-Result<BridgeValue> MenuGroup::item(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
-    const auto menu = QUIVO_TRY(self.container_of(call));
+Result<BridgeValue> MenuGroup::item(const OperationCall& call) {
+    const auto menu = QUIVO_TRY(container_of(call));
     const std::string id = CallArguments(call).text("id");
     for (const auto& item : menu->items) {
         if (item->id == id) {
             AnswerWriter answer;
-            QUIVO_TRY(self.describe(answer, call, item));
+            QUIVO_TRY(describe(answer, call, item));
             return answer.answer();
         }
     }
@@ -432,10 +426,9 @@ Result<BridgeValue> MenuGroup::item(OperationGroup& group, const OperationCall& 
 }
 
 // {rid, x?, y?}: in the caller's window, at the cursor without a position.
-Result<BridgeValue> MenuGroup::popup(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
+Result<BridgeValue> MenuGroup::popup(const OperationCall& call) {
     const CallArguments arguments(call);
-    const auto menu = QUIVO_TRY(self.container_of(call));
+    const auto menu = QUIVO_TRY(container_of(call));
     std::optional<MenuPosition> position;
     if (arguments.given("x") || arguments.given("y")) {
         // A position is both coordinates or none.
@@ -447,7 +440,7 @@ Result<BridgeValue> MenuGroup::popup(OperationGroup& group, const OperationCall&
         position = MenuPosition{arguments.pixel("x"), arguments.pixel("y")};
     }
     QUIVO_TRY(check_shown_size(*menu));
-    QUIVO_TRY(self.host_->pop_up(call.caller.window_label, menu, position));
+    QUIVO_TRY(host_->pop_up(call.caller.window_label, menu, position));
     return BridgeValue{};
 }
 
@@ -472,74 +465,67 @@ Status MenuGroup::set_window_menus(const OperationCall& call,
 }
 
 // {rid}: the menu becomes the caller's window's menu bar; {rid: null} takes the bar away.
-Result<BridgeValue> MenuGroup::set_as_window_menu(OperationGroup& group,
-                                                  const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(self.set_window_menus(call, {std::string(call.caller.window_label)}));
+Result<BridgeValue> MenuGroup::set_as_window_menu(const OperationCall& call) {
+    QUIVO_TRY(set_window_menus(call, {std::string(call.caller.window_label)}));
     return BridgeValue{};
 }
 
 // {rid}: the menu bar of every window of the application; {rid: null} takes them away.
-Result<BridgeValue> MenuGroup::set_as_app_menu(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
-    QUIVO_TRY(self.set_window_menus(call, self.host_->window_labels()));
+Result<BridgeValue> MenuGroup::set_as_app_menu(const OperationCall& call) {
+    QUIVO_TRY(set_window_menus(call, host_->window_labels()));
     return BridgeValue{};
 }
 
-Result<BridgeValue> MenuGroup::not_on_windows(OperationGroup&, const OperationCall&) {
+Result<BridgeValue> MenuGroup::not_on_windows(const OperationCall&) {
     return Error::message(
         "the window-list and help menus are not supported on Windows: use "
         "menu:set_as_window_menu or menu:set_as_app_menu");
 }
 
-Result<BridgeValue> MenuGroup::text(OperationGroup& group, const OperationCall& call) {
-    const auto item = QUIVO_TRY(static_cast<MenuGroup&>(group).labelled_item_of(call));
+Result<BridgeValue> MenuGroup::text(const OperationCall& call) {
+    const auto item = QUIVO_TRY(labelled_item_of(call));
     return text_answer(item->text);
 }
 
 // {rid, text}
-Result<BridgeValue> MenuGroup::set_text(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
-    const auto item = QUIVO_TRY(self.labelled_item_of(call));
+Result<BridgeValue> MenuGroup::set_text(const OperationCall& call) {
+    const auto item = QUIVO_TRY(labelled_item_of(call));
     item->text = QUIVO_TRY(kept_text(CallArguments(call), "text"));
-    QUIVO_TRY(self.refresh(item.get()));
+    QUIVO_TRY(refresh(item.get()));
     return BridgeValue{};
 }
 
-Result<BridgeValue> MenuGroup::is_enabled(OperationGroup& group, const OperationCall& call) {
-    const auto item = QUIVO_TRY(static_cast<MenuGroup&>(group).labelled_item_of(call));
+Result<BridgeValue> MenuGroup::is_enabled(const OperationCall& call) {
+    const auto item = QUIVO_TRY(labelled_item_of(call));
     return flag_answer(item->enabled);
 }
 
 // {rid, enabled}
-Result<BridgeValue> MenuGroup::set_enabled(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
-    const auto item = QUIVO_TRY(self.labelled_item_of(call));
+Result<BridgeValue> MenuGroup::set_enabled(const OperationCall& call) {
+    const auto item = QUIVO_TRY(labelled_item_of(call));
     item->enabled = CallArguments(call).flag("enabled");
-    QUIVO_TRY(self.refresh(item.get()));
+    QUIVO_TRY(refresh(item.get()));
     return BridgeValue{};
 }
 
-Result<BridgeValue> MenuGroup::is_checked(OperationGroup& group, const OperationCall& call) {
-    const auto item = QUIVO_TRY(static_cast<MenuGroup&>(group).node_of(call));
+Result<BridgeValue> MenuGroup::is_checked(const OperationCall& call) {
+    const auto item = QUIVO_TRY(node_of(call));
     QUIVO_TRY(needs_kind(*item, "menu:is_checked", {MenuNodeKind::check}, "check items"));
     return flag_answer(item->checked);
 }
 
 // {rid, checked}
-Result<BridgeValue> MenuGroup::set_checked(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
-    const auto item = QUIVO_TRY(self.node_of(call));
+Result<BridgeValue> MenuGroup::set_checked(const OperationCall& call) {
+    const auto item = QUIVO_TRY(node_of(call));
     QUIVO_TRY(needs_kind(*item, "menu:set_checked", {MenuNodeKind::check}, "check items"));
     item->checked = CallArguments(call).flag("checked");
-    QUIVO_TRY(self.refresh(item.get()));
+    QUIVO_TRY(refresh(item.get()));
     return BridgeValue{};
 }
 
 // {rid, accelerator}: a text such as "CmdOrCtrl+S", or null for none.
-Result<BridgeValue> MenuGroup::set_accelerator(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
-    const auto item = QUIVO_TRY(self.node_of(call));
+Result<BridgeValue> MenuGroup::set_accelerator(const OperationCall& call) {
+    const auto item = QUIVO_TRY(node_of(call));
     QUIVO_TRY(needs_kind(*item, "menu:set_accelerator",
                          {MenuNodeKind::text, MenuNodeKind::check, MenuNodeKind::icon},
                          "text, check and icon items"));
@@ -547,23 +533,22 @@ Result<BridgeValue> MenuGroup::set_accelerator(OperationGroup& group, const Oper
     const std::string given = QUIVO_TRY(kept_text(CallArguments(call), "accelerator", true));
     const std::string shown = QUIVO_TRY(accelerator_shown(given));
     item->accelerator = std::move(shown);
-    QUIVO_TRY(self.refresh(item.get()));
+    QUIVO_TRY(refresh(item.get()));
     return BridgeValue{};
 }
 
 // {rid, icon}: an image id, or null for none.
-Result<BridgeValue> MenuGroup::set_icon(OperationGroup& group, const OperationCall& call) {
-    auto& self = static_cast<MenuGroup&>(group);
-    const auto item = QUIVO_TRY(self.node_of(call));
+Result<BridgeValue> MenuGroup::set_icon(const OperationCall& call) {
+    const auto item = QUIVO_TRY(node_of(call));
     QUIVO_TRY(needs_kind(*item, "menu:set_icon", {MenuNodeKind::icon}, "icon items"));
     const CallArguments arguments(call);
     std::shared_ptr<const ShellImage> icon;
     if (arguments.given("icon")) {
         const ResourceId id = arguments.resource_id("icon");
-        icon = QUIVO_TRY(self.table(call).get<ShellImage>(id, ResourceKind::image));
+        icon = QUIVO_TRY(table(call).get<ShellImage>(id, ResourceKind::image));
     }
     item->icon = std::move(icon);
-    QUIVO_TRY(self.refresh(item.get()));
+    QUIVO_TRY(refresh(item.get()));
     return BridgeValue{};
 }
 

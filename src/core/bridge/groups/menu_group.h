@@ -15,6 +15,7 @@
 
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/groups/menu_node.h"
+#include "core/bridge/groups/needs_windows_shell.h"
 #include "core/bridge/groups/resource_table.h"
 #include "core/bridge/operation_group.h"
 
@@ -31,17 +32,23 @@ class MenuHost {
     using PickHandler = std::function<void(const std::shared_ptr<MenuNode>& item)>;
 
     virtual ~MenuHost() = default;
-    virtual void set_pick_handler(PickHandler handler) = 0;
+    // By default nothing is ever picked.
+    virtual void set_pick_handler(PickHandler) {}
     // Shows `menu` as the menu bar of window `window_label`, built afresh from the nodes, keeping
     // the window's client area as it was; null takes the bar away.
-    virtual Status show_window_menu(std::string_view window_label,
-                                    std::shared_ptr<const MenuNode> menu) = 0;
+    virtual Status show_window_menu(std::string_view /*window_label*/,
+                                    std::shared_ptr<const MenuNode> /*menu*/) {
+        return needs_windows_shell("menu");
+    }
     // The labels of the application's windows, whose menu bars an application menu sets.
     virtual std::vector<std::string> window_labels() = 0;
     // Pops `menu` up in window `window_label` at `position`, or at the cursor without one. The
     // call returns before the user picks.
-    virtual Status pop_up(std::string_view window_label, std::shared_ptr<const MenuNode> menu,
-                          std::optional<MenuPosition> position) = 0;
+    virtual Status pop_up(std::string_view /*window_label*/,
+                          std::shared_ptr<const MenuNode> /*menu*/,
+                          std::optional<MenuPosition> /*position*/) {
+        return needs_windows_shell("menu");
+    }
 };
 
 class MenuGroup final : public OperationGroup {
@@ -69,29 +76,29 @@ class MenuGroup final : public OperationGroup {
         DocumentId owner = 0;
     };
 
-    static Result<BridgeValue> create(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> create_default(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> append(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> prepend(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> insert(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> remove(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> remove_at(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> items(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> item(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> popup(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_as_window_menu(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_as_app_menu(OperationGroup& group, const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> create(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> create_default(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> append(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> prepend(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> insert(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> remove(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> remove_at(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> items(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> item(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> popup(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_as_window_menu(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_as_app_menu(const OperationCall& call);
     // Shows the menu "rid" names (or none, for null) as the bar of each window in `labels`.
     Status set_window_menus(const OperationCall& call, const std::vector<std::string>& labels);
-    static Result<BridgeValue> not_on_windows(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> text(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_text(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> is_enabled(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_enabled(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> is_checked(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_checked(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_accelerator(OperationGroup& group, const OperationCall& call);
-    static Result<BridgeValue> set_icon(OperationGroup& group, const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> not_on_windows(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> text(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_text(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> is_enabled(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_enabled(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> is_checked(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_checked(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_accelerator(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> set_icon(const OperationCall& call);
 
     ResourceTable& table(const OperationCall& call);
     // Any menu node the argument "rid" names, or one that holds items, or one with a text.

@@ -11,8 +11,6 @@
 namespace quivo {
 namespace {
 
-using Operation = OperationGroup::Operation;
-
 constexpr std::array<FolderRecipe, 16> kFolders = {{
     {"local_app_data", SystemFolder::local_app_data},
     {"roaming_app_data", SystemFolder::roaming_app_data},
@@ -50,55 +48,55 @@ Status check_part_count(const OperationCall& call) {
     return success();
 }
 
+}  // namespace
+
 // {folder}: the folder's path.
-Result<BridgeValue> resolve_folder(OperationGroup& group, const OperationCall& call) {
+Result<BridgeValue> PathGroup::resolve_folder(const OperationCall& call) {
     const std::string name = CallArguments(call).text("folder");
     const FolderRecipe* recipe = PathGroup::find_folder(name);
     if (recipe == nullptr) {
         return Error::message("invalid argument \"folder\": no folder is called \"" +
                               text_excerpt(name) + "\"");
     }
-    return text_answer(QUIVO_TRY(static_cast<PathGroup&>(group).folder_path(*recipe)));
+    return text_answer(QUIVO_TRY(folder_path(*recipe)));
 }
 
-Result<BridgeValue> resolve(OperationGroup& group, const OperationCall& call) {
+Result<BridgeValue> PathGroup::resolve(const OperationCall& call) {
     QUIVO_TRY(check_part_count(call));
     const std::vector<std::string> paths = paths_argument(call);
     if (std::optional<std::string> alone = resolve_windows_path_alone(paths)) {
         return text_answer(*alone);  // the current folder plays no part
     }
-    const std::string current = QUIVO_TRY(static_cast<PathGroup&>(group).host().current_folder());
+    const std::string current = QUIVO_TRY(host_.current_folder());
     return text_answer(resolve_windows_path(paths, current));
 }
 
-Result<BridgeValue> normalize(OperationGroup&, const OperationCall& call) {
+Result<BridgeValue> PathGroup::normalize(const OperationCall& call) {
     return text_answer(normalize_windows_path(path_argument(call)));
 }
 
-Result<BridgeValue> join(OperationGroup&, const OperationCall& call) {
+Result<BridgeValue> PathGroup::join(const OperationCall& call) {
     QUIVO_TRY(check_part_count(call));
     return text_answer(join_windows_paths(paths_argument(call)));
 }
 
-Result<BridgeValue> dirname(OperationGroup&, const OperationCall& call) {
+Result<BridgeValue> PathGroup::dirname(const OperationCall& call) {
     return text_answer(windows_path_dirname(path_argument(call)));
 }
 
-Result<BridgeValue> extname(OperationGroup&, const OperationCall& call) {
+Result<BridgeValue> PathGroup::extname(const OperationCall& call) {
     return text_answer(windows_path_extname(path_argument(call)));
 }
 
 // {path, ext?}: the last name, without `ext` when it ends with it.
-Result<BridgeValue> basename(OperationGroup&, const OperationCall& call) {
+Result<BridgeValue> PathGroup::basename(const OperationCall& call) {
     const CallArguments arguments(call);
     return text_answer(windows_path_basename(arguments.text("path"), arguments.text("ext")));
 }
 
-Result<BridgeValue> is_absolute(OperationGroup&, const OperationCall& call) {
+Result<BridgeValue> PathGroup::is_absolute(const OperationCall& call) {
     return flag_answer(is_absolute_windows_path(path_argument(call)));
 }
-
-}  // namespace
 
 std::span<const OperationGroup::Operation> PathGroup::operations() const {
     static constexpr Argument kFolder[] = {required("folder", one_of(TextChoices::folder))};
@@ -106,16 +104,16 @@ std::span<const OperationGroup::Operation> PathGroup::operations() const {
     static constexpr Argument kPaths[] = {required("paths", list_of(ValueKind::text))};
     static constexpr Argument kBasename[] = {required("path", ValueKind::text),
                                              optional("ext", ValueKind::text)};
-    static constexpr std::array<Operation, 8> kOperations = {{
-        {"resolve_folder", &resolve_folder, kFolder, ValueKind::text},
-        {"resolve", &resolve, kPaths, ValueKind::text},
-        {"normalize", &normalize, kPath, ValueKind::text},
-        {"join", &join, kPaths, ValueKind::text},
-        {"dirname", &dirname, kPath, ValueKind::text},
-        {"extname", &extname, kPath, ValueKind::text},
-        {"basename", &basename, kBasename, ValueKind::text},
-        {"is_absolute", &is_absolute, kPath, ValueKind::flag},
-    }};
+    static constexpr Operation kOperations[] = {
+        {"resolve_folder", member<&PathGroup::resolve_folder>, kFolder, ValueKind::text},
+        {"resolve", member<&PathGroup::resolve>, kPaths, ValueKind::text},
+        {"normalize", member<&PathGroup::normalize>, kPath, ValueKind::text},
+        {"join", member<&PathGroup::join>, kPaths, ValueKind::text},
+        {"dirname", member<&PathGroup::dirname>, kPath, ValueKind::text},
+        {"extname", member<&PathGroup::extname>, kPath, ValueKind::text},
+        {"basename", member<&PathGroup::basename>, kBasename, ValueKind::text},
+        {"is_absolute", member<&PathGroup::is_absolute>, kPath, ValueKind::flag},
+    };
     return kOperations;
 }
 

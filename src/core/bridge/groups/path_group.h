@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/bridge/groups/needs_windows_shell.h"
 #include "core/bridge/operation_group.h"
 
 namespace quivo {
@@ -31,16 +32,16 @@ enum class SystemFolder {
     executable,  // the folder that holds the running executable
 };
 
-// What the path group needs from the system.
+// What the path group needs from the system; by default the Windows shell.
 class PathHost {
   public:
     virtual ~PathHost() = default;
 
     // An absolute path, without a trailing separator except on a root; an error when the system
     // cannot give the folder.
-    virtual Result<std::string> system_folder(SystemFolder folder) = 0;
+    virtual Result<std::string> system_folder(SystemFolder) { return needs_windows_shell("path"); }
     // The process's current folder, the start of "resolve".
-    virtual Result<std::string> current_folder() = 0;
+    virtual Result<std::string> current_folder() { return needs_windows_shell("path"); }
 };
 
 // A folder a page may ask for by name: a system folder, with the identifier and a further name
@@ -67,9 +68,16 @@ class PathGroup final : public OperationGroup {
     // The path of the folder `recipe` describes.
     Result<std::string> folder_path(const FolderRecipe& recipe);
 
-    PathHost& host() { return host_; }
-
   private:
+    QUIVO_OPERATION Result<BridgeValue> resolve_folder(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> resolve(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> normalize(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> join(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> dirname(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> extname(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> basename(const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> is_absolute(const OperationCall& call);
+
     std::string identifier_;
     PathHost& host_;
 };

@@ -8,16 +8,15 @@ namespace quivo {
 
 std::span<const OperationGroup::Operation> ResourcesGroup::operations() const {
     static constexpr Argument kClose[] = {required("rid", ValueKind::resource_id)};
-    static constexpr std::array<Operation, 1> kOperations = {{
-        {"close", &ResourcesGroup::close, kClose, ValueKind::nothing},
-    }};
+    static constexpr Operation kOperations[] = {
+        {"close", member<&ResourcesGroup::close>, kClose, ValueKind::nothing},
+    };
     return kOperations;
 }
 
-Result<BridgeValue> ResourcesGroup::close(OperationGroup& group, const OperationCall& call) {
+Result<BridgeValue> ResourcesGroup::close(const OperationCall& call) {
     const ResourceId id = CallArguments(call).resource_id("rid");
-    QUIVO_TRY(
-        static_cast<ResourcesGroup&>(group).resources_->table(call.caller.webview_label).close(id));
+    QUIVO_TRY(resources_->table(call.caller.webview_label).close(id));
     return BridgeValue{};
 }
 

@@ -19,7 +19,7 @@ class ResourcesGroup final : public OperationGroup {
     void document_gone(DocumentId document) override;
 
   private:
-    static Result<BridgeValue> close(OperationGroup& group, const OperationCall& call);
+    QUIVO_OPERATION Result<BridgeValue> close(const OperationCall& call);
 
     std::shared_ptr<WebViewResources> resources_;
 };

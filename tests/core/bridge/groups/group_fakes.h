@@ -122,7 +122,6 @@ class FakeAppHost final : public AppHost {
         }
         return *runtime;
     }
-    PackageKind package_kind() override { return PackageKind::not_installed; }
 };
 
 class FakePathHost final : public PathHost {
@@ -184,7 +183,7 @@ struct GroupsFixture {
             });
         app = app_group.get();
         groups.push_back(std::move(app_group));
-        dispatcher = BridgeDispatcher::set_up({kTestKey, std::string(kContentScheme), &permissions},
+        dispatcher = BridgeDispatcher::set_up({kTestKey, std::string(kContentWord), &permissions},
                                               std::move(groups))
                          .value();
     }

@@ -1,6 +1,6 @@
 // Scheme words to handlers: address rewriting, request filters, the handler's answer converted,
 // withheld answers, and the shell's own schemes end to end.
-#include "core/hookup/scheme_router.h"
+#include "core/hookup/host_router.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ std::vector<std::uint8_t> bytes(std::string_view text) {
 }
 
 // Every address here is built from the product's scheme words.
-const std::string kContent(kContentScheme);
-const std::string kBridge(kBridgeScheme);
+const std::string kContent(kContentWord);
+const std::string kBridge(kBridgeWord);
 
 // How the web view writes an address of scheme `word`: "http://<word>." followed by `rest`.
 std::string web(std::string_view word, std::string_view rest, std::string_view scheme = "http") {
@@ -119,9 +119,9 @@ TEST(SchemeAddress, TakesBrowserAddressesOfTheSchemesHostsOnly) {
     }
 }
 
-class SchemeRouterTest : public ::testing::Test {
+class HostRouterTest : public ::testing::Test {
   protected:
-    SchemeRouterTest() {
+    HostRouterTest() {
         router.add(kContent, [this](const HttpRequest& request) {
             seen.push_back(request);
             HttpAnswer answer;
@@ -134,22 +134,22 @@ class SchemeRouterTest : public ::testing::Test {
         });
     }
 
-    SchemeRouter router;
+    HostRouter router;
     std::vector<HttpRequest> seen;
 };
 
-TEST_F(SchemeRouterTest, FiltersCoverThePlainFormOfEachScheme) {
+TEST_F(HostRouterTest, FiltersCoverThePlainFormOfEachScheme) {
     EXPECT_EQ(router.filter_patterns(),
               (std::vector<std::string>{web(kContent, "*"), web(kBridge, "*")}));
 
-    SchemeRouter secure(true);
+    HostRouter secure(true);
     secure.add(kContent, {});
     EXPECT_EQ(secure.filter_patterns(), std::vector<std::string>{web(kContent, "*", "https")});
     ASSERT_NE(secure.scheme_for(web(kContent, "localhost/", "https")), nullptr);
     EXPECT_EQ(secure.scheme_for(web(kContent, "localhost/")), nullptr);
 }
 
-TEST_F(SchemeRouterTest, FindsTheSchemeAnAddressBelongsTo) {
+TEST_F(HostRouterTest, FindsTheSchemeAnAddressBelongsTo) {
     const struct {
         std::string address;
         std::string word;  // empty: not ours
@@ -167,7 +167,7 @@ TEST_F(SchemeRouterTest, FindsTheSchemeAnAddressBelongsTo) {
         {"", ""},
     };
     for (const auto& c : cases) {
-        const SchemeRouter::Scheme* scheme = router.scheme_for(c.address);
+        const HostRouter::Scheme* scheme = router.scheme_for(c.address);
         if (c.word.empty()) {
             EXPECT_EQ(scheme, nullptr) << c.address;
         } else {
@@ -177,9 +177,9 @@ TEST_F(SchemeRouterTest, FindsTheSchemeAnAddressBelongsTo) {
     }
 }
 
-TEST_F(SchemeRouterTest, HandsTheRewrittenRequestToItsHandlerAndConvertsTheAnswer) {
+TEST_F(HostRouterTest, HandsTheRewrittenRequestToItsHandlerAndConvertsTheAnswer) {
     const std::string address = web(kContent, "localhost/a.html?x=1");
-    const SchemeRouter::Scheme* scheme = router.scheme_for(address);
+    const HostRouter::Scheme* scheme = router.scheme_for(address);
     ASSERT_NE(scheme, nullptr);
     const WebResourceAnswer answer =
         router.answer(*scheme, HttpRequest{"GET", address, {{"Accept", "*/*"}}, {}});
@@ -194,7 +194,7 @@ TEST_F(SchemeRouterTest, HandsTheRewrittenRequestToItsHandlerAndConvertsTheAnswe
     EXPECT_EQ(answer.header_block, "content-type: text/plain\n");
     EXPECT_EQ(answer.body, bytes("content"));
 
-    const SchemeRouter::Scheme* bridge = router.scheme_for(web(kBridge, "localhost/x"));
+    const HostRouter::Scheme* bridge = router.scheme_for(web(kBridge, "localhost/x"));
     ASSERT_NE(bridge, nullptr);
     const WebResourceAnswer refused =
         router.answer(*bridge, HttpRequest{"GET", web(kBridge, "localhost/x"), {}, {}});
@@ -203,10 +203,10 @@ TEST_F(SchemeRouterTest, HandsTheRewrittenRequestToItsHandlerAndConvertsTheAnswe
     EXPECT_EQ(refused.header_block, "access-control-allow-origin: *\n");
 }
 
-TEST_F(SchemeRouterTest, InvalidAddressGetsBadRequestWithoutReachingTheHandler) {
+TEST_F(HostRouterTest, InvalidAddressGetsBadRequestWithoutReachingTheHandler) {
     for (const std::string& address :
          {web(kContent, "localhost/a b"), web(kContent, "localhost@elsewhere.example/")}) {
-        const SchemeRouter::Scheme* scheme = router.scheme_for(address);
+        const HostRouter::Scheme* scheme = router.scheme_for(address);
         ASSERT_NE(scheme, nullptr) << address;
         const WebResourceAnswer answer =
             router.answer(*scheme, HttpRequest{"GET", address, {}, {}});
@@ -218,8 +218,8 @@ TEST_F(SchemeRouterTest, InvalidAddressGetsBadRequestWithoutReachingTheHandler) 
     }
 }
 
-TEST(SchemeRouter, WithheldAnswerStaysWithheldWithoutStatusOrHeaders) {
-    SchemeRouter router;
+TEST(HostRouter, WithheldAnswerStaysWithheldWithoutStatusOrHeaders) {
+    HostRouter router;
     router.add("calls", [](const HttpRequest&) {
         HttpAnswer none;
         none.withheld = true;
@@ -244,7 +244,7 @@ TEST(ShellSchemes, LandingPageTakesTheWholePathFromAddressToRuntimeAnswer) {
     ASSERT_EQ(context.config.windows.size(), 1u);
     const WindowEntry& main = context.config.windows.front();
     std::vector<std::string> calls;
-    const SchemeRouter router = shell_scheme_router(
+    const HostRouter router = shell_host_router(
         ContentHandler(*context.files, shell_content_settings(context.config, main)),
         main.use_https_scheme, [&calls](const HttpRequest& request) {
             calls.push_back(request.address);
@@ -256,7 +256,7 @@ TEST(ShellSchemes, LandingPageTakesTheWholePathFromAddressToRuntimeAnswer) {
     for (const std::string& address :
          {web(kContent, "localhost/"), web(kContent, "localhost/index.html?x=1"),
           web(kContent, "elsewhere.test/x")}) {
-        const SchemeRouter::Scheme* scheme = router.scheme_for(address);
+        const HostRouter::Scheme* scheme = router.scheme_for(address);
         ASSERT_NE(scheme, nullptr) << address;
         EXPECT_EQ(scheme->word, kContent);
         const WebResourceAnswer answer =
@@ -264,13 +264,13 @@ TEST(ShellSchemes, LandingPageTakesTheWholePathFromAddressToRuntimeAnswer) {
         EXPECT_EQ(answer.status, 200) << address;
         EXPECT_EQ(answer.reason, "OK");
         EXPECT_EQ(answer.header_block,
-                  "access-control-allow-origin: " + local_origin(kContentScheme, false) +
+                  "access-control-allow-origin: " + local_origin(kContentWord, false) +
                       "\ncontent-type: text/html\n");
         EXPECT_EQ(answer.body, page) << address;
     }
 
     EXPECT_EQ(router.scheme_for(web(kContent, "localhost/", "https")), nullptr);
-    const SchemeRouter::Scheme* bridge = router.scheme_for(web(kBridge, "localhost/op"));
+    const HostRouter::Scheme* bridge = router.scheme_for(web(kBridge, "localhost/op"));
     ASSERT_NE(bridge, nullptr);
     EXPECT_EQ(
         router.answer(*bridge, HttpRequest{"POST", web(kBridge, "localhost/op"), {}, {}}).status,
@@ -286,7 +286,7 @@ TEST(ShellSchemes, AnswersEveryAddressChromiumMakesOfALocalLink) {
     ASSERT_TRUE(table) << "tests/browser/link_addresses.tsv";
     const ShellContext context = build_shell_context(embedded_content());
     const WindowEntry& main = context.config.windows.front();
-    const SchemeRouter router = shell_scheme_router(
+    const HostRouter router = shell_host_router(
         ContentHandler(*context.files, shell_content_settings(context.config, main)),
         main.use_https_scheme, [](const HttpRequest&) { return HttpAnswer{}; });
     const std::vector<std::uint8_t> page = *embedded_content().lookup("/index.html");
@@ -298,9 +298,9 @@ TEST(ShellSchemes, AnswersEveryAddressChromiumMakesOfALocalLink) {
         }
         const std::size_t tab = line.find('\t');
         ASSERT_NE(tab, std::string::npos) << line;
-        const std::string address = local_origin(kContentScheme, false) + line.substr(tab + 1);
+        const std::string address = local_origin(kContentWord, false) + line.substr(tab + 1);
         ++addresses;
-        const SchemeRouter::Scheme* scheme = router.scheme_for(address);
+        const HostRouter::Scheme* scheme = router.scheme_for(address);
         ASSERT_NE(scheme, nullptr) << address;
         const WebResourceAnswer answer = router.answer(*scheme, {"GET", address, {}, {}});
         EXPECT_EQ(answer.status, 200) << address;
@@ -312,11 +312,11 @@ TEST(ShellSchemes, AnswersEveryAddressChromiumMakesOfALocalLink) {
 TEST(ShellSchemes, OnlyTheBridgeReadsBodiesAndOnlyUpToItsPayloadCap) {
     const ShellContext context = build_shell_context(embedded_content());
     const WindowEntry& main = context.config.windows.front();
-    const SchemeRouter router = shell_scheme_router(
+    const HostRouter router = shell_host_router(
         ContentHandler(*context.files, shell_content_settings(context.config, main)),
         main.use_https_scheme, [](const HttpRequest&) { return HttpAnswer{}; });
-    const std::string content = "http://" + std::string(kContentScheme) + ".localhost/";
-    const std::string bridge = "http://" + std::string(kBridgeScheme) + ".localhost/op";
+    const std::string content = "http://" + std::string(kContentWord) + ".localhost/";
+    const std::string bridge = "http://" + std::string(kBridgeWord) + ".localhost/op";
     ASSERT_NE(router.scheme_for(content), nullptr);
     ASSERT_NE(router.scheme_for(bridge), nullptr);
     EXPECT_EQ(router.scheme_for(content)->body, RequestBodyUse::ignored);
@@ -330,8 +330,8 @@ TEST(ShellSchemes, OnlyTheBridgeReadsBodiesAndOnlyUpToItsPayloadCap) {
     EXPECT_TRUE(too_large.body.empty());
 }
 
-TEST(SchemeRouter, RefusesMalformedAndRepeatedWords) {
-    SchemeRouter router;
+TEST(HostRouter, RefusesMalformedAndRepeatedWords) {
+    HostRouter router;
     router.add(kContent, {});
     EXPECT_THROW(router.add(kContent, {}), ProgramFault);
     for (const char* word : {"", "a.b", "Quivo", "9lives", "a/b", "a b"}) {
@@ -347,8 +347,8 @@ namespace quivo {
 namespace {
 
 // A scheme's bound sees the rewritten head and is never past the payload cap and one byte.
-TEST(SchemeRouter, ASchemesBodyBoundComesFromItsRewrittenHead) {
-    SchemeRouter router;
+TEST(HostRouter, ASchemesBodyBoundComesFromItsRewrittenHead) {
+    HostRouter router;
     std::string seen;
     router.add(
         "calls", [](const HttpRequest&) { return HttpAnswer{}; }, RequestBodyUse::read, {},
@@ -368,7 +368,7 @@ TEST(SchemeRouter, ASchemesBodyBoundComesFromItsRewrittenHead) {
         {"http://plain.localhost/14", kMaxBridgePayloadBytes},
     };
     for (const auto& c : cases) {
-        const SchemeRouter::Scheme* scheme = router.scheme_for(c.address);
+        const HostRouter::Scheme* scheme = router.scheme_for(c.address);
         ASSERT_NE(scheme, nullptr) << c.address;
         EXPECT_EQ(router.body_bytes_to_read(*scheme, HttpRequest{"POST", c.address, {}, {}}),
                   c.bound)

@@ -1,4 +1,4 @@
-#include "core/hookup/scheme_router.h"
+#include "core/hookup/host_router.h"
 
 #include <algorithm>
 #include <utility>
@@ -118,8 +118,8 @@ Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_vi
     return intercepted;
 }
 
-void SchemeRouter::add(std::string word, SchemeHandler handler, RequestBodyUse body,
-                       SchemeHeadHandler head, SchemeBodyBound body_bound) {
+void HostRouter::add(std::string word, SchemeHandler handler, RequestBodyUse body,
+                     SchemeHeadHandler head, SchemeBodyBound body_bound) {
     if (!is_scheme_word(word)) {
         throw ProgramFault("not a scheme word: " + word);
     }
@@ -133,7 +133,7 @@ void SchemeRouter::add(std::string word, SchemeHandler handler, RequestBodyUse b
                               std::move(head), std::move(body_bound)});
 }
 
-std::vector<std::string> SchemeRouter::filter_patterns() const {
+std::vector<std::string> HostRouter::filter_patterns() const {
     std::vector<std::string> patterns;
     patterns.reserve(schemes_.size());
     for (const Scheme& scheme : schemes_) {
@@ -142,7 +142,7 @@ std::vector<std::string> SchemeRouter::filter_patterns() const {
     return patterns;
 }
 
-const SchemeRouter::Scheme* SchemeRouter::scheme_for(std::string_view address) const noexcept {
+const HostRouter::Scheme* HostRouter::scheme_for(std::string_view address) const noexcept {
     for (const Scheme& scheme : schemes_) {
         if (address.starts_with(scheme.prefix)) {
             return &scheme;
@@ -151,7 +151,7 @@ const SchemeRouter::Scheme* SchemeRouter::scheme_for(std::string_view address) c
     return nullptr;
 }
 
-WebResourceAnswer SchemeRouter::answer(const Scheme& scheme, HttpRequest intercepted) const {
+WebResourceAnswer HostRouter::answer(const Scheme& scheme, HttpRequest intercepted) const {
     if (!rewrite_request(intercepted, scheme.prefix, scheme.word)) {
         return bad_request_answer();
     }
@@ -162,8 +162,8 @@ WebResourceAnswer SchemeRouter::answer(const Scheme& scheme, HttpRequest interce
     return std::move(converted).value();
 }
 
-std::optional<WebResourceAnswer> SchemeRouter::answer_head(const Scheme& scheme,
-                                                           const HttpRequest& intercepted) const {
+std::optional<WebResourceAnswer> HostRouter::answer_head(const Scheme& scheme,
+                                                         const HttpRequest& intercepted) const {
     if (!scheme.head) {
         return std::nullopt;
     }
@@ -182,8 +182,8 @@ std::optional<WebResourceAnswer> SchemeRouter::answer_head(const Scheme& scheme,
     return std::move(converted).value();
 }
 
-std::uint64_t SchemeRouter::body_bytes_to_read(const Scheme& scheme,
-                                               const HttpRequest& intercepted) const {
+std::uint64_t HostRouter::body_bytes_to_read(const Scheme& scheme,
+                                             const HttpRequest& intercepted) const {
     if (!scheme.body_bound) {
         return kMaxBridgePayloadBytes;
     }

@@ -1,6 +1,7 @@
-// The shell's own address spaces inside the web view. Each scheme word N is reached under
-// http://N.localhost/... (https:// when the window asks for the secure form); the router says
-// which requests are ours, rewrites their addresses to N://... and hands them to N's handler.
+// The shell's own address spaces inside the web view, routed by host. Each host word N is
+// reached under http://N.localhost/... (https:// when the window asks for the secure form); the
+// router says which requests are ours, rewrites their addresses to the scheme N://... and hands
+// them to N's handler.
 #pragma once
 
 #include <cstddef>
@@ -51,7 +52,7 @@ std::string rewrite_scheme_address(std::string_view address, std::string_view wo
 Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_view word,
                                          bool secure_form);
 
-class SchemeRouter {
+class HostRouter {
   public:
     struct Scheme {
         std::string word;
@@ -67,7 +68,7 @@ class SchemeRouter {
         SchemeBodyBound body_bound;
     };
 
-    explicit SchemeRouter(bool secure_form = false) : secure_form_(secure_form) {}
+    explicit HostRouter(bool secure_form = false) : secure_form_(secure_form) {}
 
     // Registers scheme `word` (lower case, no dot) with its handler, which gets the request's
     // body or not as `body` says. Throws ProgramFault for a malformed or already
