@@ -10,11 +10,12 @@
 //   QUIVO_ENGINE_HOST_LOG   the host's diagnostics (Unix path); by default the runtime's log
 //                           with ".host" added; QUIVO_CHROMIUM passes through to the host
 //
-// Script lines (the event script, WM_COPYDATA) played on the engine: lose-bodies, busy,
+// Script lines (the event script, WM_COPYDATA) played on the engine: lose-bodies,
 // process-failed, accelerator-key, drop, drag-leave, text-drop, text-drag-leave: the real
 // runtime's faults and what the page cannot make. The page's own events (resource, navigate,
-// navigate-start, navigate-commit, frame-message, new-window, message, close) come from Chromium:
-// those lines log "event not-played-here <line>".
+// navigate-start, navigate-commit, frame-message, new-window, message, close) come from Chromium,
+// and so does a busy page (its own script: hang, busy, input): those lines log
+// "event not-played-here <line>".
 //
 // Log lines of its own: "event engine started <version>", "event engine failed <cause>" (the
 // creation failed), "event engine closed <reason>" (a malformed message ended the connection),
@@ -30,7 +31,7 @@
 // - the runtime's own windows and their classes: the view's window is the stand-in's, and so is
 //   its drop target (drops are played, not dragged into the page);
 // - RENDER_PROCESS_UNRESPONSIVE and the GPU and utility kinds of ProcessFailed: Chromium reports
-//   none of them; the busy and process-failed lines play them;
+//   none of them; the process-failed lines play them;
 // - the zoom factor and the rasterization scale as the host sets them (the page follows the
 //   window's DPI), SourceChanged's arguments (not declared here: the handlers get null),
 //   CanGoBack and CanGoForward (always false), HistoryChanged, downloads, permissions and

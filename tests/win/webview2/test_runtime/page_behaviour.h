@@ -44,9 +44,13 @@ class PageBehaviour {
     virtual void settings_changed() = 0;
     // The host closed the controller: nothing more is raised for this page.
     virtual void close() = 0;
-    // Played "hang on|off": a scripted page loops (its script completions wait); a page a
-    // browser runs hangs by its own script instead, so this does nothing there.
+    // Played "hang on|off" and "busy": a scripted page loops (its script completions wait),
+    // for good or for `ticks` ticks of `interval` ms; a page a browser runs is busy by its own
+    // script instead, so these do nothing there.
     virtual void hang(bool) {}
+    virtual void busy(int /*ticks*/, UINT /*interval*/) {}
+    // Played "input": the user's input reaches the page, which takes it unless it is busy.
+    virtual void input() {}
 };
 
 // One environment's browser.

@@ -18,7 +18,7 @@ void ScriptedPage::execute_script(const std::wstring&,
     // Like the real runtime: the script runs in the top-level document, and in the next one
     // when a navigation has started.
     Runtime::get().log("event script document=" + std::to_string(view_.script_document()));
-    if (hung_) {
+    if (busy_) {
         // A page stuck in a loop runs nothing it is sent: the completion waits.
         held_.push_back(std::move(done));
         return;
@@ -27,9 +27,68 @@ void ScriptedPage::execute_script(const std::wstring&,
 }
 
 void ScriptedPage::hang(bool hung) {
-    hung_ = hung;
     if (hung) {
+        start_busy(-1, kHungReportInterval);
+    } else {
+        end_busy();
+    }
+}
+
+void ScriptedPage::busy(int ticks, UINT interval) {
+    if (ticks > 0) {
+        start_busy(ticks, interval);
+    }
+}
+
+void ScriptedPage::input() {
+    if (!busy_) {
+        Runtime::get().log("event input taken");
         return;
+    }
+    ++inputs_waiting_;
+    Runtime::get().log("event input waits");
+}
+
+void ScriptedPage::start_busy(int ticks, UINT interval) {
+    busy_ = true;
+    ticks_left_ = ticks;
+    interval_ = interval;
+    const unsigned generation = ++generation_;
+    Runtime::get().post_later(interval_, [self = std::weak_ptr(self_), generation] {
+        if (auto page = self.lock()) {
+            (*page)->tick(generation);
+        }
+    });
+}
+
+void ScriptedPage::tick(unsigned generation) {
+    if (generation != generation_ || !busy_) {
+        return;
+    }
+    // The real runtime reports a renderer that has not answered the user's input, and only it.
+    if (inputs_waiting_ > 0) {
+        Ref<FakeWebView>::share(&view_)->process_failed(
+            COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+    }
+    if (ticks_left_ > 0 && --ticks_left_ == 0) {
+        end_busy();
+        return;
+    }
+    Runtime::get().post_later(interval_, [self = std::weak_ptr(self_), generation] {
+        if (auto page = self.lock()) {
+            (*page)->tick(generation);
+        }
+    });
+}
+
+void ScriptedPage::end_busy() {
+    if (!busy_) {
+        return;
+    }
+    busy_ = false;
+    ++generation_;
+    for (; inputs_waiting_ > 0; --inputs_waiting_) {
+        Runtime::get().log("event input taken");
     }
     for (auto& done : std::exchange(held_, {})) {
         Runtime::get().post([done = std::move(done)] { done(S_OK, L"null"); });
