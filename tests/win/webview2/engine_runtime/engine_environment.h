@@ -11,11 +11,13 @@
 //                           with ".host" added; QUIVO_CHROMIUM passes through to the host
 //
 // Script lines (the event script, WM_COPYDATA) played on the engine: lose-bodies,
-// process-failed, accelerator-key, drop, drag-leave, text-drop, text-drag-leave: the real
-// runtime's faults and what the page cannot make. The page's own events (resource, navigate,
-// navigate-start, navigate-commit, frame-message, new-window, message, close) come from Chromium,
-// and so does a busy page (its own script: hang, busy, input): those lines log
-// "event not-played-here <line>".
+// process-failed, accelerator-key, drop, drag-leave, text-drop, text-drag-leave,
+// renew-drop-target, drop-target-window, drop-files-message: the real runtime's faults and what
+// the page cannot make. A file dropped on the runtime's own target is opened as a page by
+// Chromium, as the real runtime does by default: the page's navigation to its file: address. The
+// page's own events (resource, navigate, navigate-start, navigate-commit, frame-message,
+// new-window, message, close) come from Chromium, and so does a busy page (its own script: hang,
+// busy, input): those lines log "event not-played-here <line>".
 //
 // Log lines of its own: "event engine started <version>", "event engine failed <cause>" (the
 // creation failed), "event engine closed <reason>" (a malformed message ended the connection),
@@ -29,7 +31,7 @@
 // - posts of frames: the real runtime raises them on frame objects the shell does not take; the
 //   host drops them, and frames get no PostWebMessage of their own;
 // - the runtime's own windows and their classes: the view's window is the stand-in's, and so is
-//   its drop target (drops are played, not dragged into the page);
+//   its drop target (drops are played on it, not dragged with the pointer: see the e2e drops);
 // - RENDER_PROCESS_UNRESPONSIVE and the GPU and utility kinds of ProcessFailed: Chromium reports
 //   none of them; the process-failed lines play them;
 // - the zoom factor and the rasterization scale as the host sets them (the page follows the

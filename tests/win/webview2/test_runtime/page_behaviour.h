@@ -25,6 +25,9 @@ class PageBehaviour {
     virtual ~PageBehaviour() = default;
 
     virtual void navigate(const std::wstring& uri) = 0;
+    // A file dropped on the runtime's own target with external drops allowed: by default the
+    // real runtime opens it as a page, a navigation of the page's to the file's `address`.
+    virtual void open_dropped_file(const std::wstring& address) = 0;
     virtual void reload() = 0;
     // -1 back, +1 forward.
     virtual void history(int step) = 0;

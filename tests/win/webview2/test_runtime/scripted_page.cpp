@@ -13,6 +13,10 @@ void ScriptedPage::navigate(const std::wstring& uri) {
     });
 }
 
+void ScriptedPage::open_dropped_file(const std::wstring& address) {
+    view_.navigation(address, TRUE);
+}
+
 void ScriptedPage::execute_script(const std::wstring&,
                                   std::function<void(HRESULT, const std::wstring&)> done) {
     // Like the real runtime: the script runs in the top-level document, and in the next one

@@ -11,6 +11,7 @@ class ScriptedPage final : public PageBehaviour {
     explicit ScriptedPage(FakeWebView& view) : view_(view) {}
 
     void navigate(const std::wstring& uri) override;
+    void open_dropped_file(const std::wstring& address) override;
     void reload() override {}
     void history(int) override {}
     void stop() override {}
