@@ -1,9 +1,11 @@
-// Files dropped where the shell's drop targets are not, with a real page listening: on the main
-// window while the runtime has no target of its own yet (external drops off), and on a target the
-// runtime renewed at a moment the shell did not see, which opens the file as a page unless the
-// shell cancels that navigation. The drags are played on the runtime's windows from inside it (a
-// line to its dispatch window, as its own tests play them); a drag with the pointer from another
-// program is not tried under Wine. One run of quivo.exe each.
+// Files dropped on the page from another program, with a real page listening: dragged with the
+// pointer (OLE drag and drop from the window driver's process, as the Explorer drags), they are
+// the shell's drop; on the main window while the runtime has no target of its own yet (external
+// drops off) they arrive through WM_DROPFILES; and on a target the runtime renewed at a moment
+// the shell did not see, the runtime opens the file as a page unless the shell cancels that
+// navigation. Where the runtime keeps its targets is played from inside it (a line to its
+// dispatch window, as its own tests play it), and so is the WM_DROPFILES drop: Wine's OLE drag
+// sends no WM_DROPFILES to a window without a target. One run of quivo.exe each.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -47,6 +49,13 @@ async function start(environment = {}) {
 
 const dropsHeard = (page) => page.evaluate(() => window.drops);
 
+// Drags `path` with the pointer from the driver's process and drops it at client pixel (x, y).
+async function dragFiles(driver, x, y, path) {
+    const [result, effect] = await driver.send(`drag-files ${x} ${y} ${path}`);
+    assert.equal(result, '0x00040100', `the drag of ${path} ended with a drop`);
+    return Number(effect);
+}
+
 // How the page's navigation to `address` ended: `ended()` is null until it has, then the
 // failure's text (cancelled: net::ERR_ABORTED) or "finished".
 function fileNavigation(page, address) {
@@ -64,6 +73,19 @@ async function expectFirstDocument(page) {
     assert.equal(page.url(), `${localOrigin}/probe.html`);
     assert.equal(await page.evaluate(() => window.marker), 'the first document', 'the page stays');
 }
+
+test('a file dragged from another program onto the page is the shell\'s drop, with its path and position', { skip }, async () => {
+    const { shell, driver, page } = await start();
+    try {
+        assert.equal(await dragFiles(driver, 40, 50, 'C:\\docs\\dragged.txt'), 1, 'taken as a copy');
+        await page.waitForFunction(() => window.drops.length >= 1);
+        assert.deepEqual(await dropsHeard(page), [{ paths: ['C:\\docs\\dragged.txt'], position: { x: 40, y: 50 } }]);
+        await expectFirstDocument(page);
+    } finally {
+        await driver.stop();
+        await shell.end();
+    }
+});
 
 test('with external drops off, a file dropped on the window reaches the page through WM_DROPFILES', { skip }, async () => {
     // The runtime's target comes only with a window it makes later: at creation the shell has
@@ -84,7 +106,7 @@ test('with external drops off, a file dropped on the window reaches the page thr
         // view is the shell's too, not a page the runtime opens.
         await driver.send('play drop-target-window');
         await waitFor('external drops allowed again', () => told(1), 10000);
-        await driver.send('play drop 31,41 C:\\docs\\dropped-b.txt');
+        await dragFiles(driver, 31, 41, 'C:\\docs\\dropped-b.txt');
         await page.waitForFunction(() => window.drops.length >= 2);
         assert.deepEqual((await dropsHeard(page))[1], { paths: ['C:\\docs\\dropped-b.txt'], position: { x: 31, y: 41 } });
         await expectFirstDocument(page);
@@ -100,7 +122,7 @@ test('a file dropped on a target the runtime renewed unseen is opened as a page,
         await driver.send('play renew-drop-target');
         const address = 'file:///C:/docs/missed.txt';
         const missed = fileNavigation(page, address);
-        await driver.send('play drop 11,21 C:\\docs\\missed.txt');
+        await dragFiles(driver, 11, 21, 'C:\\docs\\missed.txt');
         await waitFor('the dropped file opened as a page', missed.ended, 10000);
         assert.equal(missed.ended(), 'net::ERR_ABORTED', 'the runtime opens the file, and the shell cancels it');
         await expectFirstDocument(page);
@@ -109,7 +131,7 @@ test('a file dropped on a target the runtime renewed unseen is opened as a page,
         // The next file, whoever's target takes it, is either the shell's or cancelled too.
         const nextAddress = 'file:///C:/docs/next.txt';
         const next = fileNavigation(page, nextAddress);
-        await driver.send('play drop 12,22 C:\\docs\\next.txt');
+        await dragFiles(driver, 12, 22, 'C:\\docs\\next.txt');
         const outcome = await waitFor(
             'the next drop',
             async () => next.ended() ?? ((await dropsHeard(page)).length > 0 && 'heard'),
@@ -126,3 +148,4 @@ test('a file dropped on a target the runtime renewed unseen is opened as a page,
         await shell.end();
     }
 });
+

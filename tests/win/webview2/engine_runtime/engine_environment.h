@@ -31,7 +31,9 @@
 // - posts of frames: the real runtime raises them on frame objects the shell does not take; the
 //   host drops them, and frames get no PostWebMessage of their own;
 // - the runtime's own windows and their classes: the view's window is the stand-in's, and so is
-//   its drop target (drops are played on it, not dragged with the pointer: see the e2e drops);
+//   its drop target, which takes in-page drags as the real one does but hands Chromium no drag
+//   (a file dragged onto the view with the pointer reaches it, or the shell's wrapper, through
+//   OLE as it would the real one; only a file the target takes itself is opened as a page);
 // - RENDER_PROCESS_UNRESPONSIVE and the GPU and utility kinds of ProcessFailed: Chromium reports
 //   none of them; the process-failed lines play them;
 // - the zoom factor and the rasterization scale as the host sets them (the page follows the
