@@ -57,7 +57,10 @@ void ScriptedPage::start_busy(int ticks, UINT interval) {
     busy_ = true;
     ticks_left_ = ticks;
     interval_ = interval;
-    const unsigned generation = ++generation_;
+    schedule_tick(++generation_);
+}
+
+void ScriptedPage::schedule_tick(unsigned generation) {
     Runtime::get().post_later(interval_, [self = std::weak_ptr(self_), generation] {
         if (auto page = self.lock()) {
             (*page)->tick(generation);
@@ -69,20 +72,20 @@ void ScriptedPage::tick(unsigned generation) {
     if (generation != generation_ || !busy_) {
         return;
     }
+    const bool last = ticks_left_ > 0 && --ticks_left_ == 0;
+    if (!last) {
+        schedule_tick(generation);
+    }
     // The real runtime reports a renderer that has not answered the user's input, and only it.
+    // The host's handler may close the view, and this page with it.
+    const std::weak_ptr<ScriptedPage*> self = self_;
     if (inputs_waiting_ > 0) {
         Ref<FakeWebView>::share(&view_)->process_failed(
             COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
     }
-    if (ticks_left_ > 0 && --ticks_left_ == 0) {
+    if (last && !self.expired()) {
         end_busy();
-        return;
     }
-    Runtime::get().post_later(interval_, [self = std::weak_ptr(self_), generation] {
-        if (auto page = self.lock()) {
-            (*page)->tick(generation);
-        }
-    });
 }
 
 void ScriptedPage::end_busy() {

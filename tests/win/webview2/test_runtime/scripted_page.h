@@ -41,6 +41,7 @@ class ScriptedPage final : public PageBehaviour {
     static constexpr UINT kHungReportInterval = 2000;
 
     void start_busy(int ticks, UINT interval);
+    void schedule_tick(unsigned generation);
     void tick(unsigned generation);
     void end_busy();
 
