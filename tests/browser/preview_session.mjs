@@ -56,7 +56,17 @@ export async function openSession() {
     return { newPage, close };
 }
 
-export function saveScreenshot(page, name) {
+// Resolves once the page's content has been presented. A capture asked for before the page's
+// view has its first frame fails at once ("Unable to capture screenshot"), and the load event
+// often comes before that frame, the later the busier the machine.
+export function contentPresented(page) {
+    return page.waitForFunction(() =>
+        performance.getEntriesByType('paint').some((entry) => entry.name === 'first-contentful-paint'),
+    );
+}
+
+export async function saveScreenshot(page, name) {
     fs.mkdirSync(artifactDir, { recursive: true });
+    await contentPresented(page);
     return page.screenshot({ path: path.join(artifactDir, name), fullPage: true });
 }

@@ -21,6 +21,9 @@
 //                               a plain colour: "ok <ms from start>"; then closes it
 //   play <line>                 hands a verb line to the runtime in quivo.exe's process (its
 //                               dispatch window), as the stand-in runtime's tests do
+//   drag-files <x> <y> <path>|<path>...
+//                               files dragged from this program with OLE drag and drop and
+//                               dropped at client pixel (x, y): "ok <DoDragDrop's result> <effect>"
 //   shot <path>                 a PNG of the whole screen
 //   quit
 #include <windows.h>
@@ -38,6 +41,7 @@
 #include <vector>
 
 #include "driver_support.h"
+#include "file_drag.h"
 #include "screen_capture.h"
 #include "win/base/com_apartment.h"
 
@@ -347,6 +351,14 @@ class Driver {
             PostMessageW(window_, WM_CLOSE, 0, 0);
             return "ok";
         }
+        if (command == "drag-files") {
+            int x = 0;
+            int y = 0;
+            std::string list;
+            in >> x >> y;
+            std::getline(in >> std::ws, list);
+            return drag_files_to(x, y, list);
+        }
         return "error unknown command " + command;
     }
 
@@ -366,6 +378,25 @@ class Driver {
             }
         }
         return false;
+    }
+
+    std::string drag_files_to(int x, int y, const std::string& list) {
+        std::vector<std::wstring> paths;
+        std::istringstream names(list);
+        for (std::string name; std::getline(names, name, '|');) {
+            auto wide = quivo::win::to_wide(name);
+            if (!wide) {
+                return "error a path is no UTF-8";
+            }
+            paths.push_back(std::move(wide).value());
+        }
+        const RECT area = client_on_screen(window_);
+        const auto outcome = quivo::e2e::drag_files({area.left + x, area.top + y}, paths);
+        char answer[64];
+        std::snprintf(answer, sizeof answer, "ok 0x%08lX %lu",
+                      static_cast<unsigned long>(outcome.result),
+                      static_cast<unsigned long>(outcome.effect));
+        return answer;
     }
 
     bool has_window() {
@@ -449,7 +480,8 @@ class Driver {
 int wmain(int argc, wchar_t** argv) {
     SetProcessDPIAware();
     // The screenshots' encoder is a COM object.
-    const quivo::win::ComApartment com(quivo::win::ComApartment::Kind::com);
+    // OLE for the drags of files.
+    const quivo::win::ComApartment com(quivo::win::ComApartment::Kind::ole);
     Driver driver;
     if (argc > 1) {
         std::string line;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "core/bridge/bridge_names.h"
 #include "core/config/product_identity.h"
@@ -71,6 +72,33 @@ TEST_F(PreviewDocuments, EventsReachTheListeningDocumentsStreamUntilItGoes) {
     bridge->document_gone(std::string_view("a"));
     answer("event%3Aemit", R"({"event":"note"})", "b");
     EXPECT_EQ(bridge->next_script(listener, 0ms), std::nullopt);
+}
+
+// A document's load report and its stream come on connections of their own, in either order;
+// its page load is heard started, then finished, whatever came first, and a stream that opens
+// again (an event stream reconnects by itself) starts nothing.
+TEST_F(PreviewDocuments, APageLoadIsHeardStartedOnceThenFinishedInEitherOrder) {
+    const DocumentId listener = bridge->open_document("a", "http://x/");
+    answer("event%3Alisten", R"({"event":"quivo://page-load","handler":7})", "a");
+    const auto stages_heard = [&] {
+        std::vector<std::string> stages;
+        while (const auto script = bridge->next_script(listener, 200ms)) {
+            const bool started = script->find(R"("event":"started")") != std::string::npos;
+            const bool finished = script->find(R"("event":"finished")") != std::string::npos;
+            stages.push_back(started ? "started" : finished ? "finished" : *script);
+        }
+        return stages;
+    };
+    const std::vector<std::string> in_order = {"started", "finished"};
+
+    bridge->page_loaded("early", "http://y/");
+    bridge->open_document("early", "http://y/");
+    EXPECT_EQ(stages_heard(), in_order) << "the load reported before the stream opened";
+
+    bridge->open_document("late", "http://z/");
+    bridge->page_loaded("late", "http://z/");
+    bridge->open_document("late", "http://z/");
+    EXPECT_EQ(stages_heard(), in_order) << "the load reported after, and the stream reopened";
 }
 
 TEST_F(PreviewDocuments, ACallWithoutTheKeyIsHeldUntilItsDocumentGoes) {

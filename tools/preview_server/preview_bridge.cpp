@@ -207,16 +207,27 @@ void PreviewBridge::publish_page_load(std::string_view address, std::string_view
     events_->publish(std::string(kShellEventPrefix) + "page-load", payload.json());
 }
 
+void PreviewBridge::publish_start(DocumentId document, std::string_view address) {
+    const auto found = documents_.find(document);
+    if (found == documents_.end() || found->second.started) {
+        return;
+    }
+    found->second.started = true;
+    publish_page_load(address, "started");
+}
+
 DocumentId PreviewBridge::open_document(std::string_view token, std::string_view address) {
     const std::lock_guard held(lock_);
     const DocumentId document = document_for(token);
-    publish_page_load(address, "started");
+    publish_start(document, address);
     return document;
 }
 
 void PreviewBridge::page_loaded(std::string_view token, std::string_view address) {
     const std::lock_guard held(lock_);
-    document_for(token);
+    // The load's report and the document's stream come on connections of their own, so the
+    // report may come first: a page that finished loading has started, and is told so first.
+    publish_start(document_for(token), address);
     publish_page_load(address, "finished");
 }
 

@@ -44,10 +44,12 @@ class PreviewBridge {
     std::optional<std::string> answer_posted(std::string_view text, std::string_view source,
                                              std::string_view token = {});
 
-    // The document named `token` begins at `address`: listening pages get the page-load event
-    // ("started"). Its scripts are read with next_script until document_gone.
+    // The document named `token` begins at `address` (its stream opened): listening pages get
+    // the page-load event ("started"), once a document. Its scripts are read with next_script
+    // until document_gone.
     DocumentId open_document(std::string_view token, std::string_view address);
-    // The document's page finished loading: the page-load event ("finished").
+    // The document's page finished loading: the page-load event ("finished"), after its
+    // "started" even when its stream has not opened yet.
     void page_loaded(std::string_view token, std::string_view address);
     // Waits up to `wait` for the next script to run in `document`.
     std::optional<std::string> next_script(DocumentId document, std::chrono::milliseconds wait);
@@ -66,6 +68,7 @@ class PreviewBridge {
   private:
     struct Document {
         std::deque<std::string> scripts;
+        bool started = false;  // its page-load "started" was published
         bool gone = false;
     };
 
@@ -73,6 +76,8 @@ class PreviewBridge {
     // The document named `token`, made on first sight; lock_ held.
     DocumentId document_for(std::string_view token);
     void publish_page_load(std::string_view address, std::string_view stage);
+    // The document's "started", unless it was published already; lock_ held.
+    void publish_start(DocumentId document, std::string_view address);
     void end_document(DocumentId document);
 
     PermissionTable permissions_;

@@ -6,11 +6,13 @@ import { repoRoot } from './identity.mjs';
 export const onWindows = process.platform === 'win32';
 
 const built = path.join(repoRoot, 'build/windows/tests/e2e');
-export const shellProgram = process.env.QUIVO_E2E_EXE ?? path.join(built, 'shell/quivo.exe');
-export const driverProgram = process.env.QUIVO_E2E_DRIVER ?? path.join(built, 'window_driver.exe');
+// Named paths may be relative to where the suite was started: the programs start elsewhere.
+const named = (variable) => (process.env[variable] ? path.resolve(process.env[variable]) : undefined);
+export const shellProgram = named('QUIVO_E2E_EXE') ?? path.join(built, 'shell/quivo.exe');
+export const driverProgram = named('QUIVO_E2E_DRIVER') ?? path.join(built, 'window_driver.exe');
 // The engine runtime folder under Wine; on Windows the installed runtime unless one is named.
 export const runtimeFolder =
-    process.env.QUIVO_E2E_RUNTIME ?? (onWindows ? null : path.join(repoRoot, 'build/windows/engine-runtime'));
+    named('QUIVO_E2E_RUNTIME') ?? (onWindows ? null : path.join(repoRoot, 'build/windows/engine-runtime'));
 
 // A Unix path as Wine's Z: drive shows it; Windows paths stay.
 export function windowsPath(file) {

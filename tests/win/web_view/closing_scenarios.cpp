@@ -147,9 +147,10 @@ int closing(const std::wstring& exe, const std::wstring& runtime) {
         if (window == nullptr) {
             return 1;
         }
-        check(play(child->id(), "process-failed 2"),
+        check(play(child->id(), "busy 50 200") && play(child->id(), "input"),
+              "the page is busy, and a click waits for it");
+        check(log.wait_for("event process-failed 2"),
               "the runtime reports the page's renderer unresponsive");
-        check(log.wait_for("event process-failed 2"), "the report is raised");
         PostMessageW(window, WM_CLOSE, 0, 0);
         expect_exit_zero(*child, "a close while the page hangs is not vetoed");
     }
@@ -182,8 +183,11 @@ int closing(const std::wstring& exe, const std::wstring& runtime) {
         if (window == nullptr) {
             return 1;
         }
-        check(play(child->id(), "process-failed 2"),
+        check(play(child->id(), "busy 2 300") && play(child->id(), "input"),
+              "the page is busy for a while, and a click waits for it");
+        check(log.wait_for("event process-failed 2"),
               "the runtime reports the page's renderer unresponsive");
+        check(log.wait_for("event input taken"), "until the page is free and takes the click");
         check(page_calls(*child, key, "window:title", 3, "null"), "the page calls again");
         check(log.wait_for(answered(3, "")), "and is answered");
         close_is_vetoed(*child, window, log, "a page that recovered vetoes the close again");

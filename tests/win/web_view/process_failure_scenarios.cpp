@@ -43,11 +43,19 @@ int process_failures(const std::wstring& exe, const std::wstring& runtime) {
         "ICoreWebView2.Navigate(\"http://" + std::string(quivo::kContentWord) + ".localhost/\")";
     check(log.wait_for("answer resource"), "the first page is answered");
 
-    // A busy page, reported unresponsive again and again as the real runtime does: left alone.
+    // A busy page with nobody typing is never reported; with the user's input waiting, it is
+    // reported unresponsive again and again as the real runtime does: left alone.
     int mark = log.size();
-    check(play(child->id(), "busy 4 300"), "the stand-in runtime plays a busy page");
+    check(play(child->id(), "busy 3 200"), "the stand-in runtime plays a busy page");
+    Sleep(1000);
+    check(log.count("event process-failed 2", mark) == 0,
+          "with no input waiting, nothing reports it");
+    mark = log.size();
+    check(play(child->id(), "busy 4 300") && play(child->id(), "input"),
+          "the stand-in runtime plays a busy page, and a click that waits for it");
     check(wait_until([&] { return log.count("event process-failed 2", mark) == 4; }, 10000),
           "the runtime reports the busy page unresponsive four times");
+    check(log.wait_for("event input taken", mark, 5000), "and then the page takes the click");
     Sleep(500);
     check(
         log.find("ICoreWebView2.Reload", mark) < 0 && log.find("ICoreWebView2.Navigate", mark) < 0,

@@ -3,92 +3,123 @@
 // the user and the system would (resizing, minimising, moving, focusing, page events). Each
 // scenario prints what it checked and returns 0 only when every check held.
 //
-//   web_view_driver no-runtime <quivo.exe> ok|close|window-first|all
-//       the missing-runtime dialog, exit 101 (window-first: the main window is closed behind it)
-//   web_view_driver start-up <quivo.exe> <runtime>      creation order, values, window following
-//   web_view_driver failures <quivo.exe> <runtime>      each required call failing ends start-up
-//   web_view_driver older-runtime <quivo.exe> <runtime> optional interfaces missing
-//   web_view_driver theme-change <quivo.exe> <runtime>  the page's colour scheme follows the system
-//   web_view_driver process-failures, recreation-retry, failed-recreation <quivo.exe> <runtime>
-//       reloads and recreation after failed processes; a web view that cannot come back
-//   web_view_driver closing <quivo.exe> <runtime>       a listening page vetoes and finishes a
-//       close; a gone or hung page keeps nothing open
-//   web_view_driver session-end <quivo.exe> <runtime>   the session's end: app listeners, and no
-//       recovery until the system has decided
-//   web_view_driver drops <quivo.exe> <runtime>         files dropped where the shell's targets
-//       are not
-//   web_view_driver menus <quivo.exe> <runtime>         menu items, accelerators and Alt keys
-//   web_view_driver measure <quivo.exe> <runtime> <plain.exe> <runs>
-//       time from process start to the environment request reaching the runtime, against the
-//       time a minimal Win32 program takes to show its window
+//   web_view_driver <scenario> <quivo.exe> <words>...
 //
-// <runtime> is a runtime folder holding the stand-in runtime, passed to the child as
-// WEBVIEW2_BROWSER_EXECUTABLE_FOLDER.
+// The scenarios are one table below (name, its words, what it checks, what runs it); an unknown
+// scenario, a missing one or the wrong number of words prints the table and fails.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver_support.h"
 #include "web_view_scenarios.h"
 
 using namespace quivo::driver;
 
+namespace {
+
+// The words after quivo.exe's path, as the command line gave them.
+using Words = std::vector<std::wstring>;
+
+struct Scenario {
+    std::wstring_view name;
+    // The words after quivo.exe's path, as the usage shows them; one blank-separated word each.
+    std::string_view words;
+    std::string_view checks;
+    int (*run)(const std::wstring& exe, const Words& words);
+};
+
+// <runtime> is a runtime folder holding the stand-in runtime, passed to the child as
+// WEBVIEW2_BROWSER_EXECUTABLE_FOLDER.
+template <int (*scenario)(const std::wstring&, const std::wstring&)>
+int on_stand_in(const std::wstring& exe, const Words& words) {
+    return scenario(exe, windows_path(words[0]));
+}
+
+int missing_runtime(const std::wstring& exe, const Words& words) {
+    if (words[0] != L"all") {
+        return no_runtime(exe, words[0]);
+    }
+    const int ok = no_runtime(exe, L"ok");
+    const int closed = no_runtime(exe, L"close");
+    const int window_first = no_runtime(exe, L"window-first");
+    return ok == 0 && closed == 0 && window_first == 0 ? 0 : 1;
+}
+
+constexpr Scenario kScenarios[] = {
+    {L"no-runtime", "ok|close|window-first|all",
+     "the missing-runtime dialog and exit code 101 (window-first: the main window is closed "
+     "behind it)",
+     &missing_runtime},
+    {L"start-up", "<runtime>", "creation order, values, the web view following its window",
+     &on_stand_in<start_up>},
+    {L"failures", "<runtime>", "each required call failing ends start-up",
+     &on_stand_in<failing_calls>},
+    {L"older-runtime", "<runtime>", "optional interfaces missing", &on_stand_in<older_runtime>},
+    {L"theme-change", "<runtime>", "the page's colour scheme follows the system",
+     &on_stand_in<theme_change>},
+    {L"process-failures", "<runtime>",
+     "reloads and recreation after failed processes; a busy page left alone",
+     &on_stand_in<process_failures>},
+    {L"recreation-retry", "<runtime>",
+     "a recreation refused while the old browser holds the profile folder, and its one retry",
+     &on_stand_in<recreation_retry>},
+    {L"failed-recreation", "<runtime>", "a web view that cannot come back",
+     &on_stand_in<failed_recreation>},
+    {L"closing", "<runtime>",
+     "a listening page vetoes and finishes a close; a gone or hung page keeps nothing open",
+     &on_stand_in<closing>},
+    {L"session-end", "<runtime>",
+     "the session's end: app listeners, and no recovery until the system has decided",
+     &on_stand_in<session_end>},
+    {L"drops", "<runtime>", "files dropped where the shell's targets are not", &on_stand_in<drops>},
+    {L"menus", "<runtime>", "menu items, accelerators and Alt keys", &on_stand_in<menus>},
+    {L"measure", "<runtime> <plain.exe> <runs>",
+     "time from process start to the environment request reaching the runtime, against the time "
+     "a minimal Win32 program takes to show its window",
+     [](const std::wstring& exe, const Words& words) {
+         return measure(exe, windows_path(words[0]), windows_path(words[1]),
+                        _wtoi(words[2].c_str()));
+     }},
+};
+
+std::size_t count_words(std::string_view words) {
+    std::size_t count = 1;
+    for (const char character : words) {
+        count += character == ' ' ? 1 : 0;
+    }
+    return count;
+}
+
+int usage() {
+    std::printf(
+        "usage: web_view_driver <scenario> <quivo.exe> <words>...\n"
+        "<runtime> is a runtime folder holding the stand-in runtime.\n");
+    for (const Scenario& scenario : kScenarios) {
+        std::printf("  %ls %.*s\n      %.*s\n", std::wstring(scenario.name).c_str(),
+                    static_cast<int>(scenario.words.size()), scenario.words.data(),
+                    static_cast<int>(scenario.checks.size()), scenario.checks.data());
+    }
+    return 2;
+}
+
+}  // namespace
+
 int wmain(int argc, wchar_t** argv) {
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-    if (argc < 4) {
-        std::printf(
-            "usage: web_view_driver <scenario> <quivo.exe> <ok|close|both|runtime folder>\n");
-        return 2;
+    if (argc < 3) {
+        return usage();
     }
-    const std::wstring scenario = argv[1];
-    const std::wstring exe = windows_path(argv[2]);
-    const std::wstring third = argv[3];
-    if (scenario == L"no-runtime") {
-        if (third == L"all") {
-            const int ok = no_runtime(exe, L"ok");
-            const int closed = no_runtime(exe, L"close");
-            const int window_first = no_runtime(exe, L"window-first");
-            return ok == 0 && closed == 0 && window_first == 0 ? 0 : 1;
+    const std::wstring_view name = argv[1];
+    const Words words(argv + 3, argv + argc);
+    for (const Scenario& scenario : kScenarios) {
+        if (scenario.name == name && words.size() == count_words(scenario.words)) {
+            return scenario.run(windows_path(argv[2]), words);
         }
-        return no_runtime(exe, third);
     }
-    const std::wstring runtime = windows_path(third);
-    if (scenario == L"start-up") {
-        return start_up(exe, runtime);
-    }
-    if (scenario == L"failures") {
-        return failing_calls(exe, runtime);
-    }
-    if (scenario == L"process-failures") {
-        return process_failures(exe, runtime);
-    }
-    if (scenario == L"recreation-retry") {
-        return recreation_retry(exe, runtime);
-    }
-    if (scenario == L"failed-recreation") {
-        return failed_recreation(exe, runtime);
-    }
-    if (scenario == L"older-runtime") {
-        return older_runtime(exe, runtime);
-    }
-    if (scenario == L"drops") {
-        return drops(exe, runtime);
-    }
-    if (scenario == L"menus") {
-        return menus(exe, runtime);
-    }
-    if (scenario == L"theme-change") {
-        return theme_change(exe, runtime);
-    }
-    if (scenario == L"closing") {
-        return closing(exe, runtime);
-    }
-    if (scenario == L"session-end") {
-        return session_end(exe, runtime);
-    }
-    if (scenario == L"measure" && argc == 6) {
-        return measure(exe, runtime, windows_path(argv[4]), _wtoi(argv[5]));
-    }
-    std::printf("unknown scenario\n");
-    return 2;
+    std::printf("unknown scenario, or not its words: %ls\n", argv[1]);
+    return usage();
 }

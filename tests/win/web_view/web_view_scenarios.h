@@ -1,5 +1,5 @@
-// The web view driver's scenarios; each prints what it checked and returns 0 only when every
-// check held.
+// The web view driver's scenarios, each a row of its table (web_view_driver.cpp); each prints
+// what it checked and returns 0 only when every check held.
 #pragma once
 
 #include <string>

@@ -137,10 +137,12 @@ std::unique_ptr<test_runtime::PageBehaviour> EngineEnvironment::make_page(
 
 bool EngineEnvironment::plays_verb(const std::string& verb) const {
     // The page's own events come from Chromium; what it cannot make, the real runtime's faults,
-    // process failures, keys offered to the host and drops, can still be played.
-    static const char* const kPlayed[] = {"lose-bodies",     "busy",           "process-failed",
-                                          "accelerator-key", "drop",           "drag-leave",
-                                          "text-drop",       "text-drag-leave"};
+    // process failures, keys offered to the host and drops (and where the runtime keeps its
+    // drop targets), can still be played.
+    static const char* const kPlayed[] = {
+        "lose-bodies",        "process-failed",    "accelerator-key", "drop",
+        "drag-leave",         "text-drop",         "text-drag-leave", "renew-drop-target",
+        "drop-target-window", "drop-files-message"};
     for (const char* played : kPlayed) {
         if (verb == played) {
             return true;

@@ -10,11 +10,14 @@
 //   QUIVO_ENGINE_HOST_LOG   the host's diagnostics (Unix path); by default the runtime's log
 //                           with ".host" added; QUIVO_CHROMIUM passes through to the host
 //
-// Script lines (the event script, WM_COPYDATA) played on the engine: lose-bodies, busy,
-// process-failed, accelerator-key, drop, drag-leave, text-drop, text-drag-leave: the real
-// runtime's faults and what the page cannot make. The page's own events (resource, navigate,
-// navigate-start, navigate-commit, frame-message, new-window, message, close) come from Chromium:
-// those lines log "event not-played-here <line>".
+// Script lines (the event script, WM_COPYDATA) played on the engine: lose-bodies,
+// process-failed, accelerator-key, drop, drag-leave, text-drop, text-drag-leave,
+// renew-drop-target, drop-target-window, drop-files-message: the real runtime's faults and what
+// the page cannot make. A file dropped on the runtime's own target is opened as a page by
+// Chromium, as the real runtime does by default: the page's navigation to its file: address. The
+// page's own events (resource, navigate, navigate-start, navigate-commit, frame-message,
+// new-window, message, close) come from Chromium, and so does a busy page (its own script: hang,
+// busy, input): those lines log "event not-played-here <line>".
 //
 // Log lines of its own: "event engine started <version>", "event engine failed <cause>" (the
 // creation failed), "event engine closed <reason>" (a malformed message ended the connection),
@@ -28,9 +31,11 @@
 // - posts of frames: the real runtime raises them on frame objects the shell does not take; the
 //   host drops them, and frames get no PostWebMessage of their own;
 // - the runtime's own windows and their classes: the view's window is the stand-in's, and so is
-//   its drop target (drops are played, not dragged into the page);
+//   its drop target, which takes in-page drags as the real one does but hands Chromium no drag
+//   (a file dragged onto the view with the pointer reaches it, or the shell's wrapper, through
+//   OLE as it would the real one; only a file the target takes itself is opened as a page);
 // - RENDER_PROCESS_UNRESPONSIVE and the GPU and utility kinds of ProcessFailed: Chromium reports
-//   none of them; the busy and process-failed lines play them;
+//   none of them; the process-failed lines play them;
 // - the zoom factor and the rasterization scale as the host sets them (the page follows the
 //   window's DPI), SourceChanged's arguments (not declared here: the handlers get null),
 //   CanGoBack and CanGoForward (always false), HistoryChanged, downloads, permissions and

@@ -93,6 +93,15 @@ void EnginePage::navigate(const std::wstring& uri) {
     Runtime::get().post([] { Runtime::get().play_script_once(); });
 }
 
+void EnginePage::open_dropped_file(const std::wstring& address) {
+    // Chromium is sent to the address the real runtime would report (file:///C:/...), so the
+    // host decides on the same one; Linux has no such path, so an allowed one shows the
+    // engine's error page where the real runtime would show the file.
+    auto writer = message("navigate");
+    writer.text("url", utf8(address));
+    send(writer);
+}
+
 void EnginePage::reload() {
     auto writer = message("reload");
     send(writer);

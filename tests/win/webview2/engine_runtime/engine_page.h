@@ -23,6 +23,7 @@ class EnginePage final : public test_runtime::PageBehaviour {
     ~EnginePage() override;
 
     void navigate(const std::wstring& uri) override;
+    void open_dropped_file(const std::wstring& address) override;
     void reload() override;
     void history(int step) override;
     void stop() override;

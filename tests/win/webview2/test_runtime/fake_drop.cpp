@@ -133,10 +133,10 @@ class RuntimeDropTarget final : public ComObject<IDropTarget> {
         if (kind_of(data) == "files" && !refused()) {
             if (auto first = first_file(data)) {
                 Runtime::get().post([window = window_, address = file_address(*first)] {
-                    if (FakeController* controller = controller_of(window)) {
-                        Ref<FakeController>::share(controller)
-                            ->web_view()
-                            .navigation(address, TRUE);
+                    FakeController* controller = controller_of(window);
+                    if (PageBehaviour* page =
+                            controller ? controller->web_view().page() : nullptr) {
+                        page->open_dropped_file(address);
                     }
                 });
             }

@@ -25,6 +25,9 @@ class PageBehaviour {
     virtual ~PageBehaviour() = default;
 
     virtual void navigate(const std::wstring& uri) = 0;
+    // A file dropped on the runtime's own target with external drops allowed: by default the
+    // real runtime opens it as a page, a navigation of the page's to the file's `address`.
+    virtual void open_dropped_file(const std::wstring& address) = 0;
     virtual void reload() = 0;
     // -1 back, +1 forward.
     virtual void history(int step) = 0;
@@ -44,9 +47,13 @@ class PageBehaviour {
     virtual void settings_changed() = 0;
     // The host closed the controller: nothing more is raised for this page.
     virtual void close() = 0;
-    // Played "hang on|off": a scripted page loops (its script completions wait); a page a
-    // browser runs hangs by its own script instead, so this does nothing there.
+    // Played "hang on|off" and "busy": a scripted page loops (its script completions wait),
+    // for good or for `ticks` ticks of `interval` ms; a page a browser runs is busy by its own
+    // script instead, so these do nothing there.
     virtual void hang(bool) {}
+    virtual void busy(int /*ticks*/, UINT /*interval*/) {}
+    // Played "input": the user's input reaches the page, which takes it unless it is busy.
+    virtual void input() {}
 };
 
 // One environment's browser.

@@ -59,22 +59,6 @@ RequestWords read_request_words(std::istringstream& words) {
     return request;
 }
 
-// A busy page: while it stays busy the real runtime reports its renderer unresponsive again every
-// few seconds; the reports left to make, one per tick of a thread timer.
-int busy_reports_left = 0;
-
-void CALLBACK report_busy_page(HWND, UINT, UINT_PTR timer, DWORD) {
-    FakeWebView* view = Runtime::get().web_view;
-    if (view != nullptr && busy_reports_left > 0) {
-        --busy_reports_left;
-        Ref<FakeWebView>::share(view)->process_failed(
-            COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
-    }
-    if (view == nullptr || busy_reports_left <= 0) {
-        KillTimer(nullptr, timer);
-    }
-}
-
 std::string next_word(std::istringstream& words) {
     std::string word;
     words >> word;
@@ -191,12 +175,19 @@ constexpr ScriptVerb kVerbs[] = {
          view.process_failed(
              static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(std::stoi(next_word(words))));
      }},
-    {"busy", "<reports> <milliseconds between them>",
-     [](FakeWebView&, std::istringstream& words) {
-         busy_reports_left = std::stoi(next_word(words));
-         int interval = 0;
-         words >> interval;
-         SetTimer(nullptr, 0, static_cast<UINT>(interval), &report_busy_page);
+    {"busy", "<ticks> <milliseconds a tick>",
+     [](FakeWebView& view, std::istringstream& words) {
+         const int ticks = std::stoi(next_word(words));
+         const int interval = std::stoi(next_word(words));
+         if (auto* page = view.page()) {
+             page->busy(ticks, static_cast<UINT>(interval));
+         }
+     }},
+    {"input", "",
+     [](FakeWebView& view, std::istringstream&) {
+         if (auto* page = view.page()) {
+             page->input();
+         }
      }},
 };
 

@@ -11,6 +11,7 @@ class ScriptedPage final : public PageBehaviour {
     explicit ScriptedPage(FakeWebView& view) : view_(view) {}
 
     void navigate(const std::wstring& uri) override;
+    void open_dropped_file(const std::wstring& address) override;
     void reload() override {}
     void history(int) override {}
     void stop() override {}
@@ -26,14 +27,34 @@ class ScriptedPage final : public PageBehaviour {
     void color_scheme_changed(COREWEBVIEW2_PREFERRED_COLOR_SCHEME) override {}
     void settings_changed() override {}
     void close() override {}
-    // A page that loops: the completions of scripts wait until it stops. Like the real runtime,
-    // nothing reports it unresponsive while no input waits for it.
+    // A page that loops: the completions of scripts wait until it stops, and so does the
+    // user's input. Like the real runtime, it is reported unresponsive every few seconds only
+    // while input waits for it: a page looping with nobody typing is never reported.
     void hang(bool hung) override;
+    // The same for `ticks` ticks of `interval` ms (a long script), reported at each tick while
+    // input waits; then it runs what waited.
+    void busy(int ticks, UINT interval) override;
+    void input() override;
 
   private:
+    // The real runtime's interval between reports of a page that stays unresponsive.
+    static constexpr UINT kHungReportInterval = 2000;
+
+    void start_busy(int ticks, UINT interval);
+    void schedule_tick(unsigned generation);
+    void tick(unsigned generation);
+    void end_busy();
+
     FakeWebView& view_;  // owns this page
-    bool hung_ = false;
+    bool busy_ = false;
+    int ticks_left_ = 0;  // -1: until "hang off"
+    UINT interval_ = 0;
+    // Bumped at every start and end, so the ticks of an earlier spell do nothing.
+    unsigned generation_ = 0;
+    int inputs_waiting_ = 0;
     std::vector<std::function<void(HRESULT, const std::wstring&)>> held_;
+    // Ticks posted for later hold this, so that they do nothing once the page has gone.
+    std::shared_ptr<ScriptedPage*> self_ = std::make_shared<ScriptedPage*>(this);
 };
 
 class ScriptedEnvironment final : public EnvironmentBehaviour {

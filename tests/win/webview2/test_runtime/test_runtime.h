@@ -72,8 +72,9 @@
 //                                  a key pressed in the page, offered to the host first
 //                                  (fake_accelerator_key.h)
 //   lose-view-window               the view's window goes, as with its browser
-//   hang on|off                    a scripted page that loops: script completions wait until
-//                                  "hang off"; nothing reports it unresponsive
+//   hang on|off                    a scripted page that loops: script completions and input
+//                                  wait until "hang off"; like the real runtime, it is reported
+//                                  unresponsive (every 2 s) only while input waits for it
 //   renew-drop-target              the runtime registers its view's drop target again
 //   drop-target-window             a window inside the view, with the runtime's target on it
 //   drop-files-message <x>,<y> <path>|<path>
@@ -86,9 +87,12 @@
 //                                  COREWEBVIEW2_PROCESS_FAILED_KIND number); with kind 0, the
 //                                  browser process, the web view is dead afterwards: Navigate
 //                                  and Reload fail
-//   busy <reports> <ms>            a page that stays busy: like the real runtime, the renderer
-//                                  is reported unresponsive again every <ms> milliseconds,
-//                                  <reports> times
+//   busy <ticks> <ms>              a page busy for <ticks> ticks of <ms> milliseconds (a long
+//                                  script): script completions and input wait meanwhile; at each
+//                                  tick the renderer is reported unresponsive while input waits
+//   input                          the user's input (a click or a key) reaches the page: "event
+//                                  input taken", or with a busy page "event input waits" until
+//                                  it is free
 // Request bodies (resource lines): "body=rest of line" as it is; "body-size=N" a stream of N
 // bytes that announces its size; "body-unsized=N" the same without announcing it (Stat fails);
 // "body-fail=0x..." after the first read, Read fails with that code. Such a body stream logs
