@@ -66,8 +66,8 @@ HttpRequest content_request(std::string path) {
     return {"GET", "http://" + std::string(kContentWord) + ".localhost/" + path, {}, {}};
 }
 
-HttpRequest call_request(std::string name, std::uint64_t id) {
-    const std::string body = "{\"event\":\"a\"}";
+HttpRequest call_request(std::string name, std::uint64_t id,
+                         const std::string& body = "{\"event\":\"a\"}") {
     char hex[17];
     std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(id));
     HttpRequest request{"POST",
@@ -242,18 +242,8 @@ class ImageAnswers {
 
     // What the shell hands the runtime for the call over HTTP: the body, copied into a stream.
     std::vector<std::uint8_t> by_http() {
-        const std::string body = "{\"rid\":" + rid_ + "}";
-        HttpRequest request{"POST",
-                            "http://" + std::string(kBridgeWord) + ".localhost/image%3Argba",
-                            {{"origin", "http://" + std::string(kContentWord) + ".localhost"},
-                             {"content-type", "application/json"},
-                             {"quivo-callback", "1"},
-                             {"quivo-error", "2"},
-                             {"quivo-key", bench::kBridgeKey},
-                             {"quivo-length", std::to_string(body.size())},
-                             {"quivo-call", next_id()}},
-                            {}};
-        request.body.assign(body.begin(), body.end());
+        const HttpRequest request =
+            call_request("image%3Argba", ++calls_, "{\"rid\":" + rid_ + "}");
         const HttpAnswer answer = dispatcher_->answer_http(request, bench::kLocalCaller);
         return {answer.body.begin(), answer.body.end()};
     }

@@ -5,33 +5,13 @@
 
 #include <cwchar>
 
+#include "dropped_file_list.h"
 #include "win/base/com_object.h"
 
 namespace quivo::e2e {
 namespace {
 
-// A DROPFILES block with the paths, each ended by a null, the list by one more.
-HGLOBAL file_list(const std::vector<std::wstring>& paths) {
-    std::size_t characters = 1;
-    for (const auto& path : paths) {
-        characters += path.size() + 1;
-    }
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
-                                sizeof(DROPFILES) + characters * sizeof(wchar_t));
-    if (block == nullptr) {
-        return nullptr;
-    }
-    auto* header = static_cast<DROPFILES*>(GlobalLock(block));
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    auto* names = reinterpret_cast<wchar_t*>(header + 1);
-    for (const auto& path : paths) {
-        std::wmemcpy(names, path.c_str(), path.size());
-        names += path.size() + 1;
-    }
-    GlobalUnlock(block);
-    return block;
-}
+using test_support::dropped_file_list;
 
 class DraggedFiles final : public win::ComObject<IDataObject> {
   public:
@@ -46,7 +26,7 @@ class DraggedFiles final : public win::ComObject<IDataObject> {
             return DV_E_FORMATETC;
         }
         medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = file_list(paths_);
+        medium->hGlobal = dropped_file_list(paths_);
         medium->pUnkForRelease = nullptr;
         return medium->hGlobal ? S_OK : E_OUTOFMEMORY;
     }

@@ -10,33 +10,13 @@
 #include <cwchar>
 #include <optional>
 
+#include "dropped_file_list.h"
 #include "fake_controller.h"
 
 namespace quivo::test_runtime {
 namespace {
 
-// A DROPFILES block with the paths, each ended by a null, the list by one more.
-HGLOBAL file_list(const std::vector<std::wstring>& paths) {
-    std::size_t characters = 1;
-    for (const auto& path : paths) {
-        characters += path.size() + 1;
-    }
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
-                                sizeof(DROPFILES) + characters * sizeof(wchar_t));
-    if (block == nullptr) {
-        return nullptr;
-    }
-    auto* header = static_cast<DROPFILES*>(GlobalLock(block));
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    auto* names = reinterpret_cast<wchar_t*>(header + 1);
-    for (const auto& path : paths) {
-        std::wmemcpy(names, path.c_str(), path.size());
-        names += path.size() + 1;
-    }
-    GlobalUnlock(block);
-    return block;
-}
+using test_support::dropped_file_list;
 
 HGLOBAL text_block(const std::wstring& text) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (text.size() + 1) * sizeof(wchar_t));
@@ -63,7 +43,8 @@ class DragData final : public ComObject<IDataObject> {
             return DV_E_FORMATETC;
         }
         medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = format_ == CF_HDROP ? file_list(items_) : text_block(items_.front());
+        medium->hGlobal =
+            format_ == CF_HDROP ? dropped_file_list(items_) : text_block(items_.front());
         medium->pUnkForRelease = nullptr;
         return medium->hGlobal ? S_OK : E_OUTOFMEMORY;
     }
@@ -300,7 +281,7 @@ void FakeWebView::drop_files_message(POINT point, const std::vector<std::wstring
     // What the system sends a window that accepts files when no drop target stands where the
     // files are dropped: WM_DROPFILES to the top-level window, with a file list it owns.
     const HWND top = view_window_ ? GetAncestor(view_window_, GA_ROOT) : nullptr;
-    HGLOBAL list = file_list(paths);
+    HGLOBAL list = dropped_file_list(paths);
     if (top == nullptr || list == nullptr) {
         Runtime::get().log("event drop-files-message failed");
         return;
