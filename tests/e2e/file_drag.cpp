@@ -6,7 +6,7 @@
 #include <cwchar>
 
 #include "dropped_file_list.h"
-#include "win/base/com_object.h"
+#include "win/com/com_object.h"
 
 namespace quivo::e2e {
 namespace {

@@ -43,7 +43,7 @@
 #include "driver_support.h"
 #include "file_drag.h"
 #include "screen_capture.h"
-#include "win/base/com_apartment.h"
+#include "win/com/com_apartment.h"
 
 namespace {
 

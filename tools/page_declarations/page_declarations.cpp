@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "core/bridge/bridge_names.h"
-#include "core/bridge/groups/menu_node.h"
 #include "core/bridge/groups/path_group.h"
 #include "core/bridge/groups/window_group.h"
 #include "core/bridge/operation_group.h"
+#include "core/bridge/resources/menu_node.h"
 #include "core/bridge/shell_events.h"
 #include "preview_bridge.h"
 

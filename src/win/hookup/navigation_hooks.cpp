@@ -2,8 +2,8 @@
 
 #include <wrl/client.h>
 
-#include "win/base/com_handler.h"
 #include "win/base/runtime_text.h"
+#include "win/com/com_handler.h"
 
 namespace quivo::win {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/hookup/navigation_decision.h"
-#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
+#include "win/com/event_revoker.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {

@@ -22,8 +22,8 @@
 #include "core/hookup/page_documents.h"
 #include "core/window/web_view_events.h"
 #include "core/window/window_events.h"
-#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
+#include "win/com/event_revoker.h"
 #include "win/hookup/web_message_reception.h"
 #include "win/webview2/webview2_interfaces.h"
 

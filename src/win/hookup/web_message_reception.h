@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "core/hookup/posted_message.h"
-#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
+#include "win/com/event_revoker.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "win/base/com_handler.h"
-#include "win/base/offered_interface.h"
 #include "win/base/runtime_text.h"
 #include "win/base/wide_text.h"
+#include "win/com/com_handler.h"
+#include "win/com/offered_interface.h"
 
 namespace quivo::win {
 

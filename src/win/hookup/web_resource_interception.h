@@ -13,8 +13,8 @@
 
 #include "core/hookup/host_router.h"
 #include "core/hookup/web_resource_answer.h"
-#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
+#include "win/com/event_revoker.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {

@@ -6,8 +6,8 @@
 
 #include "core/content/content_handler.h"
 #include "core/hookup/shell_schemes.h"
-#include "win/base/com_handler.h"
 #include "win/base/wide_text.h"
+#include "win/com/com_handler.h"
 #include "win/hookup/navigation_hooks.h"
 #include "win/hookup/shell_page_bridge.h"
 #include "win/web_view/completion_wait.h"

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "win/base/com_apartment.h"
-#include "win/base/com_object.h"
 #include "win/base/loop_control.h"
 #include "win/base/window_subclass.h"
+#include "win/com/com_apartment.h"
+#include "win/com/com_object.h"
 #include "win/web_view/web_view_settings.h"
 
 namespace quivo::win {

@@ -11,11 +11,11 @@
 
 #include "core/config/system_version.h"
 #include "core/hookup/process_failure_policy.h"
-#include "win/base/com_apartment.h"
-#include "win/base/event_revoker.h"
 #include "win/base/loop_control.h"
 #include "win/base/system_error.h"
 #include "win/base/window_subclass.h"
+#include "win/com/com_apartment.h"
+#include "win/com/event_revoker.h"
 #include "win/web_view/file_drop_target.h"
 #include "win/web_view/web_view_settings.h"
 #include "win/web_view/web_view_window_hook.h"

@@ -13,8 +13,8 @@
 #include "core/config/shell_config.h"
 #include "core/window/web_view_events.h"
 #include "core/window/window_geometry.h"
-#include "win/base/event_revoker.h"
 #include "win/base/system_error.h"
+#include "win/com/event_revoker.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {

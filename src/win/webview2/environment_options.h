@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "win/base/com_object.h"
 #include "win/base/system_error.h"
+#include "win/com/com_object.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::win {

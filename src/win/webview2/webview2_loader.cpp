@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "win/base/executable_folder.h"
-#include "win/base/offered_interface.h"
+#include "win/com/offered_interface.h"
 #include "win/webview2/runtime_system_views.h"
 
 namespace quivo::win {

@@ -14,10 +14,10 @@
 #include "core/config/shell_config.h"
 #include "core/config/system_version.h"
 #include "core/window/window_geometry.h"
-#include "win/base/com_apartment.h"
 #include "win/base/loop_control.h"
 #include "win/base/system_error.h"
 #include "win/base/unique_handle.h"
+#include "win/com/com_apartment.h"
 #include "win/window/window_listeners.h"
 
 namespace quivo::win {

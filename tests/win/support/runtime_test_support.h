@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "win/base/com_handler.h"
+#include "win/com/com_handler.h"
 #include "win/webview2/webview2_interfaces.h"
 
 namespace quivo::test {

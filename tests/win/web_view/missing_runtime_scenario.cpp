@@ -24,7 +24,7 @@
 #include "core/content/local_origin.h"
 #include "driver_support.h"
 #include "screen_capture.h"
-#include "win/base/com_apartment.h"
+#include "win/com/com_apartment.h"
 
 #include "web_view_scenario_support.h"
 

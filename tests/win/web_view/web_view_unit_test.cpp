@@ -14,9 +14,9 @@
 
 #include "core/config/product_identity.h"
 #include "core/content/local_origin.h"
-#include "win/base/com_handler.h"
-#include "win/base/com_object.h"
 #include "win/base/wide_text.h"
+#include "win/com/com_handler.h"
+#include "win/com/com_object.h"
 #include "win/web_view/completion_wait.h"
 #include "win/web_view/file_drop_target.h"
 #include "win/web_view/missing_runtime_dialog.h"

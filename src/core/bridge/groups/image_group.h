@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "core/bridge/groups/needs_windows_shell.h"
-#include "core/bridge/groups/resource_table.h"
-#include "core/bridge/groups/shell_image.h"
 #include "core/bridge/operation_group.h"
+#include "core/bridge/resources/resource_table.h"
+#include "core/bridge/resources/shell_image.h"
 
 namespace quivo {
 

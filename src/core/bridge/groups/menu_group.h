@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/bridge/answer_writer.h"
-#include "core/bridge/groups/menu_node.h"
 #include "core/bridge/groups/needs_windows_shell.h"
-#include "core/bridge/groups/resource_table.h"
 #include "core/bridge/operation_group.h"
+#include "core/bridge/resources/menu_node.h"
+#include "core/bridge/resources/resource_table.h"
 
 namespace quivo {
 

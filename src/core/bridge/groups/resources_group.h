@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "core/bridge/groups/resource_table.h"
 #include "core/bridge/operation_group.h"
+#include "core/bridge/resources/resource_table.h"
 
 namespace quivo {
 

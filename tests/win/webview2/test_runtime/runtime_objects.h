@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime_state.h"
-#include "win/base/com_object.h"
+#include "win/com/com_object.h"
 
 namespace quivo::test_runtime {
 

@@ -1,4 +1,4 @@
-#include "core/bridge/groups/resource_table.h"
+#include "core/bridge/resources/resource_table.h"
 
 #include <limits>
 #include <string>

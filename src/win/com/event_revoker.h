@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "win/base/com_handler.h"
 #include "win/base/system_error.h"
+#include "win/com/com_handler.h"
 
 namespace quivo::win {
 

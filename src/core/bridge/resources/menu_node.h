@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/base/result.h"
-#include "core/bridge/groups/resource_table.h"
-#include "core/bridge/groups/shell_image.h"
+#include "core/bridge/resources/resource_table.h"
+#include "core/bridge/resources/shell_image.h"
 
 namespace quivo {
 

@@ -1,6 +1,6 @@
 // The table of shell-held resources: ids, kinds, closing, the per-document caps, and freeing with
 // the document and the web view.
-#include "core/bridge/groups/resource_table.h"
+#include "core/bridge/resources/resource_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/bridge/groups/shell_image.h"
+#include "core/bridge/resources/shell_image.h"
 
 #include <string>
 

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "win/base/com_object.h"
+#include "win/com/com_object.h"
 
 namespace quivo::win {
 

@@ -1,4 +1,4 @@
-#include "win/base/com_object.h"
+#include "win/com/com_object.h"
 
 namespace quivo::win {
 

@@ -1,4 +1,4 @@
-#include "win/base/com_apartment.h"
+#include "win/com/com_apartment.h"
 
 #include <ole2.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/base/result.h"
-#include "core/bridge/groups/resource_table.h"
+#include "core/bridge/resources/resource_table.h"
 
 namespace quivo {
 

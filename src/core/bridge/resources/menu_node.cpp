@@ -1,4 +1,4 @@
-#include "core/bridge/groups/menu_node.h"
+#include "core/bridge/resources/menu_node.h"
 
 #include <algorithm>
 #include <array>
