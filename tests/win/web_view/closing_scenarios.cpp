@@ -13,20 +13,6 @@
 namespace quivo::driver {
 namespace {
 
-// The run's bridge key, read from the call client script the shell handed the runtime.
-std::string bridge_key(const RuntimeLog& log) {
-    const std::string marker = "var key = \\\"";
-    for (const std::string& line : log.lines()) {
-        if (!line.starts_with("ICoreWebView2.AddScriptToExecuteOnDocumentCreated(")) {
-            continue;
-        }
-        if (const auto at = line.find(marker); at != std::string::npos) {
-            return line.substr(at + marker.size(), 20);
-        }
-    }
-    return {};
-}
-
 // A page of the local origin calls `name` through the message transport, with answer callback
 // `callback` (the error callback is the next number).
 bool page_calls(const Child& child, const std::string& key, const std::string& name, int callback,
@@ -208,11 +194,10 @@ int session_end(const std::wstring& exe, const std::wstring& runtime) {
     {
         RuntimeLog log;
         std::optional<Child> child;
-        const HWND window = start_shell(child, exe, runtime, log);
+        const HWND window = start_on_first_page(child, exe, runtime, log);
         if (window == nullptr) {
             return 1;
         }
-        check(log.wait_for("answer resource"), "the first page is answered");
         const std::string key = bridge_key(log);
         check(key.size() == 20, "the bridge key is in the call client script");
         check(page_calls(*child, key, "app:register_listener", 1,
@@ -263,11 +248,10 @@ int session_end(const std::wstring& exe, const std::wstring& runtime) {
         // The session really ends, with the browser gone too: no recreation, no fatal end.
         RuntimeLog log;
         std::optional<Child> child;
-        const HWND window = start_shell(child, exe, runtime, log);
+        const HWND window = start_on_first_page(child, exe, runtime, log);
         if (window == nullptr) {
             return 1;
         }
-        check(log.wait_for("answer resource"), "the first page is answered");
         const int mark = log.size();
         check(SendMessageW(window, WM_QUERYENDSESSION, 0, 0) == TRUE,
               "the shell lets the system shut down");

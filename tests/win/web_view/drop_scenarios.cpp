@@ -14,20 +14,6 @@
 namespace quivo::driver {
 namespace {
 
-// The run's bridge key, read from the call client script the shell handed the runtime.
-std::string bridge_key(const RuntimeLog& log) {
-    const std::string marker = "var key = \\\"";
-    for (const std::string& line : log.lines()) {
-        if (!line.starts_with("ICoreWebView2.AddScriptToExecuteOnDocumentCreated(")) {
-            continue;
-        }
-        if (const auto at = line.find(marker); at != std::string::npos) {
-            return line.substr(at + marker.size(), 20);
-        }
-    }
-    return {};
-}
-
 // The local page listens to the drop event through the message transport; true once answered.
 bool listen_to_drops(const Child& child, const RuntimeLog& log) {
     const std::string key = bridge_key(log);
@@ -100,11 +86,10 @@ int drops(const std::wstring& exe, const std::wstring& runtime) {
         // reaches the runtime, which opens it as a page; the shell cancels that navigation.
         RuntimeLog log;
         std::optional<Child> child;
-        const HWND window = start_shell(child, exe, runtime, log);
+        const HWND window = start_on_first_page(child, exe, runtime, log);
         if (window == nullptr) {
             return 1;
         }
-        check(log.wait_for("answer resource"), "the first page is answered");
         check(play(child->id(), "renew-drop-target"), "the runtime renews its target");
         check(log.wait_for("event view-drop-target-renewed"), "at a moment of its own");
         const int mark = log.size();

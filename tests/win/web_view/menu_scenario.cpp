@@ -16,22 +16,6 @@
 namespace quivo::driver {
 namespace {
 
-// The run's bridge key, from the scripts the shell gave every document (as the log quotes them).
-std::string bridge_key(const RuntimeLog& log) {
-    const std::string marker = "var key = \\\"";
-    for (const std::string& line : log.lines()) {
-        if (!line.starts_with("ICoreWebView2.AddScriptToExecuteOnDocumentCreated(")) {
-            continue;
-        }
-        const std::size_t start = line.find(marker);
-        if (start != std::string::npos) {
-            const std::size_t from = start + marker.size();
-            return line.substr(from, line.find("\\\"", from) - from);
-        }
-    }
-    return {};
-}
-
 class Page {
   public:
     Page(const Child& child, const RuntimeLog& log, std::string key)
@@ -146,11 +130,10 @@ int find_holding(const RuntimeLog& log, const std::string& prefix, const std::st
 int menus(const std::wstring& exe, const std::wstring& runtime) {
     RuntimeLog log;
     std::optional<Child> child;
-    const HWND window = start_shell(child, exe, runtime, log);
+    const HWND window = start_on_first_page(child, exe, runtime, log);
     if (window == nullptr) {
         return 1;
     }
-    check(log.wait_for("answer resource"), "the first page is answered");
     const std::string key = bridge_key(log);
     check(!key.empty(), "the bridge key is in the documents' scripts");
     Page page(*child, log, key);

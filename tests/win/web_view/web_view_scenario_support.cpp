@@ -227,6 +227,30 @@ HWND start_shell(std::optional<Child>& child, const std::wstring& exe, const std
     return window;
 }
 
+HWND start_on_first_page(std::optional<Child>& child, const std::wstring& exe,
+                         const std::wstring& runtime, const RuntimeLog& log) {
+    const HWND window = start_shell(child, exe, runtime, log);
+    if (window != nullptr) {
+        check(log.wait_for("answer resource"), "the first page is answered");
+    }
+    return window;
+}
+
+std::string bridge_key(const RuntimeLog& log) {
+    const std::string marker = "var key = \\\"";
+    for (const std::string& line : log.lines()) {
+        if (!line.starts_with("ICoreWebView2.AddScriptToExecuteOnDocumentCreated(")) {
+            continue;
+        }
+        const std::size_t start = line.find(marker);
+        if (start != std::string::npos) {
+            const std::size_t from = start + marker.size();
+            return line.substr(from, line.find("\\\"", from) - from);
+        }
+    }
+    return {};
+}
+
 void close_and_expect_clean_exit(const Child& child, HWND window) {
     PostMessageW(window, WM_CLOSE, 0, 0);
     const auto code = child.wait_for_exit(20000);

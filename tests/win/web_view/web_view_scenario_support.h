@@ -53,6 +53,13 @@ void check_sequence(const std::vector<std::string>& got, const std::vector<std::
 HWND start_shell(std::optional<Child>& child, const std::wstring& exe, const std::wstring& runtime,
                  const RuntimeLog& log, std::vector<std::wstring> more = {},
                  std::optional<HANDLE> standard_error = std::nullopt);
+// start_shell on the stand-in runtime's defaults, then the check that the first page was
+// answered.
+HWND start_on_first_page(std::optional<Child>& child, const std::wstring& exe,
+                         const std::wstring& runtime, const RuntimeLog& log);
+// The run's bridge key, from the scripts the shell gave every document (as the log quotes
+// them); empty when none was given.
+std::string bridge_key(const RuntimeLog& log);
 void close_and_expect_clean_exit(const Child& child, HWND window);
 
 class RuntimeLog {
