@@ -6,6 +6,7 @@
 #include <new>
 #include <variant>
 
+#include "core/runtime/kept_discovery.h"
 #include "win/base/executable_folder.h"
 #include "win/base/offered_interface.h"
 #include "win/webview2/runtime_system_views.h"
@@ -22,6 +23,12 @@ HRESULT failure_code(DiscoveryFailure failure) {
     }
     return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 }
+
+// The runtime the last call found, for the next call from any thread: the start-up probe's is
+// taken again by the environment's creation. State of the process, as the loader's C functions
+// have nowhere else to keep it.
+constinit KeptDiscovery kept_discovery;
+constinit SRWLOCK kept_discovery_lock = SRWLOCK_INIT;
 
 RuntimeDiscovery discover(PCWSTR browser_folder, PCWSTR user_data_folder,
                           ICoreWebView2EnvironmentOptions* options) {
@@ -44,7 +51,11 @@ RuntimeDiscovery discover(PCWSTR browser_folder, PCWSTR user_data_folder,
                                               : ChannelSearchKind::most_stable;
         }
     }
-    return discover_runtime(request, ProcessEnvironment(), SystemRegistry(), LocalFiles());
+    AcquireSRWLockExclusive(&kept_discovery_lock);
+    RuntimeDiscovery found =
+        kept_discovery.discover(request, ProcessEnvironment(), SystemRegistry(), LocalFiles());
+    ReleaseSRWLockExclusive(&kept_discovery_lock);
+    return found;
 }
 
 // COM rules for the caller: a single-threaded apartment on this thread.
