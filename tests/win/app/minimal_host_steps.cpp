@@ -137,10 +137,12 @@ void probe_runtime() {
 void draw_bridge_key() {
     BYTE key[16] = {};
     using Random = BOOL(WINAPI*)(PBYTE, SIZE_T);
+    using OlderRandom = NTSTATUS(WINAPI*)(BCRYPT_ALG_HANDLE, PUCHAR, ULONG, ULONG);
+    // The older generator only where the newer one is missing, as the shell does.
     if (auto random = system_function<Random>(L"bcryptprimitives.dll", "ProcessPrng")) {
         random(key, sizeof key);
-    } else {
-        BCryptGenRandom(nullptr, key, sizeof key, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    } else if (auto older = system_function<OlderRandom>(L"bcrypt.dll", "BCryptGenRandom")) {
+        older(nullptr, key, sizeof key, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     }
 }
 
@@ -231,8 +233,7 @@ void before_window() {
     allow_dark_mode();
     probe_runtime();
     draw_bridge_key();
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    // OLE for the web view's drops; the common controls are the hook's, below.
     OleInitialize(nullptr);
 }
 

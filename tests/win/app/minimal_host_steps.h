@@ -1,7 +1,7 @@
 // The start-up order every shell window takes, each step done once and nothing more, for the
 // minimal host's form with steps: the start-up benchmark's fair floor. In the order quivo.exe
 // takes them: before the loop, the configuration thread, DPI awareness, the message window, dark
-// mode, the runtime probe and the bridge key (with the common controls and OLE); for the window,
+// mode, the runtime probe and the bridge key (with OLE, which the drops need); for the window,
 // its centred frame, theme, icon and taskbar tab; for the web view, the host window, the profile
 // folder and the environment's options, then the settings, the page scripts, the request filters,
 // one handler of each event the shell listens to, and the window hook. The image's manifest
