@@ -30,6 +30,15 @@ HRESULT failure_code(DiscoveryFailure failure) {
 constinit KeptDiscovery kept_discovery;
 constinit SRWLOCK kept_discovery_lock = SRWLOCK_INIT;
 
+// Held for one discovery; released also when it runs out of memory.
+class HeldDiscoveryLock {
+  public:
+    HeldDiscoveryLock() { AcquireSRWLockExclusive(&kept_discovery_lock); }
+    ~HeldDiscoveryLock() { ReleaseSRWLockExclusive(&kept_discovery_lock); }
+    HeldDiscoveryLock(const HeldDiscoveryLock&) = delete;
+    HeldDiscoveryLock& operator=(const HeldDiscoveryLock&) = delete;
+};
+
 RuntimeDiscovery discover(PCWSTR browser_folder, PCWSTR user_data_folder,
                           ICoreWebView2EnvironmentOptions* options) {
     RuntimeRequest request;
@@ -51,11 +60,8 @@ RuntimeDiscovery discover(PCWSTR browser_folder, PCWSTR user_data_folder,
                                               : ChannelSearchKind::most_stable;
         }
     }
-    AcquireSRWLockExclusive(&kept_discovery_lock);
-    RuntimeDiscovery found =
-        kept_discovery.discover(request, ProcessEnvironment(), SystemRegistry(), LocalFiles());
-    ReleaseSRWLockExclusive(&kept_discovery_lock);
-    return found;
+    const HeldDiscoveryLock held;
+    return kept_discovery.discover(request, ProcessEnvironment(), SystemRegistry(), LocalFiles());
 }
 
 // COM rules for the caller: a single-threaded apartment on this thread.

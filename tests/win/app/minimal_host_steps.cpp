@@ -138,9 +138,12 @@ void draw_bridge_key() {
     BYTE key[16] = {};
     using Random = BOOL(WINAPI*)(PBYTE, SIZE_T);
     using OlderRandom = NTSTATUS(WINAPI*)(BCRYPT_ALG_HANDLE, PUCHAR, ULONG, ULONG);
-    // The older generator only where the newer one is missing, as the shell does.
+    // The older generators only where the newer one is missing, as the shell does.
     if (auto random = system_function<Random>(L"bcryptprimitives.dll", "ProcessPrng")) {
         random(key, sizeof key);
+    } else if (auto advapi = system_function<BOOLEAN(WINAPI*)(PVOID, ULONG)>(L"advapi32.dll",
+                                                                             "SystemFunction036")) {
+        advapi(key, sizeof key);
     } else if (auto older = system_function<OlderRandom>(L"bcrypt.dll", "BCryptGenRandom")) {
         older(nullptr, key, sizeof key, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     }
