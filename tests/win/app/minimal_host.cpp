@@ -89,9 +89,8 @@ HRESULT controller_created(HWND window, HRESULT result, ICoreWebView2Controller*
     ComPtr<ICoreWebView2> web_view;
     if (SUCCEEDED(controller->get_CoreWebView2(&web_view))) {
 #ifdef QUIVO_MINIMAL_HOST_STEPS
-        ComPtr<ICoreWebView2Environment> environment = created_environment;
-        minimal_host_steps::set_up_web_view(window, host, environment.Get(), controller.Get(),
-                                            web_view.Get());
+        minimal_host_steps::set_up_web_view(window, host, created_environment.Get(),
+                                            controller.Get(), web_view.Get());
 #endif
         web_view->Navigate(address.c_str());
     }
