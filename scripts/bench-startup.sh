@@ -33,7 +33,7 @@ timeout 900 wine "$build/tests/win/web_view/web_view_driver.exe" measure \
     "$root/$build/src/win/quivo.exe" "$root/$build/tests/win/test-runtime" \
     "$root/$build/tests/win/app/plain_window.exe" "$runs"
 size=$(stat -c %s "$build/src/win/quivo.exe")
-echo "quivo.exe size: $size bytes ($((size / 1024)) KiB; goal with the whole page bridge <= 576 KiB, ratio $(awk -v s="$size" 'BEGIN { printf "%.2f", s / (576 * 1024) }'))"
+echo "quivo.exe size: $size bytes ($((size / 1024)) KiB; goal <= 583680 bytes (570 KiB), ratio $(awk -v s="$size" 'BEGIN { printf "%.2f", s / 583680 }'))"
 # The Linux processes of the programs measured are told apart from any other on the machine by
 # this value in their environment, which Wine hands on from the driver.
 export QUIVO_BENCH_SESSION="$$-$(date +%s%N)"
