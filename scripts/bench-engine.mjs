@@ -1,8 +1,8 @@
 // Figures of quivo.exe on the engine runtime, for scripts/bench-engine.sh; ratios against
 // baselines measured in the same run, never pass or fail.
 //   start to the first painted frame of the landing page: quivo.exe against the minimal web view
-//     host (tests/win/app/minimal_host.cpp, with the shell window's steps) showing the same page
-//     on the same engine runtime, run alternately;
+//     host (tests/win/app/minimal_host.cpp, the fair floor: each start-up step once) showing the
+//     same page on the same engine runtime, run alternately;
 //   painted frames per second at 1280 x 820 while a page animates (a block that changes colour
 //     every frame, counted on the screen), against the page's own requestAnimationFrame rate;
 //   click to repaint: a real click on a button that changes colour when pressed, until the

@@ -3,8 +3,10 @@
 # alternately under the same Wine: median time from process creation to a visible window and
 # median peak working set, as ratios; the time until the web view's environment request reaches
 # the (stand-in) runtime, against the same baseline; and the size of quivo.exe.
-# Then quivo.exe against the minimal web view host built from tests/win/app/minimal_host.cpp,
-# with the steps every shell window takes and bare, the three run alternately: executable sizes,
+# Then quivo.exe against the minimal web view host built from tests/win/app/minimal_host.cpp: the
+# fair floor, which takes each step of the shell's start-up order once and nothing more
+# (minimal_host_with_steps, tests/win/app/minimal_host_steps.h), and bare; the three run
+# alternately: executable sizes,
 # time to the environment request, time to a visible window, peak working set, context switches
 # and CPU time over an idle period after the page has loaded (from Linux's /proc), and the
 # modules each has loaded at idle.
@@ -31,7 +33,7 @@ timeout 900 wine "$build/tests/win/web_view/web_view_driver.exe" measure \
     "$root/$build/src/win/quivo.exe" "$root/$build/tests/win/test-runtime" \
     "$root/$build/tests/win/app/plain_window.exe" "$runs"
 size=$(stat -c %s "$build/src/win/quivo.exe")
-echo "quivo.exe size: $size bytes ($((size / 1024)) KiB; goal with the whole page bridge <= 576 KiB, ratio $(awk -v s="$size" 'BEGIN { printf "%.2f", s / (576 * 1024) }'))"
+echo "quivo.exe size: $size bytes ($((size / 1024)) KiB; goal <= 583680 bytes (570 KiB), ratio $(awk -v s="$size" 'BEGIN { printf "%.2f", s / 583680 }'))"
 # The Linux processes of the programs measured are told apart from any other on the machine by
 # this value in their environment, which Wine hands on from the driver.
 export QUIVO_BENCH_SESSION="$$-$(date +%s%N)"

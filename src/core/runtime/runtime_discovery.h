@@ -48,6 +48,7 @@ struct ReleaseChannels {
     static constexpr std::uint32_t all = stable | beta | dev | canary;
     std::uint32_t bits = all;
     bool contains(ReleaseChannel channel) const;
+    bool operator==(const ReleaseChannels&) const = default;
 };
 
 enum class ChannelSearchKind { most_stable, least_stable };

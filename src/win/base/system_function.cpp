@@ -28,9 +28,18 @@ FARPROC SystemExport::address() const {
     const HMODULE module = system_module(module_name_);
     const FARPROC found = export_name_ != nullptr ? module_export(module, export_name_)
                                                   : module_export(module, ordinal_);
+    if (found == nullptr) {
+        error_.store(GetLastError(), std::memory_order_relaxed);
+    }
     address_.store(found, std::memory_order_relaxed);
     looked_up_.store(true, std::memory_order_release);
     return found;
+}
+
+Error SystemExport::missing_error() const {
+    (void)address();
+    const DWORD error = error_.load(std::memory_order_relaxed);
+    return win32_error(error != ERROR_SUCCESS ? error : ERROR_PROC_NOT_FOUND);
 }
 
 }  // namespace quivo::win

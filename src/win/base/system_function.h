@@ -11,6 +11,11 @@
 // linked for these few lookups). Two threads that ask at once both look up and find the same
 // address. Modules are loaded from the system folder only, so a DLL of the same name next to the
 // executable is never used.
+//
+// The same helper reaches the libraries the shell needs only after its window exists (the
+// common controls, the shell's, the light-weight utilities): looked up at first use instead of
+// imported, they stay out of the process's start. A function the shell cannot do without is
+// taken with required(), which gives the system's error for what is missing.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +23,8 @@
 #include <atomic>
 #include <cstdint>
 #include <utility>
+
+#include "win/base/system_error.h"
 
 namespace quivo::win {
 
@@ -40,12 +47,15 @@ class SystemExport {
     SystemExport& operator=(const SystemExport&) = delete;
 
     FARPROC address() const;
+    // The system's error for a lookup that found nothing: no such module, or no such export.
+    Error missing_error() const;
 
   private:
     const wchar_t* module_name_;
     const char* export_name_ = nullptr;
     std::uint16_t ordinal_ = 0;
     mutable std::atomic<FARPROC> address_{nullptr};
+    mutable std::atomic<DWORD> error_{ERROR_SUCCESS};
     mutable std::atomic<bool> looked_up_{false};
 };
 
@@ -60,6 +70,14 @@ class SystemFunction {
     explicit operator bool() const { return export_.address() != nullptr; }
     FunctionPointer get() const {
         return reinterpret_cast<FunctionPointer>(reinterpret_cast<void (*)()>(export_.address()));
+    }
+    // Success when the function is there, else the system's error for what is missing:
+    // QUIVO_TRY(function.required()) before a call the shell cannot do without.
+    Status required() const {
+        if (export_.address() != nullptr) {
+            return success();
+        }
+        return export_.missing_error();
     }
 
     template <class... Args>

@@ -1,5 +1,6 @@
 // A subclass of one window (SetWindowSubclass) that removes itself when its owner goes: the
-// owner keeps the object and never pairs RemoveWindowSubclass with the install by hand.
+// owner keeps the object and never pairs RemoveWindowSubclass with the install by hand. The
+// common controls library that subclasses is looked up at the first install, not imported.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,10 @@
 #include "win/base/system_error.h"
 
 namespace quivo::win {
+
+// What a subclass procedure returns for a message it passes on (DefSubclassProc): the next
+// subclass's answer, or the window's own procedure's.
+LRESULT call_next_subclass(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 class WindowSubclass {
   public:

@@ -381,18 +381,18 @@ LRESULT NativeMenus::on_message(HWND window, UINT message, WPARAM wparam, LPARAM
         return key_pressed(window, wparam, lparam, true) ? 1 : 0;
     } else if (message == WM_DPICHANGED) {
         // The window takes its new size first; the bar's icons are then made for the new scale.
-        const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+        const LRESULT result = call_next_subclass(window, message, wparam, lparam);
         rebuild_bar(window, LOWORD(wparam));
         return result;
     } else if (message == popup_message() && popup_message() != 0) {
         run_popup(window);
         return 0;
     } else if (message == WM_NCDESTROY) {
-        const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+        const LRESULT result = call_next_subclass(window, message, wparam, lparam);
         forget(window);
         return result;
     }
-    return DefSubclassProc(window, message, wparam, lparam);
+    return call_next_subclass(window, message, wparam, lparam);
 }
 
 }  // namespace quivo::win

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "win/base/runtime_text.h"
+#include "win/base/system_function.h"
 #include "win/base/wide_text.h"
 #include "win/com/com_handler.h"
 #include "win/com/offered_interface.h"
@@ -17,6 +18,10 @@ namespace quivo::win {
 using Microsoft::WRL::ComPtr;
 
 namespace {
+
+// An answer's body as a stream; looked up at the first answer.
+constinit const SystemFunction<decltype(&SHCreateMemStream)> memory_stream_function{
+    L"shlwapi.dll", "SHCreateMemStream"};
 
 Result<HeaderList> read_headers(ICoreWebView2WebResourceRequest& request) {
     ComPtr<ICoreWebView2HttpRequestHeaders> headers;
@@ -200,8 +205,9 @@ Result<ComPtr<ICoreWebView2WebResourceResponse>> create_web_resource_response(
         }
         // The new stream's one reference is handed over through the address: MinGW's
         // ComPtr::Attach would add a second one and keep every answer's copy alive.
+        QUIVO_TRY(memory_stream_function.required());
         *content.ReleaseAndGetAddressOf() =
-            SHCreateMemStream(answer.body.data(), static_cast<UINT>(answer.body.size()));
+            memory_stream_function(answer.body.data(), static_cast<UINT>(answer.body.size()));
         if (!content) {
             return hresult_error(E_OUTOFMEMORY);
         }

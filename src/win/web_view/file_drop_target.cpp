@@ -9,10 +9,19 @@
 #include <new>
 #include <utility>
 
+#include "win/base/system_function.h"
 #include "win/base/wide_text.h"
 
 namespace quivo::win {
 namespace {
+
+// The shell's file-list functions, looked up at the first drop.
+constinit const SystemFunction<decltype(&DragQueryFileW)> query_dropped_file{L"shell32.dll",
+                                                                             "DragQueryFileW"};
+constinit const SystemFunction<decltype(&DragQueryPoint)> query_drop_point{L"shell32.dll",
+                                                                           "DragQueryPoint"};
+constinit const SystemFunction<decltype(&DragFinish)> finish_drop_list{L"shell32.dll",
+                                                                       "DragFinish"};
 
 using Microsoft::WRL::ComPtr;
 
@@ -39,11 +48,14 @@ std::optional<std::vector<std::string>> dropped_paths(HDROP drop) noexcept {
     std::optional<std::vector<std::string>> paths;
     try {
         paths.emplace();
-        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        if (!query_dropped_file) {
+            return paths;
+        }
+        const UINT count = query_dropped_file(drop, 0xFFFFFFFF, nullptr, 0);
         for (UINT i = 0; i < count && paths; ++i) {
-            const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+            const UINT length = query_dropped_file(drop, i, nullptr, 0);
             std::wstring path(length + 1, L'\0');
-            const UINT copied = DragQueryFileW(drop, i, path.data(), length + 1);
+            const UINT copied = query_dropped_file(drop, i, path.data(), length + 1);
             path.resize(copied);
             if (auto converted = to_utf8(path)) {
                 paths->push_back(std::move(converted).value());
@@ -105,8 +117,8 @@ std::optional<std::vector<std::string>> read_dragged_files(IDataObject* data, bo
     std::optional<std::vector<std::string>> paths = dropped_paths(drop);
     // A medium that the data object still owns (pUnkForRelease) goes back to it; freeing it
     // here as well would free it twice.
-    if (finish_drop && medium.pUnkForRelease == nullptr) {
-        DragFinish(drop);
+    if (finish_drop && medium.pUnkForRelease == nullptr && finish_drop_list) {
+        finish_drop_list(drop);
     } else {
         ReleaseStgMedium(&medium);
     }
@@ -274,19 +286,24 @@ LRESULT FileDropRegistration::on_host_message(HWND window, UINT message, WPARAM 
         rescan();
         return 0;
     }
-    return DefSubclassProc(window, message, wparam, lparam);
+    return call_next_subclass(window, message, wparam, lparam);
 }
 
 LRESULT FileDropRegistration::on_main_message(HWND window, UINT message, WPARAM wparam,
                                               LPARAM lparam) {
     if (message != WM_DROPFILES) {
-        return DefSubclassProc(window, message, wparam, lparam);
+        return call_next_subclass(window, message, wparam, lparam);
     }
     const auto drop = reinterpret_cast<HDROP>(wparam);
     POINT at{};
-    DragQueryPoint(drop, &at);  // the main window's client area, which the host covers from 0, 0
+    if (query_drop_point) {
+        // The main window's client area, which the host covers from 0, 0.
+        query_drop_point(drop, &at);
+    }
     std::optional<std::vector<std::string>> paths = dropped_paths(drop);
-    DragFinish(drop);  // the list is ours to free, whatever happens to it
+    if (finish_drop_list) {
+        finish_drop_list(drop);  // the list is ours to free, whatever happens to it
+    }
     if (paths && !paths->empty() && handler_) {
         handler_({FileDragEvent::Kind::drop, std::move(*paths), PhysicalPoint{at.x, at.y}});
     }

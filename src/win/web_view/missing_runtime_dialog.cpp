@@ -2,7 +2,18 @@
 
 #include <shellapi.h>
 
+#include "win/base/system_function.h"
+
 namespace quivo::win {
+namespace {
+
+// Looked up when the dialog is shown: a start that finds its runtime never loads them.
+constinit const SystemFunction<decltype(&TaskDialogIndirect)> task_dialog{L"comctl32.dll",
+                                                                          "TaskDialogIndirect"};
+constinit const SystemFunction<decltype(&ShellExecuteW)> shell_execute{L"shell32.dll",
+                                                                       "ShellExecuteW"};
+
+}  // namespace
 
 std::wstring missing_runtime_dialog_text() {
     std::wstring text = L"Could not find the WebView2 Runtime.\n\n";
@@ -35,9 +46,9 @@ TASKDIALOGCONFIG missing_runtime_dialog_config(const std::wstring& text) {
 
 HRESULT CALLBACK missing_runtime_dialog_callback(HWND, UINT notification, WPARAM, LPARAM lparam,
                                                  LONG_PTR) {
-    if (notification == TDN_HYPERLINK_CLICKED && lparam != 0) {
+    if (notification == TDN_HYPERLINK_CLICKED && lparam != 0 && shell_execute) {
         // Whether a browser opened or not, the dialog stays.
-        ShellExecuteW(nullptr, nullptr, reinterpret_cast<LPCWSTR>(lparam), nullptr, nullptr,
+        shell_execute(nullptr, nullptr, reinterpret_cast<LPCWSTR>(lparam), nullptr, nullptr,
                       SW_SHOWNORMAL);
     }
     return S_OK;
@@ -47,7 +58,10 @@ void show_missing_runtime_dialog() {
     const std::wstring text = missing_runtime_dialog_text();
     const TASKDIALOGCONFIG config = missing_runtime_dialog_config(text);
     int button = 0;
-    TaskDialogIndirect(&config, &button, nullptr, nullptr);  // a failure shows nothing
+    // A failure, a missing function among them, shows nothing.
+    if (task_dialog) {
+        task_dialog(&config, &button, nullptr, nullptr);
+    }
 }
 
 }  // namespace quivo::win

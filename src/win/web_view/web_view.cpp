@@ -607,7 +607,7 @@ LRESULT WebView::on_host_message(HWND window, UINT message, WPARAM wparam, LPARA
         }
         return 0;
     }
-    return DefSubclassProc(window, message, wparam, lparam);
+    return call_next_subclass(window, message, wparam, lparam);
 }
 
 }  // namespace quivo::win

@@ -63,7 +63,7 @@ LRESULT WebViewWindowHook::on_window_message(HWND window, UINT message, WPARAM w
         return send_edit_key(static_cast<UINT>(wparam)) ? 1 : 0;
     }
     on_message(message, wparam);
-    return DefSubclassProc(window, message, wparam, lparam);
+    return call_next_subclass(window, message, wparam, lparam);
 }
 
 bool WebViewWindowHook::send_edit_key(UINT key) {

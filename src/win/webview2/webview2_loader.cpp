@@ -6,6 +6,7 @@
 #include <new>
 #include <variant>
 
+#include "core/runtime/kept_discovery.h"
 #include "win/base/executable_folder.h"
 #include "win/com/offered_interface.h"
 #include "win/webview2/runtime_system_views.h"
@@ -22,6 +23,21 @@ HRESULT failure_code(DiscoveryFailure failure) {
     }
     return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 }
+
+// The runtime the last call found, for the next call from any thread: the start-up probe's is
+// taken again by the environment's creation. State of the process, as the loader's C functions
+// have nowhere else to keep it.
+constinit KeptDiscovery kept_discovery;
+constinit SRWLOCK kept_discovery_lock = SRWLOCK_INIT;
+
+// Held for one discovery; released also when it runs out of memory.
+class HeldDiscoveryLock {
+  public:
+    HeldDiscoveryLock() { AcquireSRWLockExclusive(&kept_discovery_lock); }
+    ~HeldDiscoveryLock() { ReleaseSRWLockExclusive(&kept_discovery_lock); }
+    HeldDiscoveryLock(const HeldDiscoveryLock&) = delete;
+    HeldDiscoveryLock& operator=(const HeldDiscoveryLock&) = delete;
+};
 
 RuntimeDiscovery discover(PCWSTR browser_folder, PCWSTR user_data_folder,
                           ICoreWebView2EnvironmentOptions* options) {
@@ -44,7 +60,8 @@ RuntimeDiscovery discover(PCWSTR browser_folder, PCWSTR user_data_folder,
                                               : ChannelSearchKind::most_stable;
         }
     }
-    return discover_runtime(request, ProcessEnvironment(), SystemRegistry(), LocalFiles());
+    const HeldDiscoveryLock held;
+    return kept_discovery.discover(request, ProcessEnvironment(), SystemRegistry(), LocalFiles());
 }
 
 // COM rules for the caller: a single-threaded apartment on this thread.

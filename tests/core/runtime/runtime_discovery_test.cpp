@@ -1,9 +1,12 @@
 // Finding the runtime: fixed folders and their overrides, install records by channel and scope,
-// unusable records, and the user data folder.
+// unusable records, and the user data folder; a found runtime kept for the next request.
 #include "core/runtime/runtime_discovery.h"
+
+#include "core/runtime/kept_discovery.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -29,10 +32,12 @@ struct FakeEnvironment : EnvironmentView {
 struct FakeRegistry : RegistryView {
     using Place = std::tuple<RegistryRoot, RegistryBitness, std::wstring, std::wstring>;
     std::map<Place, std::wstring> values;
+    mutable int reads = 0;
 
     std::optional<std::wstring> string_value(RegistryRoot root, RegistryBitness bitness,
                                              std::wstring_view key,
                                              std::wstring_view value_name) const override {
+        ++reads;
         auto it = values.find({root, bitness, std::wstring(key), std::wstring(value_name)});
         return it == values.end() ? std::nullopt : std::optional(it->second);
     }
@@ -51,8 +56,13 @@ struct FakeRegistry : RegistryView {
 
 struct FakeFiles : FileSystemView {
     std::map<std::wstring, std::wstring, std::less<>> versions;  // path -> ProductVersion ("" none)
-    bool file_exists(std::wstring_view path) const override { return versions.contains(path); }
+    mutable int reads = 0;
+    bool file_exists(std::wstring_view path) const override {
+        ++reads;
+        return versions.contains(path);
+    }
     std::optional<std::wstring> product_version(std::wstring_view path) const override {
+        ++reads;
         auto it = versions.find(path);
         if (it == versions.end() || it->second.empty()) {
             return std::nullopt;
@@ -311,6 +321,90 @@ TEST_F(RuntimeDiscoveryTest, UserDataFolderFollowsItsOverrides) {
     files.runtime_folder(L"D:\\Fixed", L"143.0.3650.58");
     request.browser_executable_folder = L"D:\\Fixed";
     EXPECT_EQ(found().user_data_folder, L"D:\\Variable") << "also with a fixed folder";
+}
+
+// The probe and then the environment's creation: the second request takes the runtime the first
+// found, with its own data folder, without reading the registry or the files; a change of any
+// input but the data folder looks again.
+TEST_F(RuntimeDiscoveryTest, KeptRuntimeServesTheNextRequestUntilAnInputChanges) {
+    const std::wstring stable =
+        install(ReleaseChannel::stable, RegistryRoot::local_machine, L"143.0.0.0");
+    install(ReleaseChannel::beta, RegistryRoot::current_user, L"144.0.0.0");
+    files.runtime_folder(L"D:\\Fixed", L"145.0.0.1");
+    KeptDiscovery kept;
+    const auto kept_runtime = [&] {
+        auto result = kept.discover(request, environment, registry, files);
+        auto* runtime = std::get_if<FoundRuntime>(&result);
+        return runtime != nullptr ? *runtime : FoundRuntime{};
+    };
+    const auto reads = [&] { return registry.reads + files.reads; };
+
+    EXPECT_EQ(kept_runtime().version, L"143.0.0.0");
+    const int after_probe = reads();
+    request.user_data_folder = L"C:\\Profile";
+    const FoundRuntime again = kept_runtime();
+    EXPECT_EQ(reads(), after_probe) << "neither registry nor files are read for the kept one";
+    EXPECT_EQ(again.client_library, stable + L"\\" + std::wstring(kClientLibrary));
+    EXPECT_EQ(again.user_data_folder, L"C:\\Profile");
+    EXPECT_EQ(kept_runtime().user_data_folder, L"C:\\Profile");
+    // The creation's options name the channels and order that the probe left to the defaults.
+    request.release_channels = ReleaseChannels{};
+    request.channel_search_kind = ChannelSearchKind::most_stable;
+    EXPECT_EQ(kept_runtime().version, L"143.0.0.0");
+    EXPECT_EQ(reads(), after_probe) << "the defaults named are the same request";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::wstring version;
+    };
+    const std::vector<Change> changes = {
+        {"the caller's folder", [&] { request.browser_executable_folder = L"D:\\Fixed"; },
+         L"145.0.0.1"},
+        {"the caller's folder again", [&] { request.browser_executable_folder.clear(); },
+         L"143.0.0.0"},
+        {"the folder variable",
+         [&] { environment.variables[std::wstring(kBrowserFolderVariable)] = L"D:\\Fixed"; },
+         L"145.0.0.1"},
+        {"the folder variable unset",
+         [&] { environment.variables.erase(std::wstring(kBrowserFolderVariable)); }, L"143.0.0.0"},
+        {"the channel search variable",
+         [&] { environment.variables[std::wstring(kChannelSearchKindVariable)] = L"1"; },
+         L"144.0.0.0"},
+        {"the channels variable",
+         [&] { environment.variables[std::wstring(kReleaseChannelsVariable)] = L"0"; },
+         L"143.0.0.0"},
+        {"the older preference variable",
+         [&] {
+             environment.variables.erase(std::wstring(kChannelSearchKindVariable));
+             environment.variables.erase(std::wstring(kReleaseChannelsVariable));
+             environment.variables[std::wstring(kChannelPreferenceVariable)] = L"1";
+         },
+         L"144.0.0.0"},
+        {"the caller's channels", [&] { request.release_channels = ReleaseChannels{1}; },
+         L"143.0.0.0"},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        const int before = reads();
+        EXPECT_EQ(kept_runtime().version, change.version) << change.what;
+        EXPECT_GT(reads(), before) << change.what << " looks again";
+    }
+
+    const int before_variable = reads();
+    environment.variables[std::wstring(kUserDataFolderVariable)] = L"D:\\Variable";
+    EXPECT_EQ(kept_runtime().user_data_folder, L"D:\\Variable");
+    EXPECT_GT(reads(), before_variable) << "the data folder variable looks again";
+}
+
+TEST_F(RuntimeDiscoveryTest, KeptDiscoveryLooksAgainAfterAFailure) {
+    KeptDiscovery kept;
+    EXPECT_TRUE(std::holds_alternative<DiscoveryFailure>(
+        kept.discover(request, environment, registry, files)));
+    install(ReleaseChannel::stable, RegistryRoot::current_user, L"143.0.0.0");
+    auto result = kept.discover(request, environment, registry, files);
+    ASSERT_TRUE(std::holds_alternative<FoundRuntime>(result)) << "a runtime installed since";
+    EXPECT_EQ(std::get<FoundRuntime>(result).version, L"143.0.0.0");
 }
 
 }  // namespace

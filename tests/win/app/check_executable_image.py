@@ -137,13 +137,25 @@ class ExecutableImage(unittest.TestCase):
                        "supportedOS"):
             self.assertNotIn(absent, text)
 
-    def test_imports_task_dialog_and_subclassing_from_comctl32(self):
-        # Version 6 of the common controls, chosen by the manifest, is where these live.
-        imported = {entry.dll.lower(): {i.name for i in entry.imports}
-                    for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
-        self.assertIn(b"comctl32.dll", imported)
-        self.assertTrue({b"TaskDialogIndirect", b"SetWindowSubclass", b"DefSubclassProc",
-                         b"RemoveWindowSubclass"} <= imported[b"comctl32.dll"])
+    def test_looks_up_the_libraries_needed_after_the_window_instead_of_importing_them(self):
+        # The common controls (subclassing, the missing-runtime dialog: version 6, chosen by
+        # the manifest), the shell's library and the light-weight utilities are loaded at their
+        # first use through the optional-function helper, not at every process start.
+        imported = {entry.dll.lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
+        with open(EXE_PATH, "rb") as image:
+            data = image.read()
+        looked_up = {
+            "comctl32.dll": [b"TaskDialogIndirect", b"SetWindowSubclass", b"DefSubclassProc",
+                             b"RemoveWindowSubclass"],
+            "shell32.dll": [b"SHGetKnownFolderPath", b"ShellExecuteW", b"DragQueryFileW",
+                            b"DragQueryPoint", b"DragFinish"],
+            "shlwapi.dll": [b"SHCreateMemStream"],
+        }
+        for module, functions in looked_up.items():
+            self.assertNotIn(module.encode(), imported)
+            self.assertIn(module.encode("utf-16-le"), data)
+            for function in functions:
+                self.assertIn(function + b"\0", data)
 
     def test_links_no_code_of_the_old_reference_counted_string(self):
         # Its messages come with it (src/win/app/standard_library_failures.cpp keeps it out).

@@ -5,13 +5,14 @@
 // the address to show and then, after a space, a user data folder (as quivo.exe gives one).
 //
 // Built twice from this file. Bare, it is only that. With QUIVO_MINIMAL_HOST_STEPS it also takes
-// the steps every shell window has to take: the common controls library imported and
-// initialised, OLE (not only COM) on the window's thread, and the window's taskbar tab.
+// each step of the shell's start-up order once (minimal_host_steps.h): the start-up benchmark's
+// fair floor. Its web view is then made in a host window, shows the shell's local address
+// (answered from memory) unless the command line names another, and keeps its profile in a
+// folder of its own under the local application data.
 #include <windows.h>
 
 #ifdef QUIVO_MINIMAL_HOST_STEPS
-#include <commctrl.h>
-#include <shobjidl.h>
+#include "minimal_host_steps.h"
 #endif
 
 #include <wrl/client.h>
@@ -65,7 +66,16 @@ class Completion final : public Interface {
 };
 
 ComPtr<ICoreWebView2Controller> controller;
+#ifdef QUIVO_MINIMAL_HOST_STEPS
+std::wstring address = minimal_host_steps::kLocalAddress;
+HWND host = nullptr;
+#else
 std::wstring address = L"about:blank";
+#endif
+
+#ifdef QUIVO_MINIMAL_HOST_STEPS
+ComPtr<ICoreWebView2Environment> created_environment;
+#endif
 
 HRESULT controller_created(HWND window, HRESULT result, ICoreWebView2Controller* created) {
     if (FAILED(result) || created == nullptr) {
@@ -78,6 +88,10 @@ HRESULT controller_created(HWND window, HRESULT result, ICoreWebView2Controller*
     controller->put_Bounds(client);
     ComPtr<ICoreWebView2> web_view;
     if (SUCCEEDED(controller->get_CoreWebView2(&web_view))) {
+#ifdef QUIVO_MINIMAL_HOST_STEPS
+        minimal_host_steps::set_up_web_view(window, host, created_environment.Get(),
+                                            controller.Get(), web_view.Get());
+#endif
         web_view->Navigate(address.c_str());
     }
     return S_OK;
@@ -90,7 +104,12 @@ HRESULT environment_created(HWND window, HRESULT result, ICoreWebView2Environmen
     }
     auto* handler = new Completion<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
                                    ICoreWebView2Controller>(window, controller_created);
+#ifdef QUIVO_MINIMAL_HOST_STEPS
+    created_environment = environment;
+    environment->CreateCoreWebView2Controller(host, handler);
+#else
     environment->CreateCoreWebView2Controller(window, handler);
+#endif
     handler->Release();
     return S_OK;
 }
@@ -119,9 +138,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int) {
         }
     }
 #ifdef QUIVO_MINIMAL_HOST_STEPS
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
-    OleInitialize(nullptr);
+    minimal_host_steps::before_window();
 #else
     // The loader's contract: a single-threaded apartment on the calling thread.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -133,28 +150,41 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int) {
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.lpszClassName = L"QuivoMinimalHost";
     RegisterClassExW(&window_class);
+#ifdef QUIVO_MINIMAL_HOST_STEPS
+    const RECT frame = minimal_host_steps::centred_frame(WS_OVERLAPPEDWINDOW);
+    HWND window = CreateWindowExW(
+        0, window_class.lpszClassName, L"Minimal host", WS_OVERLAPPEDWINDOW, frame.left, frame.top,
+        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+#else
     HWND window = CreateWindowExW(0, window_class.lpszClassName, L"Minimal host",
                                   WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 1280, 820,
                                   nullptr, nullptr, instance, nullptr);
+#endif
     if (window == nullptr) {
         return 1;
     }
 #ifdef QUIVO_MINIMAL_HOST_STEPS
-    ComPtr<ITaskbarList> taskbar;
-    if (SUCCEEDED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_PPV_ARGS(&taskbar))) &&
-        SUCCEEDED(taskbar->HrInit())) {
-        taskbar->AddTab(window);
-    }
+    minimal_host_steps::dress_window(window);
 #endif
     ShowWindow(window, SW_SHOW);
+#ifdef QUIVO_MINIMAL_HOST_STEPS
+    host = minimal_host_steps::create_host_window(window);
+    if (user_data_folder.empty()) {
+        user_data_folder = minimal_host_steps::profile_folder();
+    }
+    const ComPtr<ICoreWebView2EnvironmentOptions> options =
+        minimal_host_steps::environment_options();
+#else
+    const ComPtr<ICoreWebView2EnvironmentOptions> options;
+#endif
 
     // The runtime folder (and the user data folder unless one is given) is left to the loader:
     // it takes them from the environment and the registry as it does for quivo.exe.
     auto* handler = new Completion<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
                                    ICoreWebView2Environment>(window, environment_created);
     const HRESULT started = CreateCoreWebView2EnvironmentWithOptions(
-        nullptr, user_data_folder.empty() ? nullptr : user_data_folder.c_str(), nullptr, handler);
+        nullptr, user_data_folder.empty() ? nullptr : user_data_folder.c_str(), options.Get(),
+        handler);
     handler->Release();
     if (FAILED(started)) {
         return 2;

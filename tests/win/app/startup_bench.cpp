@@ -4,8 +4,8 @@
 // switches and CPU time over an idle period after the page has loaded; then the modules each
 // program has loaded at idle. Figures only: nothing here passes or fails on a number.
 //
-//   startup_bench <runtime folder> <runs> <idle seconds> <quivo.exe> <host with steps> <bare host>
-//   startup_bench check <runtime folder> <host with steps> <bare host>
+//   startup_bench <runtime folder> <runs> <idle seconds> <quivo.exe> <fair floor host> <bare host>
+//   startup_bench check <runtime folder> <fair floor host> <bare host>
 //       what the minimal hosts do (a test: no figures, no times)
 //
 // Context switches and CPU time come from Linux's /proc (through Wine's Z: drive): a Wine
@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "driver_support.h"
+#include "runtime_test_support.h"
 
 namespace {
 
@@ -352,11 +354,11 @@ int compare(const std::wstring& runtime, int runs, DWORD idle_seconds,
         return values;
     };
     std::printf(
-        "\nmedians of %d runs, quivo.exe against the minimal host with the required steps "
-        "and the bare one\n",
+        "\nmedians of %d runs, quivo.exe against the fair floor (the minimal host taking each "
+        "start-up step once) and the bare host\n",
         runs);
-    std::printf("%-34s %12s %12s %12s %12s %12s\n", "", "quivo.exe", "host+steps", "bare host",
-                "ratio steps", "ratio bare");
+    std::printf("%-34s %12s %12s %12s %12s %12s\n", "", "quivo.exe", "fair floor", "bare host",
+                "ratio floor", "ratio bare");
     std::vector<double> sizes;
     for (const auto& program : programs) {
         sizes.push_back(file_kib(program.exe));
@@ -367,6 +369,7 @@ int compare(const std::wstring& runtime, int runs, DWORD idle_seconds,
     print_row("time to a visible window (ms)",
               medians([](const Figures& f) { return f.window_ms; }));
     print_row("peak working set (KiB)", medians([](const Figures& f) { return f.peak_kib; }));
+    std::printf("(goals against the fair floor: time and peak working set <= 1.05)\n");
     const bool from_linux = std::all_of(figures.begin(), figures.end(), [](const auto& program) {
         return std::all_of(program.begin(), program.end(),
                            [](const Figures& f) { return f.context_switches.has_value(); });
@@ -400,14 +403,68 @@ int compare(const std::wstring& runtime, int runs, DWORD idle_seconds,
             "%s loads, %s does not: %s\n", programs[i].name.c_str(), programs[0].name.c_str(),
             joined(difference(figures[i].back().modules, figures[0].back().modules)).c_str());
     }
-    std::printf("minimal host with steps loads, bare does not: %s\n",
+    std::printf("the fair floor loads, the bare host does not: %s\n",
                 joined(difference(figures[1].back().modules, figures[2].back().modules)).c_str());
     return 0;
 }
 
-// The measuring stick does what it is for and nothing more: one environment with the loader's
-// defaults, one controller over the client area, one navigation, closed with the window; the
-// steps' modules are loaded by that form only.
+// The measuring stick does what it is for and nothing more. Bare: one environment with the
+// loader's defaults, one controller over the client area, one navigation, closed with the window.
+// With steps: the same with each step of the shell's start-up order once (a profile folder and
+// options, the controller in a host window, the settings, one script, one filter, one handler of
+// each event the shell listens to, the local page answered); the steps' modules are loaded by
+// that form only.
+std::vector<std::string> expected_calls(bool with_steps, const RECT& client) {
+    const std::string bounds = "ICoreWebView2Controller.put_Bounds({0,0," +
+                               std::to_string(client.right) + "," + std::to_string(client.bottom) +
+                               "})";
+    if (!with_steps) {
+        return {"entry.CreateWebViewEnvironmentWithOptionsInternal(1, 1, null, null, object)",
+                "ICoreWebView2Environment.CreateCoreWebView2Controller(window, object)",
+                bounds,
+                "ICoreWebView2Controller.get_CoreWebView2()",
+                "ICoreWebView2.Navigate(\"about:blank\")",
+                "ICoreWebView2Controller.Close()"};
+    }
+    PWSTR local = nullptr;
+    std::wstring profile;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &local))) {
+        profile = std::wstring(local) + L"\\QuivoMinimalHost";
+    }
+    CoTaskMemFree(local);
+    std::vector<std::string> calls = {
+        "entry.CreateWebViewEnvironmentWithOptionsInternal(1, 1, " + quivo::test::quoted(profile) +
+            ", object, object)",
+        "ICoreWebView2Environment.CreateCoreWebView2Controller(window, object)",
+        bounds,
+        "ICoreWebView2Controller.get_CoreWebView2()",
+        "ICoreWebView2.get_Settings()",
+        "ICoreWebView2Settings.put_IsStatusBarEnabled(0)",
+        "ICoreWebView2Settings.put_AreDefaultContextMenusEnabled(1)",
+        "ICoreWebView2Settings.put_IsZoomControlEnabled(0)",
+        "ICoreWebView2Settings.put_AreDevToolsEnabled(0)",
+        "ICoreWebView2Settings.put_IsScriptEnabled(1)",
+        "ICoreWebView2.AddScriptToExecuteOnDocumentCreated(\"Object.defineProperty(window, "
+        "'__MINIMAL_HOST__', { value: true });\", object)",
+        "ICoreWebView2.AddWebResourceRequestedFilter(\"http://quivo-shell.*\", 0)"};
+    for (const char* event :
+         {"WebResourceRequested", "NavigationStarting", "NewWindowRequested", "WebMessageReceived",
+          "ContentLoading", "NavigationCompleted", "ProcessFailed", "WindowCloseRequested"}) {
+        calls.push_back(std::string("ICoreWebView2.add_") + event + "(object)");
+    }
+    for (const char* call :
+         {"ICoreWebView2Controller.add_AcceleratorKeyPressed(object)",
+          "ICoreWebView2Environment5.add_BrowserProcessExited(object)",
+          "ICoreWebView2.Navigate(\"http://quivo-shell.localhost/\")",
+          "ICoreWebView2Environment.CreateWebResourceResponse(object, 200, \"OK\", \"content-type: "
+          "text/html\", out)",
+          "ICoreWebView2WebResourceRequestedEventArgs.put_Response(object)",
+          "ICoreWebView2Controller.Close()"}) {
+        calls.push_back(call);
+    }
+    return calls;
+}
+
 void check_host(const std::wstring& runtime, const std::wstring& exe, bool with_steps) {
     const std::string form = with_steps ? "with steps" : "bare";
     const std::filesystem::path log = temporary_path();
@@ -446,20 +503,14 @@ void check_host(const std::wstring& runtime, const std::wstring& exe, bool with_
             calls.push_back(line);
         }
     }
-    const std::vector<std::string> expected = {
-        "entry.CreateWebViewEnvironmentWithOptionsInternal(1, 1, null, null, object)",
-        "ICoreWebView2Environment.CreateCoreWebView2Controller(window, object)",
-        "ICoreWebView2Controller.put_Bounds({0,0," + std::to_string(client.right) + "," +
-            std::to_string(client.bottom) + "})",
-        "ICoreWebView2Controller.get_CoreWebView2()",
-        "ICoreWebView2.Navigate(\"about:blank\")",
-        "ICoreWebView2Controller.Close()"};
     std::string seen;
     for (const auto& call : calls) {
         seen += "\n    " + call;
     }
-    check(calls == expected, form + ": the runtime sees exactly the environment, the controller " +
-                                 "over the client area, one navigation and the close:" + seen);
+    check(calls == expected_calls(with_steps, client),
+          form + ": the runtime sees exactly the environment, the controller over the client " +
+              "area, " + (with_steps ? "each step once, " : "") +
+              "one navigation and the close:" + seen);
     DeleteFileW(log.c_str());
 }
 
@@ -475,7 +526,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc != 7) {
         std::printf(
             "usage: startup_bench <runtime folder> <runs> <idle seconds> <quivo.exe> "
-            "<host with steps> <bare host>\n");
+            "<fair floor host> <bare host>\n");
         return 2;
     }
     const int runs = _wtoi(argv[2]);
@@ -486,6 +537,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     return compare(windows_path(argv[1]), runs, static_cast<DWORD>(idle_seconds),
                    {{"quivo.exe", windows_path(argv[4])},
-                    {"minimal host with steps", windows_path(argv[5])},
+                    {"fair floor host", windows_path(argv[5])},
                     {"minimal host, bare", windows_path(argv[6])}});
 }

@@ -69,6 +69,29 @@ TEST(SystemFunction, FindsPresentFunctionsAndReportsMissingOnes) {
     EXPECT_EQ(system_module(L"no-such-module.dll"), nullptr);
 }
 
+// A function the shell cannot do without passes the system's own error up: the text the system
+// has for a missing export or a missing module, also when asked again after the lookup.
+TEST(SystemFunction, RequiredFunctionGivesTheSystemsErrorForWhatIsMissing) {
+    const SystemFunction<int(WINAPI*)(int)> metrics{L"user32.dll", "GetSystemMetrics"};
+    EXPECT_TRUE(metrics.required());
+    struct Case {
+        const wchar_t* module;
+        const char* name;
+        DWORD error;
+    };
+    for (const Case& missing : {Case{L"user32.dll", "NoSuchFunctionAnywhere", ERROR_PROC_NOT_FOUND},
+                                Case{L"no-such-module.dll", "Anything", ERROR_MOD_NOT_FOUND}}) {
+        const SystemFunction<void(WINAPI*)()> function{missing.module, missing.name};
+        for (int ask = 0; ask < 2; ++ask) {
+            const Status status = function.required();
+            ASSERT_FALSE(status) << missing.name;
+            EXPECT_EQ(status.error().code(), HRESULT_FROM_WIN32(missing.error)) << missing.name;
+            EXPECT_EQ(status.error().text(), system_message_text(HRESULT_FROM_WIN32(missing.error)))
+                << missing.name;
+        }
+    }
+}
+
 // Lookups and registrations are made at the first use of a static, from whichever thread asks;
 // threads that ask at once all get the one answer.
 TEST(SystemFunction, StaticLookupIsSharedByThreadsAskingAtOnce) {

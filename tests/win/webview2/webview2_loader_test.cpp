@@ -183,6 +183,28 @@ TEST_F(LoaderTest, EnvironmentIsCreatedThroughTheRuntimeWithOurOptionsQueried) {
     }
 }
 
+// The probe's runtime is kept for the creation only while the folder variable stays: named
+// elsewhere in between, the creation looks again and starts the runtime found there.
+TEST_F(LoaderTest, FolderVariableChangedAfterTheProbeIsLookedUpAgain) {
+    auto other_folder = folder_.path() / L"other runtime";
+    lay_out_runtime(other_folder);
+    ScopedVariable log(L"QUIVO_TEST_RUNTIME_LOG", log_.wstring());
+    {
+        ScopedVariable variable(kBrowserFolder, runtime_folder_.wstring());
+        ASSERT_EQ(available_version(nullptr).result, S_OK);
+    }
+    // The probe's folder is gone: only a new search finds a runtime to start.
+    std::filesystem::remove_all(runtime_folder_);
+    ScopedVariable variable(kBrowserFolder, other_folder.wstring());
+    ComPtr<ICoreWebView2Environment> environment;
+    HRESULT completion = E_FAIL;
+    ASSERT_EQ(create_environment(nullptr, nullptr, environment, completion), S_OK);
+    EXPECT_EQ(completion, S_OK);
+    EXPECT_TRUE(contains_line(read_lines(log_),
+                              "entry.CreateWebViewEnvironmentWithOptionsInternal(1, 1, null, null, "
+                              "object)"));
+}
+
 TEST_F(LoaderTest, UserDataFolderVariableReplacesTheCallersFolder) {
     ScopedVariable variable(kBrowserFolder, runtime_folder_.wstring());
     ScopedVariable log(L"QUIVO_TEST_RUNTIME_LOG", log_.wstring());

@@ -5,6 +5,7 @@
 #include <wrl/client.h>
 
 #include "runtime_test_support.h"
+#include "win/webview2/environment_options.h"
 #include "win/webview2/webview2_loader.h"
 
 namespace quivo::test {
@@ -148,6 +149,45 @@ TEST_F(InstalledRuntimeTest, EnvironmentIsCreatedFromTheInstalledRuntime) {
     EXPECT_TRUE(contains_line(read_lines(log),
                               "entry.CreateWebViewEnvironmentWithOptionsInternal(1, 0, null, null, "
                               "object)"));
+}
+
+// The start's probe and then the environment's creation with the shell's options: the creation
+// starts the runtime the probe found without reading the install records again, so a record
+// removed in between changes nothing; a new folder variable is a new search.
+TEST_F(InstalledRuntimeTest, CreationTakesTheRuntimeTheProbeFound) {
+    install_both();
+    auto log = folder_.path() / L"runtime.log";
+    ScopedVariable logged(L"QUIVO_TEST_RUNTIME_LOG", log.wstring());
+    ASSERT_EQ(available_version().first, S_OK);
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        delete_tree(root, L"Software\\Microsoft\\EdgeUpdate", KEY_WOW64_32KEY);
+    }
+    auto options = win::EnvironmentOptions::create();
+    ASSERT_TRUE(options);
+    const auto create = [&] {
+        HRESULT completion = E_FAIL;
+        bool invoked = false;
+        auto handler = EnvironmentHandler::create([&](HRESULT code, ICoreWebView2Environment*) {
+            invoked = true;
+            completion = code;
+            return S_OK;
+        });
+        const HRESULT started = CreateCoreWebView2EnvironmentWithOptions(
+            nullptr, folder_.path().c_str(), options.Get(), handler.Get());
+        if (SUCCEEDED(started) && !pump_until([&] { return invoked; })) {
+            return E_FAIL;
+        }
+        return FAILED(started) ? started : completion;
+    };
+    EXPECT_EQ(create(), S_OK);
+    EXPECT_TRUE(
+        contains_line(read_lines(log), "entry.CreateWebViewEnvironmentWithOptionsInternal(1, 0, " +
+                                           quoted(folder_.path().wstring()) + ", object, object)"))
+        << "the stable runtime, installed (kind 0), with the caller's data folder";
+
+    ScopedVariable other_order(L"WEBVIEW2_CHANNEL_SEARCH_KIND", L"1");
+    EXPECT_EQ(create(), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
+        << "a changed runtime variable looks again, and the records are gone";
 }
 
 }  // namespace
