@@ -52,9 +52,9 @@ void BM_SmallCall(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallCall);
 
-// The small call's payload parsed by the same library with the same checks, and nothing else.
-void BM_SmallBareParse(benchmark::State& state) {
-    const HttpRequest request = emit_request(bench::kSmallCallBody);
+// A call's payload parsed by the same library with the same checks, and nothing else.
+void time_bare_parse(benchmark::State& state, const std::string& body) {
+    const HttpRequest request = emit_request(body);
     constexpr unsigned kFlags =
         rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
     for (auto _ : state) {
@@ -63,6 +63,11 @@ void BM_SmallBareParse(benchmark::State& state) {
                              request.body.size());
         benchmark::DoNotOptimize(parsed);
     }
+}
+
+// The small call's payload parsed alone.
+void BM_SmallBareParse(benchmark::State& state) {
+    time_bare_parse(state, std::string(bench::kSmallCallBody));
 }
 BENCHMARK(BM_SmallBareParse);
 
@@ -78,17 +83,9 @@ void BM_MegabyteCall(benchmark::State& state) {
 }
 BENCHMARK(BM_MegabyteCall);
 
-// The same bytes parsed by the same library with the same checks, and nothing else.
+// The megabyte call's payload parsed alone.
 void BM_MegabyteBareParse(benchmark::State& state) {
-    const HttpRequest request = emit_request(megabyte_body());
-    constexpr unsigned kFlags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
-    for (auto _ : state) {
-        rapidjson::Document parsed;
-        parsed.Parse<kFlags>(reinterpret_cast<const char*>(request.body.data()),
-                             request.body.size());
-        benchmark::DoNotOptimize(parsed);
-    }
+    time_bare_parse(state, megabyte_body());
 }
 BENCHMARK(BM_MegabyteBareParse);
 

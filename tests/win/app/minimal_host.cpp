@@ -19,6 +19,7 @@
 
 #include <string>
 
+#include "minimal_com_object.h"
 #include "win/webview2/webview2_interfaces.h"
 #include "win/webview2/webview2_loader.h"
 
@@ -29,38 +30,17 @@ using Microsoft::WRL::ComPtr;
 // A completion handler that runs a plain function with a context pointer: no allocation and no
 // exceptions, as small as a handler object gets.
 template <class Interface, class Result>
-class Completion final : public Interface {
+class Completion final : public MinimalComObject<Interface> {
   public:
     using Body = HRESULT (*)(HWND, HRESULT, Result*);
     Completion(HWND window, Body body) : window_(window), body_(body) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (iid == __uuidof(IUnknown) || iid == __uuidof(Interface)) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(HRESULT result, Result* value) override {
         return body_(window_, result, value);
     }
 
   private:
-    ~Completion() = default;
-    ULONG references_ = 1;
+    ~Completion() override = default;
     HWND window_;
     Body body_;
 };

@@ -7,6 +7,7 @@
 #include <shlwapi.h>
 #include <shobjidl.h>
 
+#include "minimal_com_object.h"
 #include "win/webview2/environment_options.h"
 #include "win/webview2/webview2_loader.h"
 
@@ -21,35 +22,12 @@ constexpr int kLogicalHeight = 820;
 
 // A handler that answers every call with S_OK: as little as a registration takes.
 template <class Interface, class First, class Second>
-class Listener : public Interface {
+class Listener : public MinimalComObject<Interface> {
   public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (iid == __uuidof(IUnknown) || iid == __uuidof(Interface)) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(First, Second) override { return S_OK; }
 
   protected:
-    virtual ~Listener() = default;
-
-  private:
-    ULONG references_ = 1;
+    ~Listener() override = default;
 };
 
 template <class Handler>
