@@ -8,7 +8,8 @@
 //   the memory the emit adds beyond the parsed call, against P (goal: at most 2x, whatever L);
 // - `image:rgba` of a 64 MiB image answered by message against the same call over HTTP: the time
 //   and the peak memory each answer adds, up to what the shell hands the runtime (the script
-//   widened to UTF-16, the body copied into a stream) (goal: at most 2x each).
+//   written as UTF-16, the bytes' digits straight into it; the body copied into a stream) (goal:
+//   at most 2x each).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -248,16 +249,19 @@ class ImageAnswers {
         return {answer.body.begin(), answer.body.end()};
     }
 
-    // The same by message: the settling script, widened to UTF-16 as the shell runs it.
+    // The same by message: the settling script, written into the UTF-16 text the shell runs.
     std::u16string by_message() {
         const std::string text =
             "{\"key\":\"" + bench::kBridgeKey +
             "\",\"cmd\":\"image:rgba\",\"callback\":1,\"error\":2,\"call\":\"" + next_id() +
             "\",\"raw\":false,\"payload\":{\"rid\":" + rid_ + "}}";
-        const std::optional<std::string> script =
+        const std::optional<SettleScript> script =
             dispatcher_->answer_posted(text, bench::kLocalRoot, bench::kLocalCaller);
-        // The script is ASCII (base64 inside), so widening is one unit per byte.
-        return script ? std::u16string(script->begin(), script->end()) : std::u16string();
+        std::u16string wide;
+        if (script) {
+            script->append_utf16(wide);
+        }
+        return wide;
     }
 
   private:

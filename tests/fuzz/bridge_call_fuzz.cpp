@@ -349,7 +349,7 @@ void fuzz_message(BridgeDispatcher& dispatcher, std::string_view rest, bool righ
         return;
     }
     check(fuzz::starts_keyed_object(text, kKey));
-    check_script(*script);
+    check_script(script->text());
 }
 
 // The slowest input so far: how long its calls kept the UI thread, and its size.

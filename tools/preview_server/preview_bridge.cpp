@@ -327,7 +327,11 @@ std::optional<std::string> PreviewBridge::answer_posted(std::string_view text,
                                                         std::string_view source,
                                                         std::string_view token) {
     const std::lock_guard held(lock_);
-    return dispatcher_->answer_posted(text, source, caller_of(document_for(token)));
+    auto script = dispatcher_->answer_posted(text, source, caller_of(document_for(token)));
+    if (!script) {
+        return std::nullopt;
+    }
+    return script->text();
 }
 
 }  // namespace quivo

@@ -8,7 +8,14 @@
 
 namespace quivo {
 
-// The base64 text of `bytes`, appended to `text` (whose room is reserved first).
+// The base64 text of `bytes`, appended to `text` (whose room is made at once), as UTF-8 or as
+// UTF-16: the digits are ASCII, so either is one unit per digit.
 void append_base64(std::span<const std::uint8_t> bytes, std::string& text);
+void append_base64(std::span<const std::uint8_t> bytes, std::u16string& text);
+
+// How many digits the base64 text of `size` bytes has.
+constexpr std::size_t base64_length(std::size_t size) {
+    return (size + 2) / 3 * 4;
+}
 
 }  // namespace quivo

@@ -118,4 +118,40 @@ std::string repair_utf8(std::string_view bytes) {
     return repaired;
 }
 
+bool append_utf16(std::string_view utf8, std::u16string& text) {
+    // Never more units than bytes: the room is made once and trimmed after.
+    const std::size_t start = text.size();
+    text.resize(start + utf8.size());
+    char16_t* out = text.data() + start;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const auto lead = static_cast<std::uint8_t>(utf8[at]);
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++at;
+            continue;
+        }
+        std::size_t consumed = 0;
+        const std::size_t length = valid_sequence(utf8, at, consumed);
+        if (length == 0) {
+            text.resize(start);
+            return false;
+        }
+        std::uint32_t point = lead & (0x7Fu >> length);
+        for (std::size_t i = 1; i < length; ++i) {
+            point = (point << 6) | (static_cast<std::uint8_t>(utf8[at + i]) & 0x3Fu);
+        }
+        if (point >= 0x10000) {
+            point -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (point >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (point & 0x3FF));
+        } else {
+            *out++ = static_cast<char16_t>(point);
+        }
+        at += length;
+    }
+    text.resize(static_cast<std::size_t>(out - text.data()));
+    return true;
+}
+
 }  // namespace quivo

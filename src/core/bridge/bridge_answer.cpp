@@ -2,6 +2,7 @@
 
 #include "core/base/base64.h"
 #include "core/base/text_excerpt.h"
+#include "core/base/utf8_text.h"
 #include "core/bridge/answer_writer.h"
 #include "core/bridge/bridge_names.h"
 
@@ -9,6 +10,8 @@ namespace quivo {
 namespace {
 
 constexpr std::string_view kExposedHeaders = "quivo-status";
+// What follows a byte answer's digits: their form, which the dispatcher decodes.
+constexpr std::string_view kBytesTail = "\",\"base64\")";
 
 HttpAnswer cross_origin_answer(int status) {
     HttpAnswer answer;
@@ -82,33 +85,45 @@ HttpAnswer http_method_not_allowed_answer() {
     return answer;
 }
 
-std::string settle_script(std::uint32_t callback, const Result<BridgeValue>& reply) {
-    std::string value;
-    if (!reply.ok()) {
-        value = json_string(reply.error().text());
-    } else if (reply->bytes) {
-        // The bytes as base64, which the dispatcher turns into an ArrayBuffer.
-        std::string script = "window.";
-        script.reserve(script.size() + kAnswerDispatcherName.size() + 24 +
-                       (reply->bytes->size() + 2) / 3 * 4);
-        script.append(kAnswerDispatcherName)
-            .append("(")
-            .append(std::to_string(callback))
-            .append(",\"");
-        append_base64(*reply->bytes, script);
-        script.append("\",\"base64\")");
-        return script;
-    } else {
-        value = reply->json;
-    }
-    std::string script = "window.";
-    script.append(kAnswerDispatcherName)
+SettleScript::SettleScript(std::uint32_t callback, Result<BridgeValue> reply) {
+    head_.append("window.")
+        .append(kAnswerDispatcherName)
         .append("(")
         .append(std::to_string(callback))
-        .append(",")
-        .append(value)
-        .append(")");
+        .append(",");
+    if (!reply.ok()) {
+        head_.append(json_string(reply.error().text())).append(")");
+    } else if (reply->bytes) {
+        head_.push_back('"');
+        bytes_ = std::move(reply->bytes);
+    } else {
+        head_.append(reply->json).append(")");
+    }
+}
+
+std::string SettleScript::text() const {
+    if (!bytes_) {
+        return head_;
+    }
+    std::string script;
+    script.reserve(head_.size() + base64_length(bytes_->size()) + kBytesTail.size());
+    script.append(head_);
+    append_base64(*bytes_, script);
+    script.append(kBytesTail);
     return script;
+}
+
+bool SettleScript::append_utf16(std::u16string& script) const {
+    if (!bytes_) {
+        return quivo::append_utf16(head_, script);
+    }
+    // The head and tail are ASCII around ASCII digits: one unit per byte, the length known.
+    script.reserve(script.size() + head_.size() + base64_length(bytes_->size()) +
+                   kBytesTail.size());
+    script.append(head_.begin(), head_.end());
+    append_base64(*bytes_, script);
+    script.append(kBytesTail.begin(), kBytesTail.end());
+    return true;
 }
 
 std::string event_script(std::span<const ReachedListener> listeners, std::string_view event,

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bridge/operation_group.h"
 #include "core/content/http_exchange.h"
@@ -31,8 +33,24 @@ HttpAnswer http_method_not_allowed_answer();
 
 // The script that settles callback `callback` with `reply` in a document (the value of an
 // error is its text); raw bytes go as base64 with the form "base64", and the dispatcher hands
-// the callback an ArrayBuffer of them.
-std::string settle_script(std::uint32_t callback, const Result<BridgeValue>& reply);
+// the callback an ArrayBuffer of them. A byte answer keeps its bytes beside the script's ASCII
+// head and tail, so that the shell writes their digits straight into the UTF-16 text it runs:
+// a 64 MiB image is not also an 85 MiB UTF-8 script before it is widened.
+class SettleScript {
+  public:
+    SettleScript(std::uint32_t callback, Result<BridgeValue> reply);
+
+    // The whole script as UTF-8 (the preview server runs it so).
+    std::string text() const;
+    // The whole script appended to `script` as UTF-16, its room made at once; false, with
+    // `script` as it was, when an answer's text is not UTF-8.
+    bool append_utf16(std::u16string& script) const;
+
+  private:
+    // The whole script; for bytes, the part before their digits.
+    std::string head_;
+    std::optional<std::vector<std::uint8_t>> bytes_;
+};
 
 // One listener an event reaches in a document: its handler's number and its own id.
 struct ReachedListener {

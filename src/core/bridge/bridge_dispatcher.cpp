@@ -264,9 +264,9 @@ bool BridgeDispatcher::accepts_posted_head(std::string_view head) const {
     return read && bridge_key_matches(settings_.key, read->key);
 }
 
-std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text,
-                                                           std::string_view source,
-                                                           const BridgeCaller& caller) {
+std::optional<SettleScript> BridgeDispatcher::answer_posted(std::string_view text,
+                                                            std::string_view source,
+                                                            const BridgeCaller& caller) {
     // The posting document's address and the top-level one are read once per message.
     const CallOrigin origin = origins_.of_posted_call(source, caller.top_level_address);
     if (!may_call_from(page_origin_of(origin), caller)) {
@@ -278,7 +278,7 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
     }
     const std::uint32_t error_callback = head->call.error_callback;
     const auto fail = [&](Error error) {
-        return settle_script(error_callback, Result<BridgeValue>(std::move(error)));
+        return SettleScript(error_callback, Result<BridgeValue>(std::move(error)));
     };
     if (!head->has_callback) {
         return fail(Error::message("the call's callback is not a callback number"));
@@ -305,8 +305,10 @@ std::optional<std::string> BridgeDispatcher::answer_posted(std::string_view text
     if (Status read = read_posted_payload(text, *head); !read) {
         return fail(std::move(read).error());
     }
-    const Result<BridgeValue> reply = run(head->call, *permitted, caller);
-    return settle_script(reply.ok() ? head->call.callback : error_callback, reply);
+    Result<BridgeValue> reply = run(head->call, *permitted, caller);
+    // A byte answer's bytes move into the script, which holds them until it is written out.
+    const std::uint32_t callback = reply.ok() ? head->call.callback : error_callback;
+    return SettleScript(callback, std::move(reply));
 }
 
 std::vector<NavigationDecision::GroupHook> BridgeDispatcher::navigation_hooks() {

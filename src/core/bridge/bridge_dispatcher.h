@@ -71,8 +71,8 @@ class BridgeDispatcher {
     // A text posted by the document at `source`: the script that settles the call in that
     // document, or none (a refused source, no key, the wrong key, no error callback to answer
     // through).
-    std::optional<std::string> answer_posted(std::string_view text, std::string_view source,
-                                             const BridgeCaller& caller);
+    std::optional<SettleScript> answer_posted(std::string_view text, std::string_view source,
+                                              const BridgeCaller& caller);
 
     // How many payloads were read so far, on either transport.
     std::size_t payloads_read() const { return payloads_read_; }

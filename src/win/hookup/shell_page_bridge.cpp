@@ -175,17 +175,18 @@ void ShellPageBridge::answer_posted(const PostedMessage& message) {
         return;
     }
     if (auto script = dispatcher_->answer_posted(message.text, message.source, caller())) {
-        run_in_document(documents_.current(), *script);
+        settle_in_document(documents_.current(), *script);
     }
 }
 
-void ShellPageBridge::run_in_document(DocumentId document, const std::string& script) {
+std::optional<ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>> ShellPageBridge::script_run(
+    DocumentId document) {
     const PageDocuments::ScriptRun run = documents_.run_script(document, tick_clock_now());
     if (run == PageDocuments::ScriptRun::dropped) {
-        return;
+        return std::nullopt;
     }
     const bool watched = run == PageDocuments::ScriptRun::watched;
-    auto done = ComHandler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>::create(
+    return ComHandler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>::create(
         [watched, bridge = weak_from_this(), document](HRESULT, LPCWSTR) {
             auto self = bridge.lock();
             if (watched && self) {
@@ -193,11 +194,32 @@ void ShellPageBridge::run_in_document(DocumentId document, const std::string& sc
             }
             return S_OK;
         });
+}
+
+void ShellPageBridge::run_in_document(DocumentId document, const std::string& script) {
+    const auto done = script_run(document);
+    if (!done) {
+        return;
+    }
     const auto wide_script = to_wide(script);
     if (!wide_script) {
         return;  // not UTF-8: nothing the document could run
     }
-    web_view_->ExecuteScript(wide_script.value().c_str(), done.Get());
+    web_view_->ExecuteScript(wide_script.value().c_str(), done->Get());
+}
+
+void ShellPageBridge::settle_in_document(DocumentId document, const SettleScript& script) {
+    const auto done = script_run(document);
+    if (!done) {
+        return;
+    }
+    // Written once into the text the runtime reads; wchar_t is the same 16-bit unit here.
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    std::u16string wide_script;
+    if (!script.append_utf16(wide_script)) {
+        return;  // not UTF-8: nothing the document could run
+    }
+    web_view_->ExecuteScript(reinterpret_cast<LPCWSTR>(wide_script.c_str()), done->Get());
 }
 
 void ShellPageBridge::window_event(WindowEvent& event) {

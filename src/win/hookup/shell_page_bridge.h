@@ -87,7 +87,12 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     void ended(std::optional<DocumentId> document);
     // The web view's address, if it can be read.
     std::optional<std::string> web_view_source() const;
+    // The handler that tells the documents a script of `document` ran, or none when the script
+    // is dropped; asked before a script is widened.
+    std::optional<Microsoft::WRL::ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>> script_run(
+        DocumentId document);
     void run_in_document(DocumentId document, const std::string& script);
+    void settle_in_document(DocumentId document, const SettleScript& script);
 
     std::string key_;
     std::unique_ptr<BridgeDispatcher> dispatcher_;

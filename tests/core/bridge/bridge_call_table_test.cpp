@@ -95,7 +95,8 @@ Outcome call_message(BridgeFixture& bridge, const std::string& source, const std
     posted["error"] = 12;
     posted["call"] = "1";
     posted["payload"] = {{"event", "x"}};
-    const auto script = bridge.dispatcher->answer_posted(posted.dump(), source, caller);
+    const auto script =
+        testing::text_of_script(bridge.dispatcher->answer_posted(posted.dump(), source, caller));
     if (!script) {
         return {Outcome::no_answer, {}};
     }
@@ -464,10 +465,10 @@ TEST(BridgeCallTable, OtherWindowsAreRefusedLikeRemotePages) {
               "\"Command window:title not allowed by ACL\"");
     // Its posts are dropped without being read.
     EXPECT_FALSE(bridge.dispatcher->accepts_posts_from(kLocal + "/", {"settings", "settings", 1}));
-    EXPECT_EQ(bridge.dispatcher->answer_posted(
+    EXPECT_EQ(testing::text_of_script(bridge.dispatcher->answer_posted(
                   "{\"key\":\"" + kTestKey +
                       "\",\"cmd\":\"window:title\",\"callback\":1,\"error\":2,\"call\":\"1\"}",
-                  kLocal + "/", {"settings", "settings", 1}),
+                  kLocal + "/", {"settings", "settings", 1})),
               std::nullopt);
     EXPECT_EQ(bridge.dispatcher->payloads_read(), 0u);
 }

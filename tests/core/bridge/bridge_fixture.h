@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,14 @@ inline std::string json_of(const Result<BridgeValue>& reply) {
 }
 inline std::string error_of(const Result<BridgeValue>& reply) {
     return reply ? "<no error: answered " + reply->json + ">" : reply.error().text();
+}
+
+// A posted call's settling script as text, or none as the dispatcher gave none.
+inline std::optional<std::string> text_of_script(const std::optional<SettleScript>& script) {
+    if (!script) {
+        return std::nullopt;
+    }
+    return script->text();
 }
 
 // The local origin and hosts around it, built from the scheme words.

@@ -215,9 +215,9 @@ TEST(BridgeInput, BadPostedCallsAnswerThroughTheErrorCallbackOrNotAtAll) {
     };
     for (const Case& c : cases) {
         BridgeFixture bridge;
-        EXPECT_EQ(
-            bridge.dispatcher->answer_posted(c.text, local_origin() + "/", testing::main_caller()),
-            c.script)
+        EXPECT_EQ(testing::text_of_script(bridge.dispatcher->answer_posted(
+                      c.text, local_origin() + "/", testing::main_caller())),
+                  c.script)
             << c.what;
     }
 }

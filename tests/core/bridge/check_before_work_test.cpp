@@ -132,11 +132,11 @@ TEST(CheckBeforeWork, HttpCallsAreDecidedFromTheirHeadWithoutTheBody) {
 
 TEST(CheckBeforeWork, ALostBodyIsATransportFailureAndTheCallRunsOnceByMessage) {
     BridgeFixture bridge;
-    ASSERT_TRUE(bridge.dispatcher->answer_posted(
+    ASSERT_TRUE(testing::text_of_script(bridge.dispatcher->answer_posted(
         "{\"key\":\"" + kTestKey +
             "\",\"cmd\":\"event:listen\",\"callback\":5,\"error\":6,\"call\":\"1\",\"payload\":"
             "{\"event\":\"a\",\"handler\":9}}",
-        local_origin() + "/", kMain));
+        local_origin() + "/", kMain)));
     bridge.delivered.clear();
 
     // The runtime handed over no body, or only part of it: not run, and said so.
@@ -150,12 +150,15 @@ TEST(CheckBeforeWork, ALostBodyIsATransportFailureAndTheCallRunsOnceByMessage) {
     EXPECT_TRUE(bridge.delivered.empty()) << "the event was emitted";
 
     // The client sends the same call by message: it runs now, once.
-    EXPECT_EQ(bridge.dispatcher->answer_posted(posted(), local_origin() + "/", kMain),
+    EXPECT_EQ(testing::text_of_script(
+                  bridge.dispatcher->answer_posted(posted(), local_origin() + "/", kMain)),
               "window.__QUIVO_DISPATCH__(1,null)");
     EXPECT_EQ(bridge.delivered.size(), 1u);
     const std::string again =
         "window.__QUIVO_DISPATCH__(2," + json_string(already_made_text()) + ")";
-    EXPECT_EQ(bridge.dispatcher->answer_posted(posted(), local_origin() + "/", kMain), again);
+    EXPECT_EQ(testing::text_of_script(
+                  bridge.dispatcher->answer_posted(posted(), local_origin() + "/", kMain)),
+              again);
     const HttpAnswer late = bridge.dispatcher->answer_http(with_body(emit_head()), kMain);
     EXPECT_EQ(text_of(late), already_made_text());
     EXPECT_EQ(bridge.delivered.size(), 1u) << "a call id ran twice";
@@ -227,7 +230,10 @@ TEST(CheckBeforeWork, PostedTextsAreReadOnlyAsFarAsTheirHeadUnlessTheCallMayRun)
     };
     for (const Case& c : cases) {
         BridgeFixture bridge;
-        EXPECT_EQ(bridge.dispatcher->answer_posted(c.text, c.source, kMain), c.script) << c.what;
+        EXPECT_EQ(
+            testing::text_of_script(bridge.dispatcher->answer_posted(c.text, c.source, kMain)),
+            c.script)
+            << c.what;
         EXPECT_TRUE(bridge.delivered.empty()) << c.what;
         EXPECT_EQ(bridge.dispatcher->payloads_read(), c.payload_read ? 1u : 0u) << c.what;
     }
@@ -237,7 +243,7 @@ TEST(CheckBeforeWork, PostedTextsAreReadOnlyAsFarAsTheirHeadUnlessTheCallMayRun)
     std::string oversized = posted("\"\"");
     oversized.insert(oversized.size() - 2, kMaxBridgePayloadBytes, 'a');
     EXPECT_EQ(
-        bridge.dispatcher->answer_posted(oversized, local, kMain),
+        testing::text_of_script(bridge.dispatcher->answer_posted(oversized, local, kMain)),
         "window.__QUIVO_DISPATCH__(2,\"the call's payload is larger than the shell accepts\")");
 
     // What the shell looks at before it converts a text whole: the head, cut at the bound.
@@ -254,16 +260,17 @@ TEST(CheckBeforeWork, PostedTextsAreReadOnlyAsFarAsTheirHeadUnlessTheCallMayRun)
 TEST(CheckBeforeWork, PostedPayloadsOfEveryFormReachTheOperation) {
     BridgeFixture bridge;
     const std::string local = local_origin() + "/";
-    EXPECT_EQ(
-        bridge.dispatcher->answer_posted(posted(" {\"event\" : \"a\"} \n", "a"), local, kMain),
-        "window.__QUIVO_DISPATCH__(1,null)");
-    EXPECT_EQ(bridge.dispatcher->answer_posted(posted("", "b", "window:title"), local, kMain),
+    EXPECT_EQ(testing::text_of_script(bridge.dispatcher->answer_posted(
+                  posted(" {\"event\" : \"a\"} \n", "a"), local, kMain)),
+              "window.__QUIVO_DISPATCH__(1,null)");
+    EXPECT_EQ(testing::text_of_script(
+                  bridge.dispatcher->answer_posted(posted("", "b", "window:title"), local, kMain)),
               "window.__QUIVO_DISPATCH__(1,\"Quivo\")")
         << "no payload at all";
     const std::string raw = "{\"key\":\"" + kTestKey +
                             "\",\"cmd\":\"event:emit\",\"callback\":1,\"error\":2,\"call\":\"c\","
                             "\"raw\":true,\"payload\":[0, 17,255]}";
-    EXPECT_EQ(bridge.dispatcher->answer_posted(raw, local, kMain),
+    EXPECT_EQ(testing::text_of_script(bridge.dispatcher->answer_posted(raw, local, kMain)),
               "window.__QUIVO_DISPATCH__(2,\"the operation takes a JSON object of arguments, not "
               "raw bytes\")");
     int id = 0;
@@ -271,7 +278,7 @@ TEST(CheckBeforeWork, PostedPayloadsOfEveryFormReachTheOperation) {
         std::string bad = raw;
         bad.replace(bad.find("[0, 17,255]"), 11, list);
         bad.replace(bad.find("\"call\":\"c\""), 10, "\"call\":\"" + std::to_string(++id) + "\"");
-        EXPECT_EQ(bridge.dispatcher->answer_posted(bad, local, kMain),
+        EXPECT_EQ(testing::text_of_script(bridge.dispatcher->answer_posted(bad, local, kMain)),
                   "window.__QUIVO_DISPATCH__(2,\"the call's raw payload is not a list of bytes\")")
             << list;
     }

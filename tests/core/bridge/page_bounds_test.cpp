@@ -98,8 +98,8 @@ TEST(PageBounds, CallNamesLongerThanAnyOperationsAreRefusedUndecodedAndEchoedSho
     ASSERT_TRUE(withheld.has_value());
     EXPECT_TRUE(withheld->withheld);
     const std::string name(3000, 'n');
-    const auto script =
-        bridge.dispatcher->answer_posted(posted(name, "{}"), testing::local_origin() + "/", kMain);
+    const auto script = testing::text_of_script(
+        bridge.dispatcher->answer_posted(posted(name, "{}"), testing::local_origin() + "/", kMain));
     EXPECT_EQ(settled_error(script), "Command " + text_excerpt(name) + " not found");
 }
 
@@ -140,8 +140,8 @@ TEST(PageBounds, OperationsOfSmallArgumentsTakeSmallPayloadsOnBothTransports) {
                 EXPECT_EQ(text_of(answer), c.error);
             }
         }
-        const auto script = bridge.dispatcher->answer_posted(posted(c.name, payload),
-                                                             testing::local_origin() + "/", kMain);
+        const auto script = testing::text_of_script(bridge.dispatcher->answer_posted(
+            posted(c.name, payload), testing::local_origin() + "/", kMain));
         if (c.error.empty()) {
             EXPECT_EQ(script, "window.__QUIVO_DISPATCH__(1,\"Quivo\")") << c.name << " " << c.size;
         } else {
@@ -174,8 +174,8 @@ TEST(PageBounds, EveryPayloadNestsAtMost128DeepInItsArguments) {
         if (!c.error.empty()) {
             EXPECT_EQ(text_of(answer), c.error) << c.depth;
         }
-        const auto script = bridge.dispatcher->answer_posted(posted("event:emit", payload),
-                                                             testing::local_origin() + "/", kMain);
+        const auto script = testing::text_of_script(bridge.dispatcher->answer_posted(
+            posted("event:emit", payload), testing::local_origin() + "/", kMain));
         if (c.error.empty()) {
             EXPECT_EQ(script, "window.__QUIVO_DISPATCH__(1,null)") << c.depth;
         } else {

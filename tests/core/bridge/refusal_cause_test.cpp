@@ -151,10 +151,10 @@ TEST_F(ReportingBridge, APostedCallNamesTheDocumentThatPostedIt) {
     const std::string page = local_origin() + "/page.html";
     const BridgeCaller caller{"main", "main", 1, page};
     const auto post = [&](std::string_view name, std::string_view id) {
-        return dispatcher->answer_posted(
+        return testing::text_of_script(dispatcher->answer_posted(
             "{\"key\":\"" + kTestKey + "\",\"cmd\":\"" + std::string(name) +
                 "\",\"callback\":1,\"error\":2,\"call\":\"" + std::string(id) + "\"}",
-            page, caller);
+            page, caller));
     };
     const auto refused = post("window:set_title", "1");
     ASSERT_TRUE(refused);

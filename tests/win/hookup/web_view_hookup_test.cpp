@@ -741,6 +741,32 @@ std::vector<std::string> lines_starting(const std::vector<std::string>& lines,
     return found;
 }
 
+TEST_F(WebViewHookupTest, PostedByteAndTextAnswersReachTheDocumentAsTheirScripts) {
+    // Bytes go as their base64 digits with their form; text beyond ASCII (and beyond the basic
+    // plane) arrives as the same characters in the UTF-16 the runtime runs.
+    script(posted_call(kLocalDocument, "image:create_empty", 1,
+                       "{\"width\":1,\"height\":1,\"rgba\":[1,0,255,254]}") +
+           posted_call(kLocalDocument, "image:rgba", 3, "{\"rid\":1}") +
+           posted_call(kLocalDocument, "image:rgba", 5, "{\"rid\":2}") +
+           posted_call(kLocalDocument, "path:join", 7,
+                       "{\"paths\":[\"Привет\",\"\\ud83d\\ude00.txt\"]}"));
+    ASSERT_NO_FATAL_FAILURE(
+        run(shell_hookup(), "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(7,"));
+    const std::vector<std::string> executed = lines_starting(log(), "ICoreWebView2.ExecuteScript(");
+    ASSERT_EQ(executed.size(), 4u) << joined(executed);
+    EXPECT_EQ(executed[0],
+              "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(1,1)\", object)");
+    EXPECT_EQ(executed[1],
+              "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(3,\\\"AQD//g==\\\",\\\""
+              "base64\\\")\", object)");
+    EXPECT_TRUE(
+        executed[2].starts_with("ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(6,\\\""))
+        << executed[2];
+    EXPECT_EQ(executed[3],
+              "ICoreWebView2.ExecuteScript(\"window.__QUIVO_DISPATCH__(7,\\\"Привет\\\\\\\\😀.txt"
+              "\\\")\", object)");
+}
+
 // Each script the shell had run, with the document the stand-in ran it in.
 std::vector<std::string> scripts_with_documents(const std::vector<std::string>& lines) {
     std::vector<std::string> found;
