@@ -115,35 +115,30 @@ HINSTANCE library_instance();
         return ::quivo::test_runtime::record_unexpected(#INTERFACE, #METHOD); \
     }
 
-// A stored property's field and its logged getter.
-#define QUIVO_PROPERTY_GETTER(INTERFACE, NAME, TYPE, INITIAL)    \
-    TYPE NAME##_ = INITIAL;                                      \
-    HRESULT STDMETHODCALLTYPE get_##NAME(TYPE* value) override { \
-        QUIVO_RECORD(INTERFACE, get_##NAME);                     \
-        if (!value)                                              \
-            return E_POINTER;                                    \
-        *value = NAME##_;                                        \
-        return S_OK;                                             \
+// A stored property with a logged getter and setter; the setter then runs `AFTER_PUT`.
+#define QUIVO_PROPERTY_THEN(INTERFACE, NAME, TYPE, INITIAL, AFTER_PUT) \
+    TYPE NAME##_ = INITIAL;                                            \
+    HRESULT STDMETHODCALLTYPE get_##NAME(TYPE* value) override {       \
+        QUIVO_RECORD(INTERFACE, get_##NAME);                           \
+        if (!value)                                                    \
+            return E_POINTER;                                          \
+        *value = NAME##_;                                              \
+        return S_OK;                                                   \
+    }                                                                  \
+    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE value) override {        \
+        QUIVO_RECORD(INTERFACE, put_##NAME, value);                    \
+        NAME##_ = value;                                               \
+        AFTER_PUT;                                                     \
+        return S_OK;                                                   \
     }
 
 // A stored property with a logged getter and setter.
-#define QUIVO_PROPERTY(INTERFACE, NAME, TYPE, INITIAL)          \
-    QUIVO_PROPERTY_GETTER(INTERFACE, NAME, TYPE, INITIAL)       \
-    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE value) override { \
-        QUIVO_RECORD(INTERFACE, put_##NAME, value);             \
-        NAME##_ = value;                                        \
-        return S_OK;                                            \
-    }
+#define QUIVO_PROPERTY(INTERFACE, NAME, TYPE, INITIAL) \
+    QUIVO_PROPERTY_THEN(INTERFACE, NAME, TYPE, INITIAL, (void)0)
 
 // The same, telling the object's `property_changed(name)` after a put.
-#define QUIVO_WATCHED_PROPERTY(INTERFACE, NAME, TYPE, INITIAL)  \
-    QUIVO_PROPERTY_GETTER(INTERFACE, NAME, TYPE, INITIAL)       \
-    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE value) override { \
-        QUIVO_RECORD(INTERFACE, put_##NAME, value);             \
-        NAME##_ = value;                                        \
-        property_changed(#NAME);                                \
-        return S_OK;                                            \
-    }
+#define QUIVO_WATCHED_PROPERTY(INTERFACE, NAME, TYPE, INITIAL) \
+    QUIVO_PROPERTY_THEN(INTERFACE, NAME, TYPE, INITIAL, property_changed(#NAME))
 
 #define QUIVO_STRING_PROPERTY(INTERFACE, NAME)                               \
     std::optional<std::wstring> NAME##_;                                     \
