@@ -48,15 +48,18 @@ struct Schemes {
         },
         [this](const HttpRequest& head) {
             return bridge.dispatcher->answer_http_head(head, bench::kLocalCaller);
-        },
-        [this](const HttpRequest& head) { return bridge.dispatcher->body_bytes_to_read(head); });
+        });
 
     // What the interception does on the UI thread with the request it read: find the scheme,
-    // answer from the head, and only then hand the request over.
+    // answer from the head, and only then answer with the body.
     WebResourceAnswer answer(HttpRequest request) const {
         const HostRouter::Scheme* scheme = router.scheme_for(request.address);
-        if (auto answered = router.answer_head(*scheme, request)) {
-            return std::move(*answered);
+        HostRouter::HeadDecision decided = router.answer_head(*scheme, request);
+        if (decided.answer) {
+            return std::move(*decided.answer);
+        }
+        if (decided.body) {
+            return HostRouter::answer_body(*decided.body, request);
         }
         return router.answer(*scheme, std::move(request));
     }
@@ -114,11 +117,16 @@ void time_call(benchmark::State& state, const std::string& name) {
     HttpRequest request = call_request(name, ++id);
     const HostRouter::Scheme* scheme = schemes.router.scheme_for(request.address);
     for (auto _ : state) {
-        if (auto answered = schemes.router.answer_head(*scheme, request)) {
-            benchmark::DoNotOptimize(answered);
+        HostRouter::HeadDecision decided = schemes.router.answer_head(*scheme, request);
+        if (decided.answer) {
+            benchmark::DoNotOptimize(decided.answer);
+            // The head step rewrote the address in place, as the interception's own copy.
+            state.PauseTiming();
+            request = call_request(name, id);
+            state.ResumeTiming();
             continue;
         }
-        benchmark::DoNotOptimize(schemes.router.answer(*scheme, std::move(request)));
+        benchmark::DoNotOptimize(HostRouter::answer_body(*decided.body, request));
         // A new id for every call that runs, as the client's are; made outside the timing.
         state.PauseTiming();
         request = call_request(name, ++id);
