@@ -109,8 +109,8 @@ void BM_ContentLongAddress(benchmark::State& state) {
 }
 BENCHMARK(BM_ContentLongAddress);
 
-// The call scheme as the interception calls it: the head first, from the request as read (not
-// copied); the request is handed over only when the head lets it through.
+// The call scheme as the interception calls it: the head first, on the request as read (not
+// copied); the body step the head gives answers the same request.
 void time_call(benchmark::State& state, const std::string& name) {
     Schemes schemes;
     std::uint64_t id = 0;
@@ -120,7 +120,9 @@ void time_call(benchmark::State& state, const std::string& name) {
         HostRouter::HeadDecision decided = schemes.router.answer_head(*scheme, request);
         if (decided.answer) {
             benchmark::DoNotOptimize(decided.answer);
-            // The head step rewrote the address in place, as the interception's own copy.
+            // The head step cut and rewrote the address in place, as it does the interception's
+            // own copy of what the runtime gave: a new copy, made outside the timing, as for the
+            // content scheme.
             state.PauseTiming();
             request = call_request(name, id);
             state.ResumeTiming();

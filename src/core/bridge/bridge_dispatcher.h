@@ -51,8 +51,8 @@ class BridgeDispatcher {
     // announced (else the transport failure) and is read only then. That step keeps what was
     // found in the head (the call, its operation, origin, length and headers) and reads its
     // body at most to the announced length and one byte more, so that a longer body is told
-    // apart unread; it lives no longer than the request's answer and this dispatcher. The body
-    // is not looked at here. Without the key the answer is withheld: the request is held until
+    // apart unread; it must not outlive the request's answer or this dispatcher. The body is
+    // not looked at here. Without the key the answer is withheld: the request is held until
     // its document goes away, and never reaches the network either. Without an Origin header
     // the answer is the transport failure: the runtime lost part of the request.
     SchemeHeadOutcome answer_http_head(const HttpRequest& head, const BridgeCaller& caller);
