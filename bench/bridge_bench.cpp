@@ -1,8 +1,10 @@
 // The shell-side cost of one page-bridge call on the HTTP transport: key, reading the call,
 // origin, permission, dispatch to a trivial operation (an event nobody listens to) and the
-// answer. For a small call in nanoseconds and against a bare parse of its payload (goal: at most
-// 3x), and for a 1 MiB JSON payload against a bare parse of
-// the same bytes with the same JSON library (goal: at most 1.2x, no extra copies).
+// answer. For a small call in nanoseconds and against a bare parse of its payload, on the path the
+// shell's interception takes (the router's head step, then the body step, the answer converted
+// for the runtime; goal: at most 3x) and in the dispatcher alone; and for a 1 MiB JSON payload
+// against a bare parse of the same bytes with the same JSON library (goal: at most 1.2x, no extra
+// copies).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "core/bridge/bridge_dispatcher.h"
 #include "core/config/product_identity.h"
 #include "figure_reporter.h"
+#include "shell_call_path.h"
 #include "small_call.h"
 
 namespace {
@@ -51,6 +54,20 @@ void BM_SmallCall(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SmallCall);
+
+// The same call as the web view's interception answers it.
+void BM_SmallShellCall(benchmark::State& state) {
+    const bench::ShellCallPath shell;
+    HttpRequest request = bench::intercepted_emit_request(bench::kSmallCallBody);
+    std::uint64_t id = 0;
+    for (auto _ : state) {
+        bench::next_call_id(request, id);
+        request.address = bench::kEmitAddress;  // the head step rewrote it in place
+        WebResourceAnswer answer = shell.answer(request);
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(BM_SmallShellCall);
 
 // A call's payload parsed by the same library with the same checks, and nothing else.
 void time_bare_parse(benchmark::State& state, const std::string& body) {
@@ -107,15 +124,23 @@ int main(int argc, char** argv) {
     bench::run_interleaved(argc, argv, reporter);
 
     const double small = reporter.nanoseconds("BM_SmallCall");
+    const double small_shell = reporter.nanoseconds("BM_SmallShellCall");
     const double call = reporter.nanoseconds("BM_MegabyteCall");
     const double bare = reporter.nanoseconds("BM_MegabyteBareParse");
     const double small_parse = reporter.nanoseconds("BM_SmallBareParse");
     if (small > 0) {
         std::printf("page bridge: one small call, shell side = %.0f ns\n", small);
     }
+    if (small_shell > 0 && small_parse > 0) {
+        std::printf(
+            "page bridge: one small call on the shell's path / bare parse of its payload = %.2fx "
+            "(goal <= 3x)\n",
+            small_shell / small_parse);
+    }
     if (small > 0 && small_parse > 0) {
         std::printf(
-            "page bridge: one small call / bare parse of its payload = %.2fx (goal <= 3x)\n",
+            "page bridge: one small call, the dispatcher alone / bare parse of its payload = "
+            "%.2fx\n",
             small / small_parse);
     }
     if (call > 0 && bare > 0) {

@@ -49,15 +49,18 @@ struct Schemes {
         },
         [this](const HttpRequest& head) {
             return bridge.dispatcher->answer_http_head(head, bench::kLocalCaller);
-        },
-        [this](const HttpRequest& head) { return bridge.dispatcher->body_bytes_to_read(head); });
+        });
 
     // What the interception does on the UI thread with the request it read: find the scheme,
-    // answer from the head, and only then hand the request over.
+    // answer from the head, and only then answer with the body.
     WebResourceAnswer answer(HttpRequest request) const {
         const HostRouter::Scheme* scheme = router.scheme_for(request.address);
-        if (auto answered = router.answer_head(*scheme, request)) {
-            return std::move(*answered);
+        HostRouter::HeadDecision decided = router.answer_head(*scheme, request);
+        if (decided.answer) {
+            return std::move(*decided.answer);
+        }
+        if (decided.body) {
+            return HostRouter::answer_body(*decided.body, request);
         }
         return router.answer(*scheme, std::move(request));
     }
@@ -107,19 +110,26 @@ void BM_ContentLongAddress(benchmark::State& state) {
 }
 BENCHMARK(BM_ContentLongAddress);
 
-// The call scheme as the interception calls it: the head first, from the request as read (not
-// copied); the request is handed over only when the head lets it through.
+// The call scheme as the interception calls it: the head first, on the request as read (not
+// copied); the body step the head gives answers the same request.
 void time_call(benchmark::State& state, const std::string& name) {
     Schemes schemes;
     std::uint64_t id = 0;
     HttpRequest request = call_request(name, ++id);
     const HostRouter::Scheme* scheme = schemes.router.scheme_for(request.address);
     for (auto _ : state) {
-        if (auto answered = schemes.router.answer_head(*scheme, request)) {
-            benchmark::DoNotOptimize(answered);
+        HostRouter::HeadDecision decided = schemes.router.answer_head(*scheme, request);
+        if (decided.answer) {
+            benchmark::DoNotOptimize(decided.answer);
+            // The head step cut and rewrote the address in place, as it does the interception's
+            // own copy of what the runtime gave: a new copy, made outside the timing, as for the
+            // content scheme.
+            state.PauseTiming();
+            request = call_request(name, id);
+            state.ResumeTiming();
             continue;
         }
-        benchmark::DoNotOptimize(schemes.router.answer(*scheme, std::move(request)));
+        benchmark::DoNotOptimize(HostRouter::answer_body(*decided.body, request));
         // A new id for every call that runs, as the client's are; made outside the timing.
         state.PauseTiming();
         request = call_request(name, ++id);

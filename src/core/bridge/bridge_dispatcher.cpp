@@ -1,12 +1,10 @@
 #include "core/bridge/bridge_dispatcher.h"
 
 #include <algorithm>
-#include <charconv>
 #include <exception>
 
 #include "core/bridge/bridge_key_check.h"
 #include "core/bridge/bridge_names.h"
-#include "core/bridge/header_lookup.h"
 #include "core/bridge/json_reading.h"
 #include "core/bridge/operation_arguments.h"
 #include "core/bridge/page_origin_check.h"
@@ -42,22 +40,6 @@ BridgeDispatcher::BridgeDispatcher(Settings settings,
 
 std::uint64_t BridgeDispatcher::payload_cap(const OperationGroup::Operation& operation) {
     return takes_small_payload(operation) ? kMaxSmallPayloadBytes : kMaxBridgePayloadBytes;
-}
-
-std::uint64_t BridgeDispatcher::body_bytes_to_read(const HttpRequest& head) const {
-    // The head was let through, so its one length header is a number within the cap.
-    const HeaderMatch announced = find_single_header(head.headers, kLengthHeader);
-    if (announced.count != 1) {
-        return 0;
-    }
-    const std::string_view text = *announced.value;
-    std::uint64_t length = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-        length > kMaxBridgePayloadBytes) {
-        return 0;
-    }
-    return length + 1;  // one more tells a longer body from one of the announced length
 }
 
 Result<std::unique_ptr<BridgeDispatcher>> BridgeDispatcher::set_up(
@@ -216,10 +198,32 @@ std::optional<HttpAnswer> BridgeDispatcher::examine_http_head(const HttpRequest&
     return std::nullopt;
 }
 
-std::optional<HttpAnswer> BridgeDispatcher::answer_http_head(const HttpRequest& head,
-                                                             const BridgeCaller& caller) {
+class BridgeDispatcher::CallBody final : public SchemeBodyStep {
+  public:
+    CallBody(BridgeDispatcher& dispatcher, const BridgeCaller& caller)
+        : dispatcher_(dispatcher), caller_(caller) {}
+
+    // One more than announced tells a longer body from one of the announced length.
+    std::uint64_t bytes_to_read() const override { return examined.length + 1; }
+
+    HttpAnswer answer(const HttpRequest& request) override {
+        return dispatcher_.answer_http_body(examined, request, caller_);
+    }
+
     ExaminedHead examined;
-    return examine_http_head(head, caller, examined);
+
+  private:
+    BridgeDispatcher& dispatcher_;
+    BridgeCaller caller_;  // who made the call whose head was let through
+};
+
+SchemeHeadOutcome BridgeDispatcher::answer_http_head(const HttpRequest& head,
+                                                     const BridgeCaller& caller) {
+    auto body = std::make_unique<CallBody>(*this, caller);
+    if (auto answered = examine_http_head(head, caller, body->examined)) {
+        return std::move(*answered);
+    }
+    return std::unique_ptr<SchemeBodyStep>(std::move(body));
 }
 
 HttpAnswer BridgeDispatcher::answer_http(const HttpRequest& request, const BridgeCaller& caller) {
@@ -227,6 +231,11 @@ HttpAnswer BridgeDispatcher::answer_http(const HttpRequest& request, const Bridg
     if (auto answered = examine_http_head(request, caller, examined)) {
         return std::move(*answered);
     }
+    return answer_http_body(examined, request, caller);
+}
+
+HttpAnswer BridgeDispatcher::answer_http_body(ExaminedHead& examined, const HttpRequest& request,
+                                              const BridgeCaller& caller) {
     if (request.body.size() != examined.length) {
         return http_transport_failure_answer();  // the body was lost on the way, or cut
     }

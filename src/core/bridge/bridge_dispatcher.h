@@ -22,6 +22,7 @@
 #include "core/config/permission_table.h"
 #include "core/content/http_exchange.h"
 #include "core/hookup/navigation_decision.h"
+#include "core/hookup/scheme_body_step.h"
 
 namespace quivo {
 
@@ -45,20 +46,19 @@ class BridgeDispatcher {
     Result<BridgeValue> dispatch(const BridgeCall& call, PageOrigin origin,
                                  const BridgeCaller& caller);
 
-    // What the call scheme answers to a request from its method, address and headers alone;
-    // none when the call may run and its body is needed (then answer_http with the body). The
-    // body is not looked at. Without the key the answer is withheld: the request is held until
+    // What the call scheme answers to a request from its method, address and headers alone, or,
+    // when the call may run, the step that answers it with its body, which must be as long as
+    // announced (else the transport failure) and is read only then. That step keeps what was
+    // found in the head (the call, its operation, origin, length and headers) and reads its
+    // body at most to the announced length and one byte more, so that a longer body is told
+    // apart unread; it must not outlive the request's answer or this dispatcher. The body is
+    // not looked at here. Without the key the answer is withheld: the request is held until
     // its document goes away, and never reaches the network either. Without an Origin header
     // the answer is the transport failure: the runtime lost part of the request.
-    std::optional<HttpAnswer> answer_http_head(const HttpRequest& head, const BridgeCaller& caller);
+    SchemeHeadOutcome answer_http_head(const HttpRequest& head, const BridgeCaller& caller);
 
-    // How many bytes of the body of `head` (a request answer_http_head let through) to read at
-    // most: its announced length and one more, so a longer body is told apart unread.
-    std::uint64_t body_bytes_to_read(const HttpRequest& head) const;
-
-    // A request of the call scheme, its address in the shell's form: answer_http_head, then the
-    // body, which must be as long as announced (else the transport failure) and is read only
-    // then.
+    // A request of the call scheme, its address in the shell's form and its body read: both
+    // steps of answer_http_head in one.
     HttpAnswer answer_http(const HttpRequest& request, const BridgeCaller& caller);
 
     // Whether a document at `source` may post calls at all: posts of other documents are
@@ -110,11 +110,17 @@ class BridgeDispatcher {
         CallOrigin origin = CallOrigin::local;
     };
 
+    // The body step answer_http_head gives: the head it examined, answered with the body.
+    class CallBody;
+
     BridgeDispatcher(Settings settings, std::vector<std::unique_ptr<OperationGroup>> groups);
 
     // The answer to a request from its head alone, or none with the head in `examined`.
     std::optional<HttpAnswer> examine_http_head(const HttpRequest& head, const BridgeCaller& caller,
                                                 ExaminedHead& examined) const;
+    // The answer to `request` (whose head is `examined`), now that its body is read.
+    HttpAnswer answer_http_body(ExaminedHead& examined, const HttpRequest& request,
+                                const BridgeCaller& caller);
     // Whether any permission row lets pages of `origin` in the caller's window call at all.
     bool may_call_from(PageOrigin origin, const BridgeCaller& caller) const;
     // What a call named `name` from `origin` runs, or its refusal, whose cause goes to the report

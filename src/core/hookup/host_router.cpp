@@ -83,11 +83,6 @@ std::string_view cut_address(std::string_view address) {
     return percent == std::string_view::npos ? address : address.substr(0, percent);
 }
 
-// `head` as a scheme sees it: its address cut, its body (not read yet) left out.
-HttpRequest cut_head(const HttpRequest& head) {
-    return HttpRequest{head.method, std::string(cut_address(head.address)), head.headers, {}};
-}
-
 // Turns the intercepted request into scheme N's request where it stands: true when its address
 // is one of N's. The rewritten address needs no second check: the rewriting only puts "N://"
 // (letters, digits, "-", ":" and "/") where "http://N." stood, and every component allows those.
@@ -119,7 +114,7 @@ Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_vi
 }
 
 void HostRouter::add(std::string word, SchemeHandler handler, RequestBodyUse body,
-                     SchemeHeadHandler head, SchemeBodyBound body_bound) {
+                     SchemeHeadHandler head) {
     if (!is_scheme_word(word)) {
         throw ProgramFault("not a scheme word: " + word);
     }
@@ -129,8 +124,8 @@ void HostRouter::add(std::string word, SchemeHandler handler, RequestBodyUse bod
         }
     }
     std::string prefix = scheme_address_prefix(word, secure_form_);
-    schemes_.push_back(Scheme{std::move(word), std::move(prefix), std::move(handler), body,
-                              std::move(head), std::move(body_bound)});
+    schemes_.push_back(
+        Scheme{std::move(word), std::move(prefix), std::move(handler), body, std::move(head)});
 }
 
 std::vector<std::string> HostRouter::filter_patterns() const {
@@ -162,37 +157,38 @@ WebResourceAnswer HostRouter::answer(const Scheme& scheme, HttpRequest intercept
     return std::move(converted).value();
 }
 
-std::optional<WebResourceAnswer> HostRouter::answer_head(const Scheme& scheme,
-                                                         const HttpRequest& intercepted) const {
+HostRouter::HeadDecision HostRouter::answer_head(const Scheme& scheme,
+                                                 HttpRequest& intercepted) const {
+    HeadDecision decided;
     if (!scheme.head) {
-        return std::nullopt;
+        return decided;
     }
-    HttpRequest head = cut_head(intercepted);
-    if (!rewrite_request(head, scheme.prefix, scheme.word)) {
-        return bad_request_answer();
+    if (!rewrite_request(intercepted, scheme.prefix, scheme.word)) {
+        decided.answer = bad_request_answer();
+        return decided;
     }
-    std::optional<HttpAnswer> answered = scheme.head(head);
-    if (!answered) {
-        return std::nullopt;
+    SchemeHeadOutcome outcome = scheme.head(intercepted);
+    if (auto* body = std::get_if<std::unique_ptr<SchemeBodyStep>>(&outcome)) {
+        decided.body = std::move(*body);
+        return decided;
     }
-    Result<WebResourceAnswer> converted = to_web_resource_answer(std::move(*answered));
+    Result<WebResourceAnswer> converted =
+        to_web_resource_answer(std::move(std::get<HttpAnswer>(outcome)));
+    decided.answer = converted ? std::move(converted).value() : bad_request_answer();
+    return decided;
+}
+
+std::uint64_t HostRouter::body_bytes_to_read(const SchemeBodyStep& step) {
+    // One byte past the cap still tells a body of the cap's length from a longer one.
+    return std::min(step.bytes_to_read(), kMaxBridgePayloadBytes + 1);
+}
+
+WebResourceAnswer HostRouter::answer_body(SchemeBodyStep& step, const HttpRequest& request) {
+    Result<WebResourceAnswer> converted = to_web_resource_answer(step.answer(request));
     if (!converted) {
         return bad_request_answer();
     }
     return std::move(converted).value();
-}
-
-std::uint64_t HostRouter::body_bytes_to_read(const Scheme& scheme,
-                                             const HttpRequest& intercepted) const {
-    if (!scheme.body_bound) {
-        return kMaxBridgePayloadBytes;
-    }
-    HttpRequest head = cut_head(intercepted);
-    if (!rewrite_request(head, scheme.prefix, scheme.word)) {
-        return kMaxBridgePayloadBytes;
-    }
-    // One byte past the cap still tells a body of the cap's length from a longer one.
-    return std::min(scheme.body_bound(head), kMaxBridgePayloadBytes + 1);
 }
 
 }  // namespace quivo

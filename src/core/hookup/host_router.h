@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,18 +16,16 @@
 #include "core/base/result.h"
 #include "core/content/http_exchange.h"
 #include "core/hookup/request_body_limit.h"
+#include "core/hookup/scheme_body_step.h"
 #include "core/hookup/web_resource_answer.h"
 
 namespace quivo {
 
 // Answers one request of a scheme, synchronously.
 using SchemeHandler = std::function<HttpAnswer(const HttpRequest&)>;
-// Answers a request of a scheme from its method, address and headers, before its body is read;
-// none when the body is needed and the SchemeHandler is to answer.
-using SchemeHeadHandler = std::function<std::optional<HttpAnswer>(const HttpRequest&)>;
-// How many bytes of a request's body to read at most, from its head (which the head handler let
-// through); the rest is left unread in the runtime's stream.
-using SchemeBodyBound = std::function<std::uint64_t(const HttpRequest&)>;
+// Answers a request of a scheme from its method, address and headers, before its body is read,
+// or gives the step that answers it with its body (core/hookup/scheme_body_step.h).
+using SchemeHeadHandler = std::function<SchemeHeadOutcome(const HttpRequest&)>;
 
 // How much of an address any scheme looks at: a longer one is cut there (before a percent
 // triplet the cut would split) before it is checked or handed on, so its cost does not grow
@@ -61,20 +60,26 @@ class HostRouter {
         // Whether the handler gets the request's body, which is then read up to
         // kMaxBridgePayloadBytes.
         RequestBodyUse body = RequestBodyUse::read;
-        // None: every request's body is read.
+        // None: the handler answers every request, its body read up to kMaxBridgePayloadBytes
+        // (a larger one is answered 413). With one, a request whose head it lets through is
+        // answered by the body step it gives, not by the handler.
         SchemeHeadHandler head;
-        // None: up to kMaxBridgePayloadBytes; a larger body is answered 413. With one, a body is
-        // cut at its bound and handed on, for the handler to tell it was longer.
-        SchemeBodyBound body_bound;
+    };
+
+    // What the router decides from a request's head: at most one of the two is set. Neither:
+    // the scheme has no head step, and answer() answers the request.
+    struct HeadDecision {
+        std::optional<WebResourceAnswer> answer;
+        std::unique_ptr<SchemeBodyStep> body;
     };
 
     explicit HostRouter(bool secure_form = false) : secure_form_(secure_form) {}
 
     // Registers scheme `word` (lower case, no dot) with its handler, which gets the request's
-    // body or not as `body` says. Throws ProgramFault for a malformed or already
-    // registered word.
+    // body or not as `body` says, and its head step if any. Throws ProgramFault for a malformed
+    // or already registered word.
     void add(std::string word, SchemeHandler handler, RequestBodyUse body = RequestBodyUse::read,
-             SchemeHeadHandler head = {}, SchemeBodyBound body_bound = {});
+             SchemeHeadHandler head = {});
 
     bool secure_form() const noexcept { return secure_form_; }
     const std::vector<Scheme>& schemes() const noexcept { return schemes_; }
@@ -91,15 +96,20 @@ class HostRouter {
     // be built (build_scheme_request) or the handler's answer cannot be handed over.
     WebResourceAnswer answer(const Scheme& scheme, HttpRequest intercepted) const;
 
-    // The answer to `head`, a request of `scheme` whose body is not read yet: the head
-    // handler's answer converted, or the 400 answer as answer() gives it; none when the body is
-    // to be read and answer() asked.
-    std::optional<WebResourceAnswer> answer_head(const Scheme& scheme,
-                                                 const HttpRequest& head) const;
+    // The decision on `intercepted`, a request of `scheme` whose body is not read yet and whose
+    // address is still the web view's: the head step's answer converted, or the 400 answer as
+    // answer() gives it, or the step that answers the body. The address is rewritten in place
+    // for the head step, so that the body step gets the very request it examined, once its body
+    // is read into it.
+    HeadDecision answer_head(const Scheme& scheme, HttpRequest& intercepted) const;
 
-    // How many bytes of the body of `head` (let through by answer_head) to read: the scheme's
-    // bound (never past kMaxBridgePayloadBytes + 1), or kMaxBridgePayloadBytes without one.
-    std::uint64_t body_bytes_to_read(const Scheme& scheme, const HttpRequest& head) const;
+    // How many bytes of the body to read for `step`: its bound, never past
+    // kMaxBridgePayloadBytes and one byte.
+    static std::uint64_t body_bytes_to_read(const SchemeBodyStep& step);
+
+    // The answer of `step` to `request` (the one answer_head rewrote, its body now read),
+    // converted for the runtime, or the 400 answer when it cannot be handed over.
+    static WebResourceAnswer answer_body(SchemeBodyStep& step, const HttpRequest& request);
 
   private:
     bool secure_form_;

@@ -19,7 +19,7 @@ ContentSettings shell_content_settings(const ShellConfig& config, const WindowEn
 }
 
 HostRouter shell_host_router(ContentHandler content, bool secure_form, SchemeHandler bridge_calls,
-                             SchemeHeadHandler bridge_heads, SchemeBodyBound bridge_bodies) {
+                             SchemeHeadHandler bridge_heads) {
     HostRouter router(secure_form);
     auto handler = std::make_shared<const ContentHandler>(std::move(content));
     // The content handler never looks at a body: it is not read.
@@ -28,7 +28,7 @@ HostRouter shell_host_router(ContentHandler content, bool secure_form, SchemeHan
         [handler](const HttpRequest& request) { return handler->answer(request); },
         RequestBodyUse::ignored);
     router.add(std::string(kBridgeWord), std::move(bridge_calls), RequestBodyUse::read,
-               std::move(bridge_heads), std::move(bridge_bodies));
+               std::move(bridge_heads));
     return router;
 }
 

@@ -12,10 +12,9 @@ namespace quivo {
 ContentSettings shell_content_settings(const ShellConfig& config, const WindowEntry& entry);
 
 // The content scheme answered by `content` (the router owns it) and the call scheme answered by
-// the page bridge's `bridge_calls`, which `bridge_heads` answers first from the head alone;
-// `bridge_bodies` says how much of a body to read then.
+// the page bridge's `bridge_calls`, whose head `bridge_heads` answers first, or lets through with
+// the step that answers the body.
 HostRouter shell_host_router(ContentHandler content, bool secure_form, SchemeHandler bridge_calls,
-                             SchemeHeadHandler bridge_heads = {},
-                             SchemeBodyBound bridge_bodies = {});
+                             SchemeHeadHandler bridge_heads = {});
 
 }  // namespace quivo

@@ -139,12 +139,12 @@ HttpAnswer ShellPageBridge::answer_call(const HttpRequest& request) {
     return dispatcher_->answer_http(request, caller());
 }
 
-std::optional<HttpAnswer> ShellPageBridge::answer_call_head(const HttpRequest& head) {
-    return dispatcher_->answer_http_head(head, caller());
-}
-
-std::uint64_t ShellPageBridge::call_body_bytes_to_read(const HttpRequest& head) const {
-    return dispatcher_->body_bytes_to_read(head);
+SchemeHeadOutcome ShellPageBridge::answer_call_head(const HttpRequest& head) {
+    SchemeHeadOutcome outcome = dispatcher_->answer_http_head(head, caller());
+    if (std::holds_alternative<std::unique_ptr<SchemeBodyStep>>(outcome)) {
+        documents_.heard_from();  // a call that may run: the page answers for itself
+    }
+    return outcome;
 }
 
 bool ShellPageBridge::accepts_posts_from(std::string_view source) const {

@@ -56,11 +56,10 @@ class ShellPageBridge : public std::enable_shared_from_this<ShellPageBridge> {
     // Lets go of the web view: held requests are closed, subscriptions end.
     void detach();
 
-    // The call scheme's handler, and its answer from a request's head alone.
+    // The call scheme's handler, and its head step: the answer from a request's head alone, or
+    // the step that answers the call with its body.
     HttpAnswer answer_call(const HttpRequest& request);
-    std::optional<HttpAnswer> answer_call_head(const HttpRequest& head);
-    // How much of the body of a call answer_call_head let through to read.
-    std::uint64_t call_body_bytes_to_read(const HttpRequest& head) const;
+    SchemeHeadOutcome answer_call_head(const HttpRequest& head);
     // Keeps open a request whose answer was withheld.
     HRESULT hold(ICoreWebView2WebResourceRequestedEventArgs& args);
     // The message transport: settles the call in the web view's document. What is looked at

@@ -137,8 +137,9 @@ HRESULT put_answer(ICoreWebView2Environment& environment,
 }
 
 // The answer to a request of `scheme`: the scheme's answer from the head alone when it has one
-// (the body is then never read: the runtime's stream is left untouched), else the scheme
-// handler's, 413 for a body larger than the scheme reads, 400 for a request that cannot be read.
+// (the body is then never read: the runtime's stream is left untouched), else with the body, cut
+// at the bound of the step the head gave; a scheme without a head step gets its handler's answer,
+// 413 for a body larger than it reads; a request that cannot be read gets 400.
 WebResourceAnswer scheme_answer(const HostRouter& schemes, const HostRouter::Scheme& scheme,
                                 ICoreWebView2WebResourceRequest& request, std::string address) {
     auto read = read_web_resource_request(request, std::move(address), RequestBodyUse::ignored);
@@ -146,15 +147,22 @@ WebResourceAnswer scheme_answer(const HostRouter& schemes, const HostRouter::Sch
         return bad_request_answer();
     }
     HttpRequest& head = *read.value();
-    if (auto answered = schemes.answer_head(scheme, head)) {
-        return std::move(*answered);
+    HostRouter::HeadDecision decided = schemes.answer_head(scheme, head);
+    if (decided.answer) {
+        return std::move(*decided.answer);
+    }
+    if (decided.body) {
+        // A longer body than the step takes is told apart by its length, not read whole.
+        auto body =
+            read_body(request, HostRouter::body_bytes_to_read(*decided.body), PastLimit::cut);
+        if (!body || !body.value()) {
+            return bad_request_answer();
+        }
+        head.body = std::move(*body.value());
+        return HostRouter::answer_body(*decided.body, head);
     }
     if (scheme.body == RequestBodyUse::read) {
-        // A scheme with a bound gets at most that much, cut there: a body longer than its
-        // head announced is told apart by its length, not read whole.
-        const std::uint64_t bound = schemes.body_bytes_to_read(scheme, head);
-        auto body =
-            read_body(request, bound, scheme.body_bound ? PastLimit::cut : PastLimit::refuse);
+        auto body = read_body(request, kMaxBridgePayloadBytes);
         if (!body) {
             return bad_request_answer();
         }

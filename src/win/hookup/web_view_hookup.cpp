@@ -60,8 +60,7 @@ std::shared_ptr<const WebViewHookup> shell_web_view_hookup(
         ContentHandler(*context.files, shell_content_settings(context.config, entry)),
         entry.use_https_scheme,
         [bridge](const HttpRequest& request) { return bridge->answer_call(request); },
-        [bridge](const HttpRequest& head) { return bridge->answer_call_head(head); },
-        [bridge](const HttpRequest& head) { return bridge->call_body_bytes_to_read(head); });
+        [bridge](const HttpRequest& head) { return bridge->answer_call_head(head); });
     return std::make_shared<const WebViewHookup>(WebViewHookup{
         std::move(schemes), NavigationDecision(std::nullopt, bridge->navigation_hooks()),
         PostedMessageHandler{

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/bridge/answer_writer.h"
@@ -47,6 +48,11 @@ inline BridgeCaller main_caller(DocumentId document = 1) {
 }
 inline std::string call_address(std::string_view name) {
     return std::string(kBridgeWord) + "://localhost/" + std::string(name);
+}
+
+// The answer a call's head got alone, or null when it was let through to its body step.
+inline const HttpAnswer* head_answer(const SchemeHeadOutcome& outcome) {
+    return std::get_if<HttpAnswer>(&outcome);
 }
 
 // Adds what the client sends with every call over HTTP: the body's length and the call's id.

@@ -13,6 +13,7 @@
 #include "core/bridge/bridge_answer.h"
 #include "core/bridge/bridge_call.h"
 #include "core/bridge/bridge_names.h"
+#include "core/hookup/host_router.h"
 
 namespace quivo {
 namespace {
@@ -113,7 +114,8 @@ TEST(CheckBeforeWork, HttpCallsAreDecidedFromTheirHeadWithoutTheBody) {
     };
     for (const Case& c : cases) {
         BridgeFixture bridge;
-        const auto answer = bridge.dispatcher->answer_http_head(c.head, c.caller);
+        const SchemeHeadOutcome decided = bridge.dispatcher->answer_http_head(c.head, c.caller);
+        const HttpAnswer* answer = testing::head_answer(decided);
         ASSERT_TRUE(answer) << c.what << ": the body would be read";
         EXPECT_EQ(status_of(*answer), c.status) << c.what;
         if (!answer->withheld) {
@@ -126,8 +128,89 @@ TEST(CheckBeforeWork, HttpCallsAreDecidedFromTheirHeadWithoutTheBody) {
         EXPECT_TRUE(bridge.delivered.empty()) << c.what;
     }
     BridgeFixture bridge;
-    EXPECT_EQ(bridge.dispatcher->answer_http_head(emit_head(), kMain), std::nullopt)
+    EXPECT_EQ(testing::head_answer(bridge.dispatcher->answer_http_head(emit_head(), kMain)),
+              nullptr)
         << "a call that may run needs its body";
+}
+
+// The call scheme as the shell's interception takes it: the head is examined once, by the head
+// step; only a head let through gets a body step, which answers with the body from what the head
+// step found. The scheme's one-step handler, which would examine the head again, is never asked.
+TEST(CheckBeforeWork, OnTheShellsPathTheHeadIsExaminedOnceAndOnlyAHeadLetThroughGetsItsBody) {
+    BridgeFixture bridge;
+    ASSERT_TRUE(bridge.dispatcher->answer_posted(
+        "{\"key\":\"" + kTestKey +
+            "\",\"cmd\":\"event:listen\",\"callback\":5,\"error\":6,\"call\":\"1\",\"payload\":"
+            "{\"event\":\"a\",\"handler\":9}}",
+        local_origin() + "/", kMain));
+    bridge.delivered.clear();
+    const std::size_t read_before = bridge.dispatcher->payloads_read();
+    int heads = 0;
+    int whole = 0;
+    HostRouter router;
+    router.add(
+        std::string(kBridgeWord),
+        [&](const HttpRequest& request) {
+            ++whole;
+            return bridge.dispatcher->answer_http(request, kMain);
+        },
+        RequestBodyUse::read,
+        [&](const HttpRequest& head) {
+            ++heads;
+            return bridge.dispatcher->answer_http_head(head, kMain);
+        });
+    const HostRouter::Scheme& scheme = router.schemes().front();
+    // As the web view gives it: the address not rewritten yet, the body not read.
+    const auto intercepted = [](std::string origin = local_origin(), std::string id = "c0ffee") {
+        HttpRequest request = emit_head(std::move(origin), std::move(id));
+        request.address = "http://" + std::string(kBridgeWord) + ".localhost/event%3Aemit";
+        return request;
+    };
+    struct Case {
+        const char* what;
+        HttpRequest request;
+        std::string body;  // read only when the head is let through
+        std::string status;
+        std::size_t delivered;  // events delivered so far
+    };
+    const std::vector<Case> cases = {
+        {"a call that may run", intercepted(), "{\"event\":\"a\"}", "ok", 1},
+        {"the same id again", intercepted(), "{\"event\":\"a\"}", "error", 1},
+        {"a body longer than announced, cut at the bound", intercepted(local_origin(), "2"),
+         "{\"event\":\"a\"}x", "transport", 1},
+        {"a remote page", intercepted("https://quivo.korvanex.io", "3"), "", "error", 1},
+        {"another call that may run", intercepted(local_origin(), "4"), "{\"event\":\"a\"}", "ok",
+         2},
+    };
+    // The success header of an answer converted for the runtime.
+    const auto status_in = [](const WebResourceAnswer& answer) {
+        const std::string name = std::string(kStatusHeader) + ": ";
+        const std::size_t at = answer.header_block.find(name);
+        if (at == std::string::npos) {
+            return std::string("<none>");
+        }
+        const std::size_t from = at + name.size();
+        return answer.header_block.substr(from, answer.header_block.find('\n', from) - from);
+    };
+    int expected_heads = 0;
+    for (Case c : cases) {
+        HostRouter::HeadDecision decided = router.answer_head(scheme, c.request);
+        EXPECT_EQ(heads, ++expected_heads) << c.what;
+        ASSERT_NE(decided.answer.has_value(), decided.body != nullptr) << c.what;
+        std::optional<WebResourceAnswer> answer = std::move(decided.answer);
+        if (decided.body) {
+            EXPECT_EQ(HostRouter::body_bytes_to_read(*decided.body), 14u) << c.what;
+            c.request.body.assign(c.body.begin(), c.body.end());
+            answer = HostRouter::answer_body(*decided.body, c.request);
+        } else {
+            EXPECT_TRUE(c.body.empty()) << c.what << ": refused from the head alone";
+        }
+        EXPECT_EQ(status_in(*answer), c.status) << c.what;
+        EXPECT_EQ(bridge.delivered.size(), c.delivered) << c.what;
+    }
+    EXPECT_EQ(whole, 0) << "the head was examined a second time";
+    EXPECT_EQ(bridge.dispatcher->payloads_read() - read_before, 2u)
+        << "only the calls that ran read a payload";
 }
 
 TEST(CheckBeforeWork, ALostBodyIsATransportFailureAndTheCallRunsOnceByMessage) {

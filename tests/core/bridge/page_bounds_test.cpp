@@ -83,8 +83,10 @@ TEST(PageBounds, CallNamesLongerThanAnyOperationsAreRefusedUndecodedAndEchoedSho
     };
     for (const Case& c : cases) {
         BridgeFixture bridge;
-        const auto answer = bridge.dispatcher->answer_http_head(call_head(c.path), kMain);
-        ASSERT_TRUE(answer.has_value()) << c.what;
+        const SchemeHeadOutcome decided =
+            bridge.dispatcher->answer_http_head(call_head(c.path), kMain);
+        const HttpAnswer* answer = testing::head_answer(decided);
+        ASSERT_TRUE(answer) << c.what;
         EXPECT_EQ(answer->status, 400) << c.what;
         EXPECT_EQ(text_of(*answer), c.text) << c.what;
         EXPECT_LE(answer->body.size(), kMaxExcerptBytes + 40) << c.what;
@@ -94,8 +96,9 @@ TEST(PageBounds, CallNamesLongerThanAnyOperationsAreRefusedUndecodedAndEchoedSho
     BridgeFixture bridge;
     HttpRequest keyless = call_head(std::string(2u << 20, 'x'));
     keyless.headers.erase(keyless.headers.begin() + 3);
-    const auto withheld = bridge.dispatcher->answer_http_head(keyless, kMain);
-    ASSERT_TRUE(withheld.has_value());
+    const SchemeHeadOutcome decided = bridge.dispatcher->answer_http_head(keyless, kMain);
+    const HttpAnswer* withheld = testing::head_answer(decided);
+    ASSERT_TRUE(withheld);
     EXPECT_TRUE(withheld->withheld);
     const std::string name(3000, 'n');
     const auto script = testing::text_of_script(
@@ -125,13 +128,13 @@ TEST(PageBounds, OperationsOfSmallArgumentsTakeSmallPayloadsOnBothTransports) {
         BridgeFixture bridge;
         const std::string payload = of_size(c.size);
         HttpRequest request = call_head(c.name, payload.size());
-        const auto decided = bridge.dispatcher->answer_http_head(request, kMain);
+        const SchemeHeadOutcome decided = bridge.dispatcher->answer_http_head(request, kMain);
         if (c.error == too_large) {
             // Refused from the head: the body is never read.
-            ASSERT_TRUE(decided.has_value()) << c.name << " " << c.size;
-            EXPECT_EQ(text_of(*decided), too_large);
+            ASSERT_TRUE(testing::head_answer(decided)) << c.name << " " << c.size;
+            EXPECT_EQ(text_of(*testing::head_answer(decided)), too_large);
         } else {
-            EXPECT_FALSE(decided.has_value()) << c.name << " " << c.size;
+            EXPECT_FALSE(testing::head_answer(decided)) << c.name << " " << c.size;
             request.body.assign(payload.begin(), payload.end());
             const HttpAnswer answer = bridge.dispatcher->answer_http(request, kMain);
             if (c.error.empty()) {
@@ -189,14 +192,23 @@ TEST(PageBounds, EveryPayloadNestsAtMost128DeepInItsArguments) {
 
 TEST(PageBounds, ABodyIsReadToItsAnnouncedLengthAndOneByteMore) {
     BridgeFixture bridge;
-    EXPECT_EQ(bridge.dispatcher->body_bytes_to_read(call_head("event%3Aemit", 13)), 14u);
-    EXPECT_EQ(bridge.dispatcher->body_bytes_to_read(call_head("event%3Aemit", 0)), 1u);
-    // A body cut at that bound is told from the announced one: the transport failure.
+    for (const std::uint64_t announced : {13u, 0u}) {
+        SchemeHeadOutcome decided =
+            bridge.dispatcher->answer_http_head(call_head("event%3Aemit", announced), kMain);
+        auto* body = std::get_if<std::unique_ptr<SchemeBodyStep>>(&decided);
+        ASSERT_TRUE(body && *body) << announced;
+        EXPECT_EQ((*body)->bytes_to_read(), announced + 1);
+    }
+    // A body cut at that bound is told from the announced one: the transport failure, on the
+    // shell's path and in one step alike.
     HttpRequest longer = call_head("event%3Aemit", 13);
+    SchemeHeadOutcome decided = bridge.dispatcher->answer_http_head(longer, kMain);
     const std::string cut = "{\"event\":\"a\"}x";
     longer.body.assign(cut.begin(), cut.end());
-    const HttpAnswer answer = bridge.dispatcher->answer_http(longer, kMain);
-    EXPECT_EQ(answer.status, 400);
+    auto* body = std::get_if<std::unique_ptr<SchemeBodyStep>>(&decided);
+    ASSERT_TRUE(body && *body);
+    EXPECT_EQ((*body)->answer(longer).status, 400);
+    EXPECT_EQ(bridge.dispatcher->answer_http(longer, kMain).status, 400);
     EXPECT_EQ(bridge.dispatcher->payloads_read(), 0u);
 }
 

@@ -346,35 +346,89 @@ TEST(HostRouter, RefusesMalformedAndRepeatedWords) {
 namespace quivo {
 namespace {
 
-// A scheme's bound sees the rewritten head and is never past the payload cap and one byte.
-TEST(HostRouter, ASchemesBodyBoundComesFromItsRewrittenHead) {
+// A body step that answers with what it was made from: the head its scheme's head step saw.
+class RecordingBody final : public SchemeBodyStep {
+  public:
+    RecordingBody(const HttpRequest& head, std::uint64_t bound) : head_(&head), bound_(bound) {}
+    std::uint64_t bytes_to_read() const override { return bound_; }
+    HttpAnswer answer(const HttpRequest& request) override {
+        const std::string text = (&request == head_ ? "same " : "other ") + request.address + " " +
+                                 std::string(request.body.begin(), request.body.end());
+        return HttpAnswer{201, {{"X-Step", "body"}}, {text.begin(), text.end()}};
+    }
+
+  private:
+    const HttpRequest* head_;
+    std::uint64_t bound_;
+};
+
+// A head step sees the rewritten head once: it answers from it alone, or its body step answers
+// the same request once the body is read, reading no more than its bound (never past the payload
+// cap and one byte); the scheme's one-step handler is left out.
+TEST(HostRouter, AHeadStepAnswersOrHandsItsRequestToTheBodyStepItMade) {
     HostRouter router;
-    std::string seen;
+    std::vector<std::string> heads;
+    int whole = 0;
     router.add(
-        "calls", [](const HttpRequest&) { return HttpAnswer{}; }, RequestBodyUse::read, {},
-        [&seen](const HttpRequest& head) {
-            seen = head.address;
-            return static_cast<std::uint64_t>(std::stoull(head.address.substr(18)));
+        "calls",
+        [&whole](const HttpRequest&) {
+            ++whole;
+            return HttpAnswer{};
+        },
+        RequestBodyUse::read,
+        [&heads](const HttpRequest& head) -> SchemeHeadOutcome {
+            heads.push_back(head.address);
+            const std::string path = head.address.substr(18);
+            if (path == "refused") {
+                return HttpAnswer{403, {}, {}};
+            }
+            return std::make_unique<RecordingBody>(head, std::stoull(path));
         });
     router.add("plain", [](const HttpRequest&) { return HttpAnswer{}; });
+    const std::string huge = std::to_string(kMaxBridgePayloadBytes * 2);
     const struct {
         std::string address;
-        std::uint64_t bound;
+        int status;
+        std::uint64_t bound;  // of a head let through
+        std::string body;     // what the body step answered
     } cases[] = {
-        {"http://calls.localhost/14", 14},
-        {"http://calls.localhost/0", 0},
-        {"http://calls.localhost/" + std::to_string(kMaxBridgePayloadBytes * 2),
-         kMaxBridgePayloadBytes + 1},
-        {"http://plain.localhost/14", kMaxBridgePayloadBytes},
+        {"http://calls.localhost/14", 201, 14, "same calls://localhost/14 abc"},
+        {"http://calls.localhost/0", 201, 0, "same calls://localhost/0 abc"},
+        {"http://calls.localhost/" + huge, 201, kMaxBridgePayloadBytes + 1,
+         "same calls://localhost/" + huge + " abc"},
+        {"http://calls.localhost/refused", 403, 0, ""},
+        // Not an address of the scheme: the head step is not asked.
+        {"http://calls.localhost@elsewhere.example/1", 400, 0, ""},
     };
     for (const auto& c : cases) {
         const HostRouter::Scheme* scheme = router.scheme_for(c.address);
         ASSERT_NE(scheme, nullptr) << c.address;
-        EXPECT_EQ(router.body_bytes_to_read(*scheme, HttpRequest{"POST", c.address, {}, {}}),
-                  c.bound)
-            << c.address;
+        HttpRequest request{"POST", c.address, {}, {}};
+        HostRouter::HeadDecision decided = router.answer_head(*scheme, request);
+        ASSERT_NE(decided.answer.has_value(), decided.body != nullptr) << c.address;
+        if (decided.body) {
+            EXPECT_EQ(HostRouter::body_bytes_to_read(*decided.body), c.bound) << c.address;
+            request.body = bytes("abc");
+            const WebResourceAnswer answer = HostRouter::answer_body(*decided.body, request);
+            EXPECT_EQ(answer.status, c.status) << c.address;
+            EXPECT_EQ(answer.header_block, "x-step: body\n") << c.address;
+            EXPECT_EQ(std::string(answer.body.begin(), answer.body.end()), c.body) << c.address;
+        } else {
+            EXPECT_EQ(decided.answer->status, c.status) << c.address;
+            EXPECT_TRUE(c.body.empty()) << c.address;
+        }
     }
-    EXPECT_EQ(seen, "calls://localhost/" + std::to_string(kMaxBridgePayloadBytes * 2));
+    EXPECT_EQ(heads,
+              (std::vector<std::string>{"calls://localhost/14", "calls://localhost/0",
+                                        "calls://localhost/" + huge, "calls://localhost/refused"}))
+        << "each head is seen once, rewritten";
+    EXPECT_EQ(whole, 0);
+    // A scheme without a head step leaves the request to answer().
+    HttpRequest plain{"GET", "http://plain.localhost/x", {}, {}};
+    const HostRouter::HeadDecision undecided =
+        router.answer_head(*router.scheme_for(plain.address), plain);
+    EXPECT_FALSE(undecided.answer);
+    EXPECT_FALSE(undecided.body);
 }
 
 }  // namespace

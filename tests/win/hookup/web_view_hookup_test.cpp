@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -217,12 +218,30 @@ std::shared_ptr<const win::WebViewHookup> body_hookup() {
     schemes.add("size", size);
     schemes.add("nobody", size, RequestBodyUse::ignored);
     schemes.add("exhausted", [](const HttpRequest&) -> HttpAnswer { throw std::bad_alloc(); });
-    // Reads as much of a body as its address says, and one byte more.
+    // Lets every head through to a body step that reads as much of a body as the address says,
+    // and one byte more, and answers with the length it was given; its one-step handler answers
+    // 500, so an answer that did not come from the step shows.
+    class BoundedBody final : public SchemeBodyStep {
+      public:
+        explicit BoundedBody(std::uint64_t bound) : bound_(bound) {}
+        std::uint64_t bytes_to_read() const override { return bound_; }
+        HttpAnswer answer(const HttpRequest& request) override {
+            const std::string text = "size=" + std::to_string(request.body.size());
+            return HttpAnswer{200, {}, {text.begin(), text.end()}};
+        }
+
+      private:
+        std::uint64_t bound_;
+    };
     schemes.add(
-        "bounded", size, RequestBodyUse::read,
-        [](const HttpRequest&) { return std::optional<HttpAnswer>(); },
-        [](const HttpRequest& head) {
-            return std::stoull(head.address.substr(head.address.rfind('/') + 1)) + 1;
+        "bounded",
+        [](const HttpRequest&) {
+            return HttpAnswer{500, {}, {}};
+        },
+        RequestBodyUse::read,
+        [](const HttpRequest& head) -> SchemeHeadOutcome {
+            return std::make_unique<BoundedBody>(
+                std::stoull(head.address.substr(head.address.rfind('/') + 1)) + 1);
         });
     return std::make_shared<const win::WebViewHookup>(
         win::WebViewHookup{std::move(schemes), NavigationDecision(), {}, {}, {}, {}, {}});
