@@ -8,8 +8,10 @@ void FigureReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
-            nanoseconds_[run.run_name.str()] =
-                run.GetAdjustedCPUTime() *
+            // A run timed by hand reports the time it measured, under its function's name.
+            const bool manual = run.run_name.time_type == "manual_time";
+            nanoseconds_[manual ? run.run_name.function_name : run.run_name.str()] =
+                (manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) *
                 benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                 benchmark::GetTimeUnitMultiplier(run.time_unit);
         }

@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -112,40 +113,39 @@ BENCHMARK(BM_ContentLongAddress);
 
 // The call scheme as the interception calls it: the head first, on the request as read (not
 // copied); the body step the head gives answers the same request.
+// The request is made anew between calls (the head step cuts and rewrites the address in place,
+// as it does the interception's own copy of what the runtime gave; and every call that runs needs
+// a new id, as the client's have): timed by hand around the call alone, since pausing the timer
+// for a 2 MiB copy costs more than the call and leaves the cache cold.
 void time_call(benchmark::State& state, const std::string& name) {
     Schemes schemes;
     std::uint64_t id = 0;
     HttpRequest request = call_request(name, ++id);
     const HostRouter::Scheme* scheme = schemes.router.scheme_for(request.address);
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         HostRouter::HeadDecision decided = schemes.router.answer_head(*scheme, request);
         if (decided.answer) {
             benchmark::DoNotOptimize(decided.answer);
-            // The head step cut and rewrote the address in place, as it does the interception's
-            // own copy of what the runtime gave: a new copy, made outside the timing, as for the
-            // content scheme.
-            state.PauseTiming();
-            request = call_request(name, id);
-            state.ResumeTiming();
-            continue;
+        } else {
+            benchmark::DoNotOptimize(HostRouter::answer_body(*decided.body, request));
+            ++id;
         }
-        benchmark::DoNotOptimize(HostRouter::answer_body(*decided.body, request));
-        // A new id for every call that runs, as the client's are; made outside the timing.
-        state.PauseTiming();
-        request = call_request(name, ++id);
-        state.ResumeTiming();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        request = call_request(name, id);
     }
 }
 
 void BM_CallShortAddress(benchmark::State& state) {
     time_call(state, "event%3Aemit");
 }
-BENCHMARK(BM_CallShortAddress);
+BENCHMARK(BM_CallShortAddress)->UseManualTime();
 
 void BM_CallLongAddress(benchmark::State& state) {
     time_call(state, std::string(kLongAddress, 'x'));
 }
-BENCHMARK(BM_CallLongAddress);
+BENCHMARK(BM_CallLongAddress)->UseManualTime();
 
 class BenchPathHost final : public PathHost {
   public:
