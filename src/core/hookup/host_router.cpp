@@ -73,12 +73,12 @@ bool is_scheme_address(std::string_view address, std::string_view prefix, std::s
            parts->host.starts_with(word) && parts->host[word.size()] == '.';
 }
 
-// The first kMaxSchemeAddressBytes of `address`, without a percent triplet the cut would split.
-std::string_view cut_address(std::string_view address) {
-    if (address.size() <= kMaxSchemeAddressBytes) {
+// The first `bound` bytes of `address`, without a percent triplet the cut would split.
+std::string_view cut_address(std::string_view address, std::size_t bound) {
+    if (address.size() <= bound) {
         return address;
     }
-    address = address.substr(0, kMaxSchemeAddressBytes);
+    address = address.substr(0, bound);
     const std::size_t percent = address.find('%', address.size() - 2);
     return percent == std::string_view::npos ? address : address.substr(0, percent);
 }
@@ -86,8 +86,9 @@ std::string_view cut_address(std::string_view address) {
 // Turns the intercepted request into scheme N's request where it stands: true when its address
 // is one of N's. The rewritten address needs no second check: the rewriting only puts "N://"
 // (letters, digits, "-", ":" and "/") where "http://N." stood, and every component allows those.
-bool rewrite_request(HttpRequest& request, std::string_view prefix, std::string_view word) {
-    request.address.resize(cut_address(request.address).size());
+bool rewrite_request(HttpRequest& request, std::string_view prefix, std::string_view word,
+                     std::size_t bound = kMaxSchemeAddressBytes) {
+    request.address.resize(cut_address(request.address, bound).size());
     if (!is_scheme_address(request.address, prefix, word)) {
         return false;
     }
@@ -114,7 +115,7 @@ Result<HttpRequest> build_scheme_request(HttpRequest intercepted, std::string_vi
 }
 
 void HostRouter::add(std::string word, SchemeHandler handler, RequestBodyUse body,
-                     SchemeHeadHandler head) {
+                     SchemeHeadHandler head, std::size_t address_bound) {
     if (!is_scheme_word(word)) {
         throw ProgramFault("not a scheme word: " + word);
     }
@@ -124,8 +125,8 @@ void HostRouter::add(std::string word, SchemeHandler handler, RequestBodyUse bod
         }
     }
     std::string prefix = scheme_address_prefix(word, secure_form_);
-    schemes_.push_back(
-        Scheme{std::move(word), std::move(prefix), std::move(handler), body, std::move(head)});
+    schemes_.push_back(Scheme{std::move(word), std::move(prefix), std::move(handler), body,
+                              std::move(head), address_bound});
 }
 
 std::vector<std::string> HostRouter::filter_patterns() const {
@@ -147,7 +148,7 @@ const HostRouter::Scheme* HostRouter::scheme_for(std::string_view address) const
 }
 
 WebResourceAnswer HostRouter::answer(const Scheme& scheme, HttpRequest intercepted) const {
-    if (!rewrite_request(intercepted, scheme.prefix, scheme.word)) {
+    if (!rewrite_request(intercepted, scheme.prefix, scheme.word, scheme.address_bound)) {
         return bad_request_answer();
     }
     Result<WebResourceAnswer> converted = to_web_resource_answer(scheme.handler(intercepted));
@@ -163,7 +164,7 @@ HostRouter::HeadDecision HostRouter::answer_head(const Scheme& scheme,
     if (!scheme.head) {
         return decided;
     }
-    if (!rewrite_request(intercepted, scheme.prefix, scheme.word)) {
+    if (!rewrite_request(intercepted, scheme.prefix, scheme.word, scheme.address_bound)) {
         decided.answer = bad_request_answer();
         return decided;
     }

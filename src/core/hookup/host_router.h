@@ -34,6 +34,12 @@ using SchemeHeadHandler = std::function<SchemeHeadOutcome(const HttpRequest&)>;
 // address gets the answer the whole one would (bar characters past the cut, which go unchecked).
 inline constexpr std::size_t kMaxSchemeAddressBytes = 8192;
 
+// The longest "group:operation" name the call scheme has (a test holds every operation to it).
+// Its addresses are cut sooner, after "localhost/" and three times this many bytes (every byte
+// percent-encoded) and one more, so a longer name still reads as longer than any and is refused
+// as not found, and a long address costs what a short one does.
+inline constexpr std::size_t kLongestCallName = 100;
+
 // "http://N." (or "https://N."): every address of scheme N begins with it.
 std::string scheme_address_prefix(std::string_view word, bool secure_form);
 
@@ -64,6 +70,8 @@ class HostRouter {
         // (a larger one is answered 413). With one, a request whose head it lets through is
         // answered by the body step it gives, not by the handler.
         SchemeHeadHandler head;
+        // How much of an address the scheme looks at (cut as kMaxSchemeAddressBytes says).
+        std::size_t address_bound = kMaxSchemeAddressBytes;
     };
 
     // What the router decides from a request's head: at most one of the two is set. Neither:
@@ -79,7 +87,7 @@ class HostRouter {
     // body or not as `body` says, and its head step if any. Throws ProgramFault for a malformed
     // or already registered word.
     void add(std::string word, SchemeHandler handler, RequestBodyUse body = RequestBodyUse::read,
-             SchemeHeadHandler head = {});
+             SchemeHeadHandler head = {}, std::size_t address_bound = kMaxSchemeAddressBytes);
 
     bool secure_form() const noexcept { return secure_form_; }
     const std::vector<Scheme>& schemes() const noexcept { return schemes_; }

@@ -27,8 +27,11 @@ HostRouter shell_host_router(ContentHandler content, bool secure_form, SchemeHan
         std::string(kContentWord),
         [handler](const HttpRequest& request) { return handler->answer(request); },
         RequestBodyUse::ignored);
+    const std::size_t call_address_bound = scheme_address_prefix(kBridgeWord, secure_form).size() +
+                                           std::string_view("localhost/").size() +
+                                           3 * kLongestCallName + 1;
     router.add(std::string(kBridgeWord), std::move(bridge_calls), RequestBodyUse::read,
-               std::move(bridge_heads));
+               std::move(bridge_heads), call_address_bound);
     return router;
 }
 

@@ -309,6 +309,31 @@ TEST(ShellSchemes, AnswersEveryAddressChromiumMakesOfALocalLink) {
     EXPECT_GE(addresses, 10);
 }
 
+// A call address is cut at the call scheme's own bound, sooner than other schemes': its head
+// step sees a name still longer than any operation's, and no more of it whatever its length.
+TEST(ShellSchemes, ACallAddressIsCutWhereNoNameCanReach) {
+    const ShellContext context = build_shell_context(embedded_content());
+    const WindowEntry& main = context.config.windows.front();
+    std::vector<std::size_t> seen;
+    const HostRouter router = shell_host_router(
+        ContentHandler(*context.files, shell_content_settings(context.config, main)),
+        main.use_https_scheme, [](const HttpRequest&) { return HttpAnswer{}; },
+        [&seen](const HttpRequest& head) -> SchemeHeadOutcome {
+            seen.push_back(head.address.size());
+            return HttpAnswer{404, {}, {}};
+        });
+    const std::string start = "http://" + std::string(kBridgeWord) + ".localhost/";
+    const std::string rewritten_start = std::string(kBridgeWord) + "://localhost/";
+    for (const std::size_t name : {std::size_t{3} * kLongestCallName, std::size_t{1} << 21}) {
+        HttpRequest request{"POST", start + std::string(name, 'x'), {}, {}};
+        (void)router.answer_head(*router.scheme_for(request.address), request);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], rewritten_start.size() + 3 * kLongestCallName);  // whole
+    EXPECT_EQ(seen[1], rewritten_start.size() + 3 * kLongestCallName + 1);
+    EXPECT_GT(seen[1] - rewritten_start.size(), kLongestCallName);
+}
+
 TEST(ShellSchemes, OnlyTheBridgeReadsBodiesAndOnlyUpToItsPayloadCap) {
     const ShellContext context = build_shell_context(embedded_content());
     const WindowEntry& main = context.config.windows.front();

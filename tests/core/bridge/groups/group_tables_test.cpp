@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/bridge/groups/bridge_groups.h"
+#include "core/hookup/host_router.h"
 #include "group_fakes.h"
 #include "resource_groups_fixture.h"
 
@@ -178,6 +179,10 @@ TEST(GroupTables, TheGroupsAreAssembledInTheirFixedOrderWithEveryGrantedOperatio
         std::set<std::string> offered;
         for (const OperationGroup::Operation& operation : group->operations()) {
             offered.emplace(operation.name);
+            // The call scheme looks at no more of an address than the longest name allows.
+            EXPECT_LE(group->name().size() + 1 + std::string_view(operation.name).size(),
+                      kLongestCallName)
+                << group->name() << ":" << operation.name;
             std::set<std::string_view> arguments;
             for (const Argument& argument : operation.arguments) {
                 EXPECT_TRUE(arguments.insert(argument.name).second)
